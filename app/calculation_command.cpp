@@ -1,0 +1,67 @@
+// The command "Inhalt berechnen": read the three fields, compute the
+// content, show the litres and start the gauge.
+
+#include "app/main_window.h"
+
+#include "app/message_box.h"
+#include "app/step_timer.h"
+#include "calc/cylinder_content.h"
+#include "calc/number_text.h"
+
+#include <QLineEdit>
+
+#include <optional>
+
+namespace pegulon {
+
+namespace {
+
+std::optional<double> FieldValue(const QLineEdit& field) { return NumberFromText(field.text().toStdString()); }
+
+QString NotANumberMessage(const QString& fieldName)
+{
+  return QStringLiteral("Der Wert für %1 ist keine gültige Zahl ! Bitte erneut eingeben !").arg(fieldName);
+}
+
+QString ToText(double value) { return QString::fromStdString(NumberToText(value)); }
+
+} // namespace
+
+void Form1::cmd_start_Click()
+{
+  ResetAll();
+  // All three are read before any is judged.
+  const std::optional<double> hValue = FieldValue(*h);
+  const std::optional<double> dValue = FieldValue(*D);
+  const std::optional<double> lValue = FieldValue(*L);
+  if (!hValue)
+    return ShowMessage(this, NotANumberMessage(QStringLiteral("Füllhöhe h")));
+  if (!dValue)
+    return ShowMessage(this, NotANumberMessage(QStringLiteral("Tankdurchmesser D")));
+  if (!lValue)
+    return ShowMessage(this, NotANumberMessage(QStringLiteral("Tanklänge L")));
+
+  const ContentResult result = CylinderContent(*hValue, *dValue, *lValue);
+  switch (result.kind) {
+  case ContentKind::Overfull:
+    ShowMessage(this, QStringLiteral("Die Füllhöhe ist größer als der Tankdurchmesser ! Bitte erneut eingeben !"));
+    return;
+  case ContentKind::CannotCompute:
+    ShowMessage(this, QStringLiteral("Mit diesen Werten lässt sich kein Inhalt berechnen ! Bitte erneut eingeben !"));
+    return;
+  case ContentKind::Full:
+    // The gauge sweeps to 100 % as for any fill, and offers the result.
+    txt_Liter->setText(ToText(result.litres));
+    state_.FillPercent = 100.0;
+    Timer1->SetEnabled(true);
+    return;
+  case ContentKind::Partial:
+    state_.CylinderRadius = result.radius;
+    txt_Liter->setText(ToText(result.litres));
+    state_.FillPercent = result.percent;
+    Timer1->SetEnabled(true);
+    return;
+  }
+}
+
+} // namespace pegulon

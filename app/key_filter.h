@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+class QKeyEvent;
+
+namespace pegulon {
+
+// The input fields take digits, the decimal comma and backspace as typed
+// characters; every other character, control characters included, is
+// dropped before it reaches the field. Keys that type nothing (cursor keys,
+// Delete, Home, End, Tab) are left alone. Pasting is not typing and is not
+// filtered: the calculation checks what it gets.
+class DigitKeyFilter : public QObject {
+  Q_OBJECT
+public:
+  using QObject::QObject;
+
+  static bool Discards(const QKeyEvent& event);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace pegulon

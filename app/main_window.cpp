@@ -1,0 +1,242 @@
+#include "app/main_window.h"
+
+#include "app/key_filter.h"
+#include "app/placement.h"
+#include "app/step_timer.h"
+#include "app/twips_line.h"
+#include "app/twips_picture.h"
+#include "gauge/gauge.h"
+#include "info/formula_window.h"
+#include "info/model_window.h"
+#include "settings/input_settings.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace pegulon {
+
+namespace {
+
+QLabel* MakeLabel(const QString& name, const QString& text, TwipsRect rect, QWidget* parent)
+{
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  PlaceInTwips(*label, rect);
+  return label;
+}
+
+QLineEdit* MakeField(const QString& name, const QString& text, TwipsRect rect, QWidget* parent)
+{
+  auto* field = new QLineEdit(text, parent);
+  field->setObjectName(name);
+  PlaceInTwips(*field, rect);
+  return field;
+}
+
+QPushButton* MakeButton(const QString& name, const QString& text, TwipsRect rect, QWidget* parent)
+{
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false); // Enter and Escape trigger nothing
+  PlaceInTwips(*button, rect);
+  return button;
+}
+
+// The same colour whether the label is enabled or not.
+void SetTextColour(QWidget& widget, const QColor& colour)
+{
+  QPalette palette = widget.palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    palette.setColor(group, QPalette::WindowText, colour);
+  widget.setPalette(palette);
+}
+
+} // namespace
+
+Form1::Form1()
+{
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Pegulon"));
+  setWindowIcon(QIcon(QStringLiteral(":/assets/figure_icon.gif")));
+  QPalette background = palette();
+  background.setColor(QPalette::Window, Qt::white);
+  setPalette(background);
+  setAutoFillBackground(true);
+  SetClientSizeInTwips(*this, 8520.0f, 2670.0f, false);
+
+  CreateSurface();
+  CreateControls();
+  Load();
+  CentreOnScreen(*this);
+}
+
+Form1::~Form1() = default;
+
+// Pictures, lines and labels, from back to front; each new sibling lies on
+// top of the ones before it.
+void Form1::CreateSurface()
+{
+  Label1 = MakeLabel(QStringLiteral("Label1"), QStringLiteral("Tankdurchmesser D [m]:"), {120, 720, 1995, 315}, this);
+  Label2 = MakeLabel(QStringLiteral("Label2"), QStringLiteral("Füllhöhe h [cm]:"), {120, 60, 1215, 315}, this);
+  Label3 = MakeLabel(QStringLiteral("Label3"), QStringLiteral("Tanklänge L [m]:"), {120, 1380, 1575, 315}, this);
+  Label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("Inhalt V in Litern:"), {2160, 720, 1215, 315}, this);
+
+  Image1 = new TwipsPicture(QStringLiteral("Image1"), QStringLiteral(":/assets/sketch.gif"), {3900, 720}, this);
+  Image1->hide();
+
+  Line1 = new TwipsLine(QStringLiteral("Line1"), {2040, 120}, {2040, 2280}, this);
+  Line2 = new TwipsLine(QStringLiteral("Line2"), {3840, 120}, {3840, 2280}, this);
+
+  Label5 = MakeLabel(QStringLiteral("Label5"), QStringLiteral("Pegulon · 2026"), {4080, 2280, 1815, 255}, this);
+  QFont creditFont(QStringLiteral("DejaVu Serif"));
+  creditFont.setStyleHint(QFont::Serif);
+  creditFont.setPointSizeF(6.75);
+  Label5->setFont(creditFont);
+  SetTextColour(*Label5, QColor(128, 128, 128));
+
+  clip = new TwipsPicture(QStringLiteral("clip"), QStringLiteral(":/assets/clipboard.gif"), {2340, 1380}, this);
+  clip->hide();
+  clip->setCursor(Qt::PointingHandCursor);
+  clip->setToolTip(QStringLiteral("in die Zwischenablage kopieren"));
+  connect(clip, &TwipsPicture::Clicked, this, &Form1::clip_Click);
+
+  Image2 = new TwipsPicture(QStringLiteral("Image2"), QStringLiteral(":/assets/dial.jpg"), {6000, 200}, this);
+
+  SecZ = new TwipsLine(QStringLiteral("SecZ"), {7110, 1290}, {6750, 1920}, this);
+  SecZ->SetColour(QColor(255, 0, 0));
+  SecZ->SetLineWidth(4);
+
+  img_exit = new TwipsPicture(QStringLiteral("img_exit"), QStringLiteral(":/assets/exit.gif"), {7830, 1920}, this);
+  img_exit->setCursor(Qt::PointingHandCursor);
+  img_exit->setToolTip(QStringLiteral("EXIT"));
+  connect(img_exit, &TwipsPicture::Clicked, this, &QWidget::close);
+
+  ImgMitte =
+      new TwipsPicture(QStringLiteral("ImgMitte"), QStringLiteral(":/assets/centre_dot.gif"), {6990, 1170}, this);
+
+  lbl_MEM = MakeLabel(QStringLiteral("lbl_MEM"), QStringLiteral("Füllstand"), {6540, 810, 1155, 315}, this);
+  lbl_MEM->setAlignment(Qt::AlignCenter);
+  SetTextColour(*lbl_MEM, QColor(255, 128, 0));
+  lbl_MEM->setEnabled(false);
+  lbl_MEM->setCursor(Qt::PointingHandCursor);
+
+  Timer1 = new StepTimer(QStringLiteral("Timer1"), 1000, this);
+  connect(Timer1, &StepTimer::Tick, this, &Form1::Timer1_Timer);
+}
+
+// Buttons and fields lie above the surface.
+void Form1::CreateControls()
+{
+  keyFilter_ = new DigitKeyFilter(this);
+  h = MakeField(QStringLiteral("h"), QStringLiteral("80"), {120, 300, 1815, 315}, this);
+  D = MakeField(QStringLiteral("D"), QStringLiteral("2"), {120, 960, 1815, 315}, this);
+  L = MakeField(QStringLiteral("L"), QStringLiteral("6,25"), {120, 1620, 1815, 315}, this);
+  for (QLineEdit* field : {h, D, L})
+    field->installEventFilter(keyFilter_);
+
+  cmd_start = MakeButton(QStringLiteral("cmd_start"), QStringLiteral("Inhalt berechnen"), {2160, 240, 1575, 375}, this);
+  cmd_start->setCursor(Qt::PointingHandCursor);
+  connect(cmd_start, &QPushButton::clicked, this, &Form1::cmd_start_Click);
+
+  txt_Liter = MakeField(QStringLiteral("txt_Liter"), QString(), {2160, 960, 1575, 375}, this);
+
+  cmd_Bild = MakeButton(QStringLiteral("cmd_Bild"), QStringLiteral("Bild"), {3960, 240, 795, 375}, this);
+  connect(cmd_Bild, &QPushButton::clicked, this, &Form1::cmd_Bild_Click);
+  cmd_formel = MakeButton(QStringLiteral("cmd_formel"), QStringLiteral("Formel"), {4800, 240, 795, 375}, this);
+  connect(cmd_formel, &QPushButton::clicked, this, &Form1::cmd_formel_Click);
+
+  setTabOrder(D, h);
+  setTabOrder(h, L);
+  setTabOrder(L, cmd_start);
+  setTabOrder(cmd_start, txt_Liter);
+  setTabOrder(txt_Liter, cmd_formel);
+  setTabOrder(cmd_formel, cmd_Bild);
+  D->setFocus();
+}
+
+void Form1::Load()
+{
+  const InputTexts stored = LoadInputs();
+  h->setText(stored.h);
+  D->setText(stored.D);
+  L->setText(stored.L);
+  ResetAll();
+  TurnToZeroMark(state_, *SecZ);
+}
+
+void Form1::Unload()
+{
+  SaveInputs({h->text(), D->text(), L->text()});
+  if (formula_)
+    formula_->close();
+  if (model_)
+    model_->close();
+}
+
+void Form1::ResetAll()
+{
+  state_.FillPercent = 0.0;
+  state_.TickCount = 0;
+  Timer1->SetInterval(10);
+  state_.NeedleRadius = 825.0f;
+  clip->hide();
+  const TwipsPoint pivot{Image2->Left() + Image2->Width() / 2.0f, Image2->Top() + Image2->Height() / 2.0f};
+  SecZ->SetStart(pivot);
+  ImgMitte->SetTop(pivot.y - ImgMitte->Height() / 2.0f);
+  ImgMitte->SetLeft(pivot.x - ImgMitte->Width() / 2.0f);
+  state_.NeedleCentreX = 7110.0f;
+  state_.NeedleCentreY = 1290.0f;
+  lbl_MEM->setText(QStringLiteral("Füllstand"));
+}
+
+void Form1::Drehen(double X) { pegulon::Drehen(X, state_, *SecZ); }
+
+void Form1::Timer1_Timer() { Timer1Tick(state_, {*SecZ, *lbl_MEM, *clip, *Timer1}); }
+
+void Form1::showEvent(QShowEvent* event)
+{
+  QWidget::showEvent(event);
+  if (!shownBefore_) {
+    shownBefore_ = true;
+    D->setFocus();
+  }
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+  Unload();
+  event->accept();
+}
+
+void Form1::clip_Click()
+{
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(txt_Liter->text());
+  clip->hide();
+}
+
+void Form1::cmd_formel_Click()
+{
+  if (!formula_)
+    formula_ = new Form2;
+  formula_->show();
+  formula_->raise();
+  formula_->activateWindow();
+}
+
+void Form1::cmd_Bild_Click()
+{
+  Image1->show();
+  if (!model_)
+    model_ = new Form3;
+  model_->show();
+  model_->raise();
+  model_->activateWindow();
+}
+
+} // namespace pegulon

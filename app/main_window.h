@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/window_state.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pegulon {
+
+class DigitKeyFilter;
+class Form2;
+class Form3;
+class StepTimer;
+class TwipsLine;
+class TwipsPicture;
+
+// The main window: three inputs, the command that computes the content, the
+// result, and the gauge that sweeps to the fill percentage. Its closing
+// saves the inputs and ends the program.
+class Form1 : public QWidget {
+  Q_OBJECT
+public:
+  Form1();
+  ~Form1() override;
+
+  void ResetAll();
+  void Drehen(double X);
+
+  WindowState& State() { return state_; }
+
+  // Handlers, public so the tests can drive them step by step.
+  void cmd_start_Click();
+  void Timer1_Timer();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void CreateSurface();
+  void CreateControls();
+  void Load();
+  void Unload();
+  void clip_Click();
+  void cmd_formel_Click();
+  void cmd_Bild_Click();
+  void ShowCalculationFailure(const QString& text);
+
+  WindowState state_;
+  bool shownBefore_ = false;
+
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel* lbl_MEM = nullptr;
+  QLineEdit* h = nullptr;
+  QLineEdit* D = nullptr;
+  QLineEdit* L = nullptr;
+  QLineEdit* txt_Liter = nullptr;
+  QPushButton* cmd_start = nullptr;
+  QPushButton* cmd_Bild = nullptr;
+  QPushButton* cmd_formel = nullptr;
+  TwipsLine* Line1 = nullptr;
+  TwipsLine* Line2 = nullptr;
+  TwipsLine* SecZ = nullptr;
+  TwipsPicture* clip = nullptr;
+  TwipsPicture* Image1 = nullptr;
+  TwipsPicture* Image2 = nullptr;
+  TwipsPicture* ImgMitte = nullptr;
+  TwipsPicture* img_exit = nullptr;
+  StepTimer* Timer1 = nullptr;
+  DigitKeyFilter* keyFilter_ = nullptr;
+
+  // Created when opened, gone when closed.
+  QPointer<Form2> formula_;
+  QPointer<Form3> model_;
+};
+
+} // namespace pegulon

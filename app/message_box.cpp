@@ -1,0 +1,15 @@
+#include "app/message_box.h"
+
+#include <QMessageBox>
+
+namespace pegulon {
+
+void ShowMessage(QWidget* parent, const QString& text)
+{
+  QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(ApplicationTitle), text, QMessageBox::Ok, parent);
+  box.setObjectName(QStringLiteral("MessageBox"));
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+} // namespace pegulon

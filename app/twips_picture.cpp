@@ -1,0 +1,61 @@
+#include "app/twips_picture.h"
+
+#include "app/picture_loader.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace pegulon {
+
+TwipsPicture::TwipsPicture(const QString& name, const QString& resource, TwipsPoint topLeft, QWidget* parent)
+    : QWidget(parent), topLeft_(topLeft), picture_(LoadPicture(resource))
+{
+  setObjectName(name);
+  setFocusPolicy(Qt::NoFocus);
+  Place();
+}
+
+float TwipsPicture::Width() const { return PixelsToTwips(size().width()); }
+float TwipsPicture::Height() const { return PixelsToTwips(size().height()); }
+
+void TwipsPicture::SetLeft(float left)
+{
+  topLeft_.x = left;
+  Place();
+}
+
+void TwipsPicture::SetTop(float top)
+{
+  topLeft_.y = top;
+  Place();
+}
+
+void TwipsPicture::Place()
+{
+  const QSize natural = (picture_.deviceIndependentSize()).toSize();
+  setGeometry(
+      ToPixels(TwipsRect{topLeft_.x, topLeft_.y, PixelsToTwips(natural.width()), PixelsToTwips(natural.height())}));
+}
+
+void TwipsPicture::paintEvent(QPaintEvent*)
+{
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, picture_);
+}
+
+void TwipsPicture::mousePressEvent(QMouseEvent* event)
+{
+  pressed_ = event->button() == Qt::LeftButton;
+  event->accept();
+}
+
+void TwipsPicture::mouseReleaseEvent(QMouseEvent* event)
+{
+  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  event->accept();
+  if (click)
+    emit Clicked();
+}
+
+} // namespace pegulon

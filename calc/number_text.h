@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Numbers as the German interface writes and reads them: decimal comma, no
+// digit grouping, whatever locale the desktop runs in.
+
+namespace pegulon {
+
+// General format: at most 15 significant digits, trailing zeros dropped,
+// exponent form (1E-05, 1E+15) below 0.0001 and from 10^15 on.
+std::string NumberToText(double value);
+
+// Digits with at most one decimal comma, optionally surrounded by blanks, with
+// a leading sign and the exponent form NumberToText writes. Anything else,
+// a decimal point included, is not a number.
+std::optional<double> NumberFromText(std::string_view text);
+
+} // namespace pegulon

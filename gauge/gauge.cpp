@@ -1,0 +1,68 @@
+#include "gauge/gauge.h"
+
+#include "app/step_timer.h"
+#include "app/twips_line.h"
+#include "app/twips_picture.h"
+#include "calc/cylinder_content.h"
+#include "calc/number_text.h"
+
+#include <QLabel>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace pegulon {
+
+std::optional<TwipsPoint> NeedleTip(double X, const WindowState& state)
+{
+  // Rounds halves to the even neighbour in the default rounding mode.
+  const double rounded = std::nearbyint(X);
+  if (!(rounded >= std::numeric_limits<std::int16_t>::min() && rounded <= std::numeric_limits<std::int16_t>::max()))
+    return std::nullopt;
+  const auto u = static_cast<std::int16_t>(rounded);
+  const double theta = Pi() / 180.0 * 6.0 * u;
+  const double x = std::floor(state.NeedleRadius * std::sin(theta)) + state.NeedleCentreX;
+  const double y = state.NeedleCentreY - std::floor(state.NeedleRadius * std::cos(theta));
+  return TwipsPoint{static_cast<float>(x), static_cast<float>(y)};
+}
+
+bool Drehen(double X, const WindowState& state, TwipsLine& SecZ)
+{
+  const auto tip = NeedleTip(X, state);
+  if (!tip)
+    return false;
+  SecZ.SetEnd(*tip);
+  return true;
+}
+
+void TurnToZeroMark(const WindowState& state, TwipsLine& SecZ)
+{
+  const double X = (state.FillPercent - 41.66) / 100.0 * 60.0 - 60.0;
+  Drehen(X, state, SecZ);
+}
+
+QString FillLabelText(double fillPercent)
+{
+  // The percentage text is plain ASCII, so four bytes are four characters.
+  return QString::fromStdString(NumberToText(fillPercent).substr(0, 4)) + QStringLiteral(" % voll");
+}
+
+void Timer1Tick(WindowState& state, const GaugeControls& controls)
+{
+  // The sweep stops long before 32767 ticks; should ticks go on, the count
+  // stays there instead of wrapping round.
+  if (state.TickCount < std::numeric_limits<std::int16_t>::max())
+    ++state.TickCount;
+  controls.lbl_MEM.setText(FillLabelText(state.FillPercent));
+  if (static_cast<double>(state.TickCount) >= state.FillPercent) {
+    controls.Timer1.SetEnabled(false);
+    controls.clip.show();
+    return;
+  }
+  const int count = state.TickCount;
+  const double X = ((count - 100) - 41.66) / 100.0 * 60.0 - 60.0 - count / 10.0;
+  Drehen(X, state, controls.SecZ);
+}
+
+} // namespace pegulon

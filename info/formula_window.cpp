@@ -1,0 +1,12 @@
+#include "info/formula_window.h"
+
+namespace pegulon {
+
+// The picture is two pixels wider than the window and cut at its right edge.
+Form2::Form2()
+    : InfoWindow({QStringLiteral("Form2"), QStringLiteral("Formel"), QStringLiteral(":/assets/brain_icon.gif"), 7890.0f,
+                  975.0f, QStringLiteral("Image1"), QStringLiteral(":/assets/formula.jpg")})
+{
+}
+
+} // namespace pegulon

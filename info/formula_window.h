@@ -1,0 +1,14 @@
+#pragma once
+
+#include "info/info_window.h"
+
+namespace pegulon {
+
+// "Formel": the formula the content is computed by.
+class Form2 : public InfoWindow {
+  Q_OBJECT
+public:
+  Form2();
+};
+
+} // namespace pegulon

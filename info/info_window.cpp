@@ -1,0 +1,25 @@
+#include "info/info_window.h"
+
+#include "app/placement.h"
+#include "app/twips_picture.h"
+
+#include <QIcon>
+
+namespace pegulon {
+
+InfoWindow::InfoWindow(const Look& look)
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint)
+{
+  setObjectName(look.name);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(look.caption);
+  // The pictures are read now, when the window opens, not at program start.
+  setWindowIcon(QIcon(look.icon));
+  SetClientSizeInTwips(*this, look.clientWidth, look.clientHeight, true);
+  picture_ = new TwipsPicture(look.pictureName, look.picture, {0.0f, 0.0f}, this);
+  connect(picture_, &TwipsPicture::Clicked, this, &QWidget::close);
+  CentreOnScreen(*this);
+}
+
+} // namespace pegulon

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+namespace pegulon {
+
+class TwipsPicture;
+
+// A small window that shows one picture and closes when it is clicked:
+// fixed frame without minimise and maximise boxes, centred on the screen,
+// not modal, gone once closed.
+class InfoWindow : public QWidget {
+  Q_OBJECT
+public:
+  struct Look {
+    QString name;
+    QString caption;
+    QString icon;
+    float clientWidth = 0.0f; // twips
+    float clientHeight = 0.0f;
+    QString pictureName;
+    QString picture;
+  };
+
+  explicit InfoWindow(const Look& look);
+
+  TwipsPicture& Picture() { return *picture_; }
+
+private:
+  TwipsPicture* picture_ = nullptr;
+};
+
+} // namespace pegulon

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "info/info_window.h"
+
+namespace pegulon {
+
+// "Bild Modell Tank": a tank in three dimensions with its measures h, D, L.
+class Form3 : public InfoWindow {
+  Q_OBJECT
+public:
+  Form3();
+};
+
+} // namespace pegulon

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a task needs that the machine lacks.
+# Usage: tools/install-packages.sh build|test ...
+set -euo pipefail
+
+declare -A needs=(
+  [build]="cmake ninja-build g++ qt6-base-dev fonts-dejavu-core"
+  [test]="clang-format xvfb xauth"
+)
+
+wanted=()
+for task in "$@"; do
+  [[ -v needs[$task] ]] || { echo "install-packages: unknown task '$task'" >&2; exit 2; }
+  read -r -a packages <<<"${needs[$task]}"
+  wanted+=("${packages[@]}")
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  as_root=(sudo)
+else
+  echo "Missing packages: ${missing[*]}. Install them as root (apt-get install ${missing[*]})." >&2
+  exit 1
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq "${missing[@]}"
