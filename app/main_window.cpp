@@ -67,6 +67,11 @@ Form1::Form1()
   setPalette(background);
   setAutoFillBackground(true);
   SetClientSizeInTwips(*this, 8520.0f, 2670.0f, false);
+  // A face with Arial's metrics: the captions fit their boxes at 8 points.
+  QFont interfaceFont(QStringLiteral("Liberation Sans"));
+  interfaceFont.setStyleHint(QFont::SansSerif);
+  interfaceFont.setPointSizeF(8.0);
+  setFont(interfaceFont);
 
   CreateSurface();
   CreateControls();

@@ -34,6 +34,8 @@ void TwipsLine::SetColour(const QColor& colour)
   update();
 }
 
+QColor TwipsLine::Colour() const { return colour_.value_or(palette().color(QPalette::WindowText)); }
+
 void TwipsLine::SetLineWidth(int pixels)
 {
   width_ = std::max(1, pixels);
@@ -59,7 +61,7 @@ void TwipsLine::paintEvent(QPaintEvent*)
   QPainter painter(this);
   // Thin separators stay crisp on whole pixels; the thick needle is smoothed.
   painter.setRenderHint(QPainter::Antialiasing, width_ > 1);
-  painter.setPen(QPen(colour_.value_or(palette().color(QPalette::WindowText)), width_, Qt::SolidLine, Qt::RoundCap));
+  painter.setPen(QPen(Colour(), width_, Qt::SolidLine, Qt::RoundCap));
   const QPointF origin = pos();
   if (width_ > 1) {
     painter.drawLine(ToPixels(start_) - origin, ToPixels(end_) - origin);

@@ -23,6 +23,7 @@ public:
 
   // Without a colour of its own the line takes the window-text colour.
   void SetColour(const QColor& colour);
+  QColor Colour() const;
   void SetLineWidth(int pixels);
   int LineWidth() const { return width_; }
 

@@ -54,13 +54,13 @@ QSettings::Status ReadStatus(QSettings& store)
 
 QString ReadSetting(const QString& application, const QString& section, const QString& key, const QString& defaultValue)
 {
-  QSettings store(QSettings::IniFormat, QSettings::UserScope, application);
+  QSettings store(QSettings::UserScope, application);
   return ReadFrom(store, section, key, defaultValue);
 }
 
 bool WriteSetting(const QString& application, const QString& section, const QString& key, const QString& value)
 {
-  QSettings store(QSettings::IniFormat, QSettings::UserScope, application);
+  QSettings store(QSettings::UserScope, application);
   store.setValue(section + u'/' + key, value);
   store.sync(); // the destructor's own sync would hide its errors
   return store.status() == QSettings::NoError;
@@ -68,7 +68,7 @@ bool WriteSetting(const QString& application, const QString& section, const QStr
 
 InputTexts LoadInputs()
 {
-  QSettings store(QSettings::IniFormat, QSettings::UserScope, Application);
+  QSettings store(QSettings::UserScope, Application);
   const QSettings::Status status = ReadStatus(store);
   if (status != QSettings::NoError)
     qWarning().noquote() << QStringLiteral("Pegulon: Einstellungen in %1 nicht lesbar (%2), es gelten die Vorgaben.")
@@ -79,7 +79,7 @@ InputTexts LoadInputs()
 
 bool SaveInputs(const InputTexts& texts)
 {
-  QSettings store(QSettings::IniFormat, QSettings::UserScope, Application);
+  QSettings store(QSettings::UserScope, Application);
   store.setValue(Section + u'/' + KeyH.key, texts.h);
   store.setValue(Section + u'/' + KeyD.key, texts.D);
   store.setValue(Section + u'/' + KeyL.key, texts.L);

@@ -35,7 +35,7 @@ inline void PrepareEnvironment()
 // Points the settings at another folder, for tests of broken stores.
 inline void UseConfigFolder(const QString& folder)
 {
-  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
 }
 
 inline QString SettingsFile() { return ConfigFolder() + QStringLiteral("/Zisto.conf"); }

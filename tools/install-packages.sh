@@ -4,7 +4,7 @@
 set -euo pipefail
 
 declare -A needs=(
-  [build]="cmake ninja-build g++ qt6-base-dev fonts-dejavu-core"
+  [build]="cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2"
   [test]="clang-format xvfb xauth"
 )
 

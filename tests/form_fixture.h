@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/main_window.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace pegulon::test {
+
+// A main window as the user gets it: loaded, shown and exposed.
+inline std::unique_ptr<Form1> OpenForm1()
+{
+  auto form = std::make_unique<Form1>();
+  form->show();
+  if (!QTest::qWaitForWindowExposed(form.get()))
+    qWarning("main window not exposed");
+  return form;
+}
+
+inline void ForgetSettings() { QFile::remove(SettingsFile()); }
+
+template <class Control> Control& Child(QWidget& window, const char* name)
+{
+  auto* control = window.findChild<Control*>(QString::fromLatin1(name));
+  if (!control)
+    qFatal("no control %s", name);
+  return *control;
+}
+
+// Answers the message boxes the program opens, as a user would, and keeps
+// what they showed. closeWhen lets a test look at the program while a box
+// is open before pressing OK.
+class MessageCatcher : public QObject {
+public:
+  MessageCatcher()
+  {
+    connect(&poll_, &QTimer::timeout, this, &MessageCatcher::Poll);
+    poll_.start(2);
+  }
+
+  std::function<bool()> closeWhen;
+  int count = 0;
+  QString text;
+  QString title;
+  QMessageBox::Icon icon = QMessageBox::Information;
+  QList<QAbstractButton*>::size_type buttonCount = 0;
+  bool okButton = false;
+
+private:
+  void Poll()
+  {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || (closeWhen && !closeWhen()))
+      return;
+    ++count;
+    text = box->text();
+    title = box->windowTitle();
+    icon = box->icon();
+    buttonCount = box->buttons().size();
+    okButton = box->button(QMessageBox::Ok) != nullptr;
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+      ok->click();
+    else
+      box->done(0);
+  }
+
+  QTimer poll_;
+};
+
+} // namespace pegulon::test

@@ -1,0 +1,6 @@
+#include <QTest>
+class infoTest : public QObject {
+  Q_OBJECT
+};
+QTEST_MAIN(infoTest)
+#include "info_test.moc"

@@ -1,0 +1,504 @@
+#include "app/placement.h"
+#include "app/step_timer.h"
+#include "app/twips_line.h"
+#include "app/twips_picture.h"
+#include "form_fixture.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+
+using namespace pegulon;
+using namespace pegulon::test;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+private slots:
+  void init();
+  void layout_data();
+  void layout();
+  void lines();
+  void settingsAtStart();
+  void drawingOrder();
+  void resetAll();
+  void keyFilter_data();
+  void keyFilter();
+  void keyFilterWithoutCharacters();
+  void pasteIsNotFiltered();
+  void calculation_data();
+  void calculation();
+  void messageBox();
+  void clipboard();
+  void tabOrder();
+  void enterAndEscapeDoNothing();
+  void resizeKeepsControls();
+  void exitSymbol();
+};
+
+void MainWindowTest::init() { ForgetSettings(); }
+
+void MainWindowTest::layout_data()
+{
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<float>("left");
+  QTest::addColumn<float>("top");
+  QTest::addColumn<float>("width");
+  QTest::addColumn<float>("height");
+  const auto row = [](const char* name, float left, float top, float width, float height) {
+    QTest::newRow(name) << QString::fromLatin1(name) << left << top << width << height;
+  };
+  row("Label2", 120, 60, 1215, 315);
+  row("h", 120, 300, 1815, 315);
+  row("Label1", 120, 720, 1995, 315);
+  row("D", 120, 960, 1815, 315);
+  row("Label3", 120, 1380, 1575, 315);
+  row("L", 120, 1620, 1815, 315);
+  row("cmd_start", 2160, 240, 1575, 375);
+  row("Label4", 2160, 720, 1215, 315);
+  row("txt_Liter", 2160, 960, 1575, 375);
+  row("clip", 2340, 1380, 1200, 1005);
+  row("cmd_Bild", 3960, 240, 795, 375);
+  row("cmd_formel", 4800, 240, 795, 375);
+  row("Image1", 3900, 720, 1950, 1320);
+  row("Label5", 4080, 2280, 1815, 255);
+  row("Image2", 6000, 200, 2220, 2235);
+  row("ImgMitte", 6990, 1197.5f, 240, 240); // centred on the pivot at load
+  row("lbl_MEM", 6540, 810, 1155, 315);
+  row("img_exit", 7830, 1920, 600, 615);
+}
+
+void MainWindowTest::layout()
+{
+  QFETCH(QString, name);
+  QFETCH(float, left);
+  QFETCH(float, top);
+  QFETCH(float, width);
+  QFETCH(float, height);
+  const auto form = OpenForm1();
+  QWidget* control = form->findChild<QWidget*>(name);
+  QVERIFY(control);
+  QCOMPARE(control->objectName(), name);
+  TwipsRect rect = TwipsGeometryOf(*control);
+  if (auto* picture = qobject_cast<TwipsPicture*>(control))
+    rect = {picture->Left(), picture->Top(), picture->Width(), picture->Height()};
+  QCOMPARE(rect, (TwipsRect{left, top, width, height}));
+}
+
+void MainWindowTest::lines()
+{
+  const auto form = OpenForm1();
+  auto& line1 = Child<TwipsLine>(*form, "Line1");
+  auto& line2 = Child<TwipsLine>(*form, "Line2");
+  auto& needle = Child<TwipsLine>(*form, "SecZ");
+  QCOMPARE(line1.Start(), (TwipsPoint{2040, 120}));
+  QCOMPARE(line1.End(), (TwipsPoint{2040, 2280}));
+  QCOMPARE(line2.Start(), (TwipsPoint{3840, 120}));
+  QCOMPARE(line2.End(), (TwipsPoint{3840, 2280}));
+  QCOMPARE(line1.LineWidth(), 1);
+  QCOMPARE(line1.Colour(), form->palette().color(QPalette::WindowText));
+  QCOMPARE(needle.Colour(), QColor(255, 0, 0));
+  QCOMPARE(needle.LineWidth(), 4);
+  QCOMPARE(needle.Start(), (TwipsPoint{7110, 1317.5f})); // pivot: middle of the dial
+  QCOMPARE(needle.End(), (TwipsPoint{6697, 2005}));      // 0 % mark
+}
+
+void MainWindowTest::settingsAtStart()
+{
+  const auto form = OpenForm1();
+  QCOMPARE(form->windowTitle(), QStringLiteral("Pegulon"));
+  QCOMPARE(form->size(), QSize(568, 178));
+  QCOMPARE(form->palette().color(QPalette::Window), QColor(Qt::white));
+  QVERIFY(!form->windowIcon().isNull());
+  QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+  QCOMPARE(Child<QLabel>(*form, "Label1").text(), QStringLiteral("Tankdurchmesser D [m]:"));
+  QCOMPARE(Child<QLabel>(*form, "Label2").text(), QStringLiteral("Füllhöhe h [cm]:"));
+  QCOMPARE(Child<QLabel>(*form, "Label3").text(), QStringLiteral("Tanklänge L [m]:"));
+  QCOMPARE(Child<QLabel>(*form, "Label4").text(), QStringLiteral("Inhalt V in Litern:"));
+  QCOMPARE(Child<QPushButton>(*form, "cmd_start").text(), QStringLiteral("Inhalt berechnen"));
+  QCOMPARE(Child<QPushButton>(*form, "cmd_Bild").text(), QStringLiteral("Bild"));
+  QCOMPARE(Child<QPushButton>(*form, "cmd_formel").text(), QStringLiteral("Formel"));
+  QVERIFY(Child<QLineEdit>(*form, "txt_Liter").text().isEmpty());
+
+  auto& credit = Child<QLabel>(*form, "Label5");
+  QVERIFY(credit.text().contains(QStringLiteral("Pegulon")));
+  QCOMPARE(credit.palette().color(QPalette::WindowText), QColor(128, 128, 128));
+  QCOMPARE(credit.font().pointSizeF(), 6.75);
+  QVERIFY(QFontInfo(credit.font()).family().contains(QStringLiteral("Serif")));
+
+  auto& gaugeLabel = Child<QLabel>(*form, "lbl_MEM");
+  QCOMPARE(gaugeLabel.text(), QStringLiteral("Füllstand"));
+  QVERIFY(!gaugeLabel.isEnabled());
+  QCOMPARE(gaugeLabel.alignment(), Qt::AlignCenter);
+  QCOMPARE(gaugeLabel.palette().color(QPalette::Disabled, QPalette::WindowText), QColor(255, 128, 0));
+  QVERIFY(!gaugeLabel.autoFillBackground());
+
+  auto& clip = Child<TwipsPicture>(*form, "clip");
+  auto& exit = Child<TwipsPicture>(*form, "img_exit");
+  QVERIFY(!clip.isVisible());
+  QVERIFY(!Child<TwipsPicture>(*form, "Image1").isVisible());
+  QCOMPARE(clip.toolTip(), QStringLiteral("in die Zwischenablage kopieren"));
+  QCOMPARE(exit.toolTip(), QStringLiteral("EXIT"));
+  for (const char* name : {"cmd_start", "clip", "img_exit", "lbl_MEM"})
+    QCOMPARE(Child<QWidget>(*form, name).cursor().shape(), Qt::PointingHandCursor);
+
+  // The load step has reset the timer to 10 ms; nothing has enabled it.
+  auto& timer = Child<StepTimer>(*form, "Timer1");
+  QVERIFY(!timer.IsEnabled());
+  QCOMPARE(timer.Interval(), 10);
+}
+
+// Later siblings are drawn over earlier ones.
+void MainWindowTest::drawingOrder()
+{
+  const auto form = OpenForm1();
+  const QStringList frontToBack{"lbl_MEM", "ImgMitte", "img_exit", "SecZ",   "Image2", "clip",   "Label5",
+                                "Line2",   "Line1",    "Image1",   "Label4", "Label3", "Label2", "Label1"};
+  QStringList stacking;
+  for (QObject* child : form->children())
+    if (child->isWidgetType())
+      stacking.append(child->objectName());
+  qsizetype previous = stacking.size();
+  for (const QString& name : frontToBack) {
+    const qsizetype index = stacking.indexOf(name);
+    QVERIFY2(index >= 0 && index < previous, qPrintable(name));
+    previous = index;
+  }
+  // Buttons and fields lie above the surface.
+  for (const char* name : {"h", "D", "L", "txt_Liter", "cmd_start", "cmd_Bild", "cmd_formel"})
+    QVERIFY2(stacking.indexOf(QString::fromLatin1(name)) > stacking.indexOf(QStringLiteral("lbl_MEM")), name);
+}
+
+void MainWindowTest::resetAll()
+{
+  const auto form = OpenForm1();
+  auto& needle = Child<TwipsLine>(*form, "SecZ");
+  auto& dot = Child<TwipsPicture>(*form, "ImgMitte");
+  auto& clip = Child<TwipsPicture>(*form, "clip");
+  auto& timer = Child<StepTimer>(*form, "Timer1");
+  auto& gaugeLabel = Child<QLabel>(*form, "lbl_MEM");
+
+  WindowState& state = form->State();
+  state = WindowState{1, 2, 3, 42.5, 17, 99.0};
+  needle.SetStart({10, 20});
+  needle.SetEnd({7281, 484});
+  dot.SetLeft(0);
+  dot.SetTop(0);
+  clip.show();
+  gaugeLabel.setText(QStringLiteral("42,5 % voll"));
+  timer.SetInterval(1000);
+  timer.SetEnabled(true);
+
+  form->ResetAll();
+  QCOMPARE(state.FillPercent, 0.0);
+  QCOMPARE(state.TickCount, std::int16_t{0});
+  QCOMPARE(state.NeedleRadius, 825.0f);
+  QCOMPARE(state.NeedleCentreX, 7110.0f);
+  QCOMPARE(state.NeedleCentreY, 1290.0f);
+  QCOMPARE(state.CylinderRadius, 99.0); // not touched
+  QCOMPARE(timer.Interval(), 10);
+  QVERIFY(timer.IsEnabled()); // a running sweep is not stopped
+  QVERIFY(!clip.isVisible());
+  QCOMPARE(needle.Start(), (TwipsPoint{7110, 1317.5f}));
+  QCOMPARE(needle.End(), (TwipsPoint{7281, 484})); // the tip stays
+  QCOMPARE(dot.Left(), 6990.0f);
+  QCOMPARE(dot.Top(), 1197.5f);
+  QCOMPARE(gaugeLabel.text(), QStringLiteral("Füllstand"));
+}
+
+namespace {
+
+// A typed character as the platform delivers it: control characters come
+// with Ctrl and their letter key.
+void TypeCharacter(QWidget& field, QChar c)
+{
+  if (c.unicode() < 32 && c != u'\b') {
+    QTest::sendKeyEvent(QTest::Click, &field, Qt::Key(Qt::Key_A + c.unicode() - 1), QString(c), Qt::ControlModifier);
+    return;
+  }
+  const Qt::Key key = c == u'\b' ? Qt::Key_Backspace : Qt::Key(c.toUpper().unicode());
+  QTest::sendKeyEvent(QTest::Click, &field, key, QString(c), Qt::NoModifier);
+}
+
+} // namespace
+
+void MainWindowTest::keyFilter_data()
+{
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("after");
+  QTest::newRow("digits and comma") << "h"
+                                    << ""
+                                    << "80,5"
+                                    << "80,5";
+  QTest::newRow("point") << "h"
+                         << ""
+                         << "6.25"
+                         << "625";
+  QTest::newRow("minus, space, letters") << "D"
+                                         << ""
+                                         << "-1 m"
+                                         << "1";
+  QTest::newRow("plus and exponent") << "L"
+                                     << ""
+                                     << "+1E5"
+                                     << "15";
+  QTest::newRow("backspace") << "h"
+                             << "123"
+                             << "\b\b4"
+                             << "14";
+  QTest::newRow("umlaut, euro, tab-free symbols") << "h"
+                                                  << "" << QStringLiteral("7ä€§8") << "78";
+  QTest::newRow("newline and return") << "L"
+                                      << "6"
+                                      << "\n\r"
+                                      << "6";
+  QTest::newRow("Ctrl+C, Ctrl+X") << "h"
+                                  << "42"
+                                  << "\x03\x18"
+                                  << "42";
+  QTest::newRow("Ctrl+V, Ctrl+Z") << "D"
+                                  << "2"
+                                  << "\x16\x1a"
+                                  << "2";
+  QTest::newRow("Ctrl+A does not select") << "h"
+                                          << "12"
+                                          << "\x01"
+                                             "3"
+                                          << "123";
+  QTest::newRow("result field takes anything") << "txt_Liter"
+                                               << "" << QStringLiteral("ab.-ä 1") << QStringLiteral("ab.-ä 1");
+}
+
+void MainWindowTest::keyFilter()
+{
+  QFETCH(QString, field);
+  QFETCH(QString, before);
+  QFETCH(QString, typed);
+  QFETCH(QString, after);
+  const auto form = OpenForm1();
+  auto* edit = form->findChild<QLineEdit*>(field);
+  QVERIFY(edit);
+  edit->setText(before);
+  edit->setFocus();
+  for (const QChar c : typed)
+    TypeCharacter(*edit, c);
+  QCOMPARE(edit->text(), after);
+}
+
+// Keys that type no character keep working; where a platform sends Ctrl+V
+// without its character, it still does not paste.
+void MainWindowTest::keyFilterWithoutCharacters()
+{
+  const auto form = OpenForm1();
+  auto& field = Child<QLineEdit>(*form, "h");
+  field.setFocus();
+  field.setText(QStringLiteral("123"));
+  QTest::keyClick(&field, Qt::Key_Home);
+  QTest::keyClick(&field, Qt::Key_Delete);
+  QCOMPARE(field.text(), QStringLiteral("23"));
+  QTest::keyClick(&field, Qt::Key_End);
+  QTest::keyClick(&field, Qt::Key_Left);
+  QTest::keyClick(&field, Qt::Key_Backspace);
+  QCOMPARE(field.text(), QStringLiteral("3"));
+  QCOMPARE(field.cursorPosition(), 0);
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("999"));
+  QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_V, QString(), Qt::ControlModifier);
+  QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_Z, QString(), Qt::ControlModifier);
+  QCOMPARE(field.text(), QStringLiteral("3"));
+}
+
+// Pasting is not typing: the calculation judges what arrives.
+void MainWindowTest::pasteIsNotFiltered()
+{
+  const auto form = OpenForm1();
+  auto& field = Child<QLineEdit>(*form, "L");
+  field.clear();
+  QGuiApplication::clipboard()->setText(QStringLiteral("6.25"));
+  QTest::keyClick(&field, Qt::Key_Insert, Qt::ShiftModifier);
+  QCOMPARE(field.text(), QStringLiteral("6.25"));
+}
+
+void MainWindowTest::calculation_data()
+{
+  QTest::addColumn<QString>("h");
+  QTest::addColumn<QString>("D");
+  QTest::addColumn<QString>("L");
+  QTest::addColumn<QString>("result");  // beginning of the result text
+  QTest::addColumn<QString>("message"); // beginning of the message, if any
+  QTest::addColumn<double>("percent");
+
+  const QString overfull = QStringLiteral("Die Füllhöhe ist größer als der Tankdurchmesser ! Bitte erneut eingeben !");
+  const QString cannot = QStringLiteral("Mit diesen Werten lässt sich kein Inhalt berechnen !");
+  const QString kept = QStringLiteral("vorher");
+  QTest::newRow("partial") << "80"
+                           << "2"
+                           << "6,25"
+                           << "7334,2451661"
+                           << "" << 37.353004;
+  QTest::newRow("full") << "100"
+                        << "1"
+                        << "6"
+                        << "4712,38898038469"
+                        << "" << 100.0;
+  QTest::newRow("empty tank") << "0"
+                              << "1"
+                              << "6"
+                              << "0"
+                              << "" << 0.0;
+  QTest::newRow("overfull") << "101"
+                            << "1"
+                            << "6" << kept << overfull << 0.0;
+  QTest::newRow("h empty") << ""
+                           << "1"
+                           << "6" << kept << "Der Wert für Füllhöhe h ist keine gültige Zahl !" << 0.0;
+  QTest::newRow("D lone comma") << "50"
+                                << ","
+                                << "6" << kept << "Der Wert für Tankdurchmesser D" << 0.0;
+  QTest::newRow("L two commas") << "50"
+                                << "1"
+                                << "1,2,3" << kept << "Der Wert für Tanklänge L" << 0.0;
+  QTest::newRow("L with a point") << "50"
+                                  << "1"
+                                  << "6.25" << kept << "Der Wert für Tanklänge L" << 0.0;
+  QTest::newRow("first bad field named") << "x"
+                                         << "y"
+                                         << "z" << kept << "Der Wert für Füllhöhe h" << 0.0;
+  QTest::newRow("negative height") << "-5"
+                                   << "1"
+                                   << "6" << kept << cannot << 0.0;
+  QTest::newRow("zero length") << "50"
+                               << "1"
+                               << "0" << kept << cannot << 0.0;
+  QTest::newRow("overflow") << "1E300"
+                            << "1E300"
+                            << "1" << kept << cannot << 0.0;
+  QTest::newRow("pasted blanks and sign") << " +50 "
+                                          << "1"
+                                          << "6"
+                                          << "2356,19449019234"
+                                          << "" << 50.0;
+}
+
+void MainWindowTest::calculation()
+{
+  QFETCH(QString, h);
+  QFETCH(QString, D);
+  QFETCH(QString, L);
+  QFETCH(QString, result);
+  QFETCH(QString, message);
+  QFETCH(double, percent);
+
+  const auto form = OpenForm1();
+  Child<QLineEdit>(*form, "h").setText(h);
+  Child<QLineEdit>(*form, "D").setText(D);
+  Child<QLineEdit>(*form, "L").setText(L);
+  auto& litres = Child<QLineEdit>(*form, "txt_Liter");
+  litres.setText(QStringLiteral("vorher"));
+  auto& timer = Child<StepTimer>(*form, "Timer1");
+
+  MessageCatcher catcher;
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_start"), Qt::LeftButton);
+
+  QVERIFY2(litres.text().startsWith(result), qPrintable(litres.text()));
+  QVERIFY(litres.text().size() <= 17);
+  if (message.isEmpty()) {
+    QCOMPARE(catcher.count, 0);
+    QVERIFY(timer.IsEnabled());
+    QVERIFY(qAbs(form->State().FillPercent - percent) < 1e-5);
+  } else {
+    QCOMPARE(catcher.count, 1);
+    QVERIFY2(catcher.text.startsWith(message), qPrintable(catcher.text));
+    QVERIFY(!timer.IsEnabled());
+    QCOMPARE(form->State().FillPercent, 0.0);
+  }
+}
+
+void MainWindowTest::messageBox()
+{
+  const auto form = OpenForm1();
+  Child<QLineEdit>(*form, "h").setText(QStringLiteral("101"));
+  MessageCatcher catcher;
+  form->cmd_start_Click();
+  QCOMPARE(catcher.count, 1);
+  QCOMPARE(catcher.title, QStringLiteral("Zisto"));
+  QCOMPARE(catcher.icon, QMessageBox::NoIcon);
+  QCOMPARE(catcher.buttonCount, 1);
+  QVERIFY(catcher.okButton);
+}
+
+void MainWindowTest::clipboard()
+{
+  const auto form = OpenForm1();
+  auto& clip = Child<TwipsPicture>(*form, "clip");
+  auto& litres = Child<QLineEdit>(*form, "txt_Liter");
+  form->cmd_start_Click();
+  QTRY_VERIFY(clip.isVisible()); // at the end of the sweep
+  QCOMPARE(litres.text(), QStringLiteral("2356,19449019234"));
+  litres.setFocus();
+  QTest::keyClicks(&litres, QStringLiteral(" l"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("alt"));
+  QTest::mouseClick(&clip, Qt::LeftButton);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2356,19449019234 l"));
+  QVERIFY(!clip.isVisible());
+}
+
+void MainWindowTest::tabOrder()
+{
+  const auto form = OpenForm1();
+  QApplication::setActiveWindow(form.get());
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  QCOMPARE(QApplication::focusWidget(), &Child<QWidget>(*form, "D"));
+  for (const char* next : {"h", "L", "cmd_start", "txt_Liter", "cmd_formel", "cmd_Bild", "D"}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+  }
+}
+
+void MainWindowTest::enterAndEscapeDoNothing()
+{
+  const auto form = OpenForm1();
+  auto& litres = Child<QLineEdit>(*form, "txt_Liter");
+  MessageCatcher catcher;
+  for (const char* name : {"D", "txt_Liter", "cmd_formel"}) {
+    QWidget& control = Child<QWidget>(*form, name);
+    control.setFocus();
+    QTest::keyClick(&control, Qt::Key_Return);
+    QTest::keyClick(&control, Qt::Key_Enter);
+    QTest::keyClick(&control, Qt::Key_Escape);
+  }
+  QCoreApplication::processEvents();
+  QVERIFY(litres.text().isEmpty());
+  QCOMPARE(catcher.count, 0);
+  QVERIFY(form->isVisible());
+}
+
+void MainWindowTest::resizeKeepsControls()
+{
+  const auto form = OpenForm1();
+  QHash<QString, QRect> before;
+  for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    before.insert(child->objectName(), child->geometry());
+  for (const QSize size : {QSize(900, 400), QSize(300, 100)}) {
+    form->resize(size);
+    QTRY_COMPARE(form->size(), size);
+    for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      QCOMPARE(child->geometry(), before.value(child->objectName()));
+  }
+}
+
+void MainWindowTest::exitSymbol()
+{
+  const auto form = OpenForm1();
+  Child<QLineEdit>(*form, "h").setText(QStringLiteral("33"));
+  QTest::mouseClick(&Child<TwipsPicture>(*form, "img_exit"), Qt::LeftButton);
+  QVERIFY(!form->isVisible());
+  QSettings stored(SettingsFile(), QSettings::IniFormat);
+  QCOMPARE(stored.value(QStringLiteral("Optionen/h.Text")).toString(), QStringLiteral("33"));
+}
+
+PEGULON_TEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
