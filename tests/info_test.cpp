@@ -1,6 +1,191 @@
-#include <QTest>
-class infoTest : public QObject {
-  Q_OBJECT
+#include "app/twips_picture.h"
+#include "form_fixture.h"
+#include "info/formula_window.h"
+#include "info/model_window.h"
+
+#include <QLineEdit>
+#include <QSettings>
+#include <QSignalSpy>
+
+using namespace pegulon;
+using namespace pegulon::test;
+
+namespace {
+
+template <class Window> QList<Window*> OpenWindows()
+{
+  QList<Window*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+      windows.append(window);
+  return windows;
+}
+
+template <class Window> bool NoneLeft()
+{
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (qobject_cast<Window*>(widget))
+      return false;
+  return true;
+}
+
+// Notes the order in which windows get their close event, and what the
+// settings file holds at that moment.
+class CloseRecorder : public QObject {
+public:
+  QStringList order;
+  QString storedH;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() == QEvent::Close) {
+      order.append(watched->objectName());
+      storedH = QSettings(SettingsFile(), QSettings::IniFormat).value(QStringLiteral("Optionen/h.Text")).toString();
+    }
+    return false;
+  }
 };
-QTEST_MAIN(infoTest)
+
+} // namespace
+
+class InfoTest : public QObject {
+  Q_OBJECT
+private slots:
+  void init();
+  void cleanup();
+  void formulaWindow();
+  void formulaOpensOnce();
+  void pictureClickCloses();
+  void modelWindow();
+  void sketchStaysVisible();
+  void closingMainWindowClosesAll();
+};
+
+void InfoTest::init() { ForgetSettings(); }
+
+void InfoTest::cleanup()
+{
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (qobject_cast<InfoWindow*>(widget))
+      delete widget;
+}
+
+void InfoTest::formulaWindow()
+{
+  const auto form = OpenForm1();
+  QVERIFY(NoneLeft<Form2>()); // made only when opened
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_formel"), Qt::LeftButton);
+  const auto windows = OpenWindows<Form2>();
+  QCOMPARE(windows.size(), 1);
+  Form2& formula = *windows.first();
+  QCOMPARE(formula.windowTitle(), QStringLiteral("Formel"));
+  QCOMPARE(formula.size(), QSize(526, 65)); // 7890 × 975 twips
+  QCOMPARE(formula.minimumSize(), formula.maximumSize());
+  QVERIFY(!(formula.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+  QVERIFY(formula.windowFlags() & Qt::WindowCloseButtonHint);
+  QVERIFY(!formula.isModal());
+  QVERIFY(!formula.windowIcon().isNull());
+  auto& picture = Child<TwipsPicture>(formula, "Image1");
+  QCOMPARE(picture.Width(), 7920.0f); // two pixels wider than the window
+  QCOMPARE(picture.Height(), 975.0f);
+  QCOMPARE(picture.Left(), 0.0f);
+}
+
+void InfoTest::formulaOpensOnce()
+{
+  const auto form = OpenForm1();
+  auto& button = Child<QPushButton>(*form, "cmd_formel");
+  QTest::mouseClick(&button, Qt::LeftButton);
+  const QPoint placed = OpenWindows<Form2>().first()->pos();
+  QTest::mouseClick(&button, Qt::LeftButton);
+  QCOMPARE(OpenWindows<Form2>().size(), 1);
+  QCOMPARE(OpenWindows<Form2>().first()->pos(), placed);
+}
+
+void InfoTest::pictureClickCloses()
+{
+  const auto form = OpenForm1();
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_formel"), Qt::LeftButton);
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_Bild"), Qt::LeftButton);
+  Form2* formula = OpenWindows<Form2>().first();
+  Form3* model = OpenWindows<Form3>().first();
+  QVERIFY(QTest::qWaitForWindowExposed(formula));
+  QVERIFY(QTest::qWaitForWindowExposed(model));
+
+  QTest::mouseClick(&Child<TwipsPicture>(*formula, "Image1"), Qt::LeftButton);
+  QTRY_VERIFY(NoneLeft<Form2>()); // closed and gone
+  QCOMPARE(OpenWindows<Form3>().size(), 1);
+  QTest::mouseClick(&Child<TwipsPicture>(*model, "Image2"), Qt::LeftButton);
+  QTRY_VERIFY(NoneLeft<Form3>());
+
+  // Both open again, as often as wanted; the close box closes them too.
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_formel"), Qt::LeftButton);
+  QCOMPARE(OpenWindows<Form2>().size(), 1);
+  OpenWindows<Form2>().first()->close();
+  QTRY_VERIFY(NoneLeft<Form2>());
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_formel"), Qt::LeftButton);
+  QCOMPARE(OpenWindows<Form2>().size(), 1);
+}
+
+void InfoTest::modelWindow()
+{
+  const auto form = OpenForm1();
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_Bild"), Qt::LeftButton);
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_Bild"), Qt::LeftButton);
+  const auto windows = OpenWindows<Form3>();
+  QCOMPARE(windows.size(), 1);
+  Form3& model = *windows.first();
+  QCOMPARE(model.windowTitle(), QStringLiteral("Bild Modell Tank"));
+  QCOMPARE(model.size(), QSize(434, 422)); // 6510 × 6330 twips
+  QCOMPARE(model.minimumSize(), model.maximumSize());
+  QVERIFY(!(model.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+  QVERIFY(!model.isModal());
+  QVERIFY(model.autoFillBackground());
+  QCOMPARE(model.palette().color(QPalette::Window), model.palette().color(QPalette::HighlightedText));
+  auto& picture = Child<TwipsPicture>(model, "Image2");
+  QCOMPARE(picture.Width(), 6105.0f);
+  QCOMPARE(picture.Height(), 6105.0f);
+}
+
+void InfoTest::sketchStaysVisible()
+{
+  const auto form = OpenForm1();
+  auto& sketch = Child<TwipsPicture>(*form, "Image1");
+  QVERIFY(!sketch.isVisible());
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_Bild"), Qt::LeftButton);
+  QVERIFY(sketch.isVisible());
+  OpenWindows<Form3>().first()->close();
+  MessageCatcher catcher;
+  form->cmd_start_Click();
+  Child<QLineEdit>(*form, "h").setText(QStringLiteral("101"));
+  form->cmd_start_Click();
+  QCOMPARE(catcher.count, 1);
+  form->ResetAll();
+  QVERIFY(sketch.isVisible());
+}
+
+void InfoTest::closingMainWindowClosesAll()
+{
+  auto form = OpenForm1();
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_formel"), Qt::LeftButton);
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_Bild"), Qt::LeftButton);
+  CloseRecorder recorder;
+  OpenWindows<Form2>().first()->installEventFilter(&recorder);
+  OpenWindows<Form3>().first()->installEventFilter(&recorder);
+  Child<QLineEdit>(*form, "h").setText(QStringLiteral("77"));
+
+  QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+  QApplication::setQuitOnLastWindowClosed(true);
+  QTimer::singleShot(0, form.get(), &QWidget::close);
+  QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); }); // should the loop not end
+  QCOMPARE(QCoreApplication::exec(), 0);                             // the event loop ended by itself
+  QCOMPARE(lastClosed.count(), 1);
+  QCOMPARE(recorder.order, (QStringList{"Form2", "Form3"}));
+  QCOMPARE(recorder.storedH, QStringLiteral("77")); // saved before they closed
+  QVERIFY(!form->isVisible());
+  QTRY_VERIFY(NoneLeft<Form2>() && NoneLeft<Form3>());
+}
+
+PEGULON_TEST_MAIN(InfoTest)
 #include "info_test.moc"
