@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test headless, installing what a fresh
-# Debian 12 lacks. Ends with CTest's summary.
+# Debian 12 lacks: formatting, the pictures against their sources, the test
+# suite with sanitizers, and last the plain suite, ending with CTest's
+# summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-packages.sh build test
 bash tools/check-format.sh
+bash assets/check.sh
+
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan
+
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci
