@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/accessible_texts.h"
 #include "app/key_filter.h"
 #include "app/placement.h"
 #include "app/step_timer.h"
@@ -75,6 +76,7 @@ Form1::Form1()
 
   CreateSurface();
   CreateControls();
+  DescribeMainWindow(*this);
   Load();
   CentreOnScreen(*this);
 }
@@ -200,7 +202,7 @@ void Form1::ResetAll()
 
 void Form1::Drehen(double X) { pegulon::Drehen(X, state_, *SecZ); }
 
-void Form1::Timer1_Timer() { Timer1Tick(state_, {*SecZ, *lbl_MEM, *clip, *Timer1}); }
+void Form1::Timer1_Timer() { Timer1Tick(state_, {*SecZ, *lbl_MEM, *clip, *Timer1, *Image2}); }
 
 void Form1::showEvent(QShowEvent* event)
 {

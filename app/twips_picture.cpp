@@ -1,5 +1,6 @@
 #include "app/twips_picture.h"
 
+#include "app/accessible_picture.h"
 #include "app/picture_loader.h"
 
 #include <QMouseEvent>
@@ -12,7 +13,17 @@ TwipsPicture::TwipsPicture(const QString& name, const QString& resource, TwipsPo
 {
   setObjectName(name);
   setFocusPolicy(Qt::NoFocus);
+  InstallAccessiblePictures();
   Place();
+}
+
+void TwipsPicture::SetAccessibleValue(const QString& text, double value)
+{
+  accessibleValueText_ = text;
+  accessibleValue_ = value;
+  QAccessibleValueChangeEvent event(this, value);
+  QAccessible::updateAccessibility(&event);
+  emit AccessibleValueChanged(text);
 }
 
 float TwipsPicture::Width() const { return PixelsToTwips(size().width()); }

@@ -2,6 +2,7 @@
 
 #include "app/twips.h"
 
+#include <QAccessible>
 #include <QPixmap>
 #include <QWidget>
 
@@ -21,8 +22,20 @@ public:
   void SetLeft(float left);
   void SetTop(float top);
 
+  // What assistive technology is told: a picture, a button, or an indicator
+  // with a value such as "37,3 % voll".
+  void SetAccessibleRole(QAccessible::Role role) { accessibleRole_ = role; }
+  QAccessible::Role AccessibleRole() const { return accessibleRole_; }
+  void SetAccessibleValue(const QString& text, double value);
+  QString AccessibleValueText() const { return accessibleValueText_; }
+  double AccessibleValue() const { return accessibleValue_; }
+
+  // A click by other means than the mouse, e.g. a screen reader's action.
+  void Press() { emit Clicked(); }
+
 signals:
   void Clicked();
+  void AccessibleValueChanged(const QString& text);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -35,6 +48,9 @@ private:
   TwipsPoint topLeft_;
   QPixmap picture_;
   bool pressed_ = false; // a click is a press and a release inside the picture
+  QAccessible::Role accessibleRole_ = QAccessible::Graphic;
+  QString accessibleValueText_;
+  double accessibleValue_ = 0.0;
 };
 
 } // namespace pegulon

@@ -54,10 +54,12 @@ void Timer1Tick(WindowState& state, const GaugeControls& controls)
   // stays there instead of wrapping round.
   if (state.TickCount < std::numeric_limits<std::int16_t>::max())
     ++state.TickCount;
-  controls.lbl_MEM.setText(FillLabelText(state.FillPercent));
+  const QString label = FillLabelText(state.FillPercent);
+  controls.lbl_MEM.setText(label);
   if (static_cast<double>(state.TickCount) >= state.FillPercent) {
     controls.Timer1.SetEnabled(false);
     controls.clip.show();
+    controls.Image2.SetAccessibleValue(label, state.FillPercent);
     return;
   }
   const int count = state.TickCount;

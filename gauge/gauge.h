@@ -33,6 +33,7 @@ struct GaugeControls {
   QLabel& lbl_MEM;
   TwipsPicture& clip;
   StepTimer& Timer1;
+  TwipsPicture& Image2; // the dial, which tells screen readers the result
 };
 
 // One step of the sweep towards FillPercent, run on every tick of Timer1.

@@ -18,6 +18,10 @@ InfoWindow::InfoWindow(const Look& look)
   setWindowIcon(QIcon(look.icon));
   SetClientSizeInTwips(*this, look.clientWidth, look.clientHeight, true);
   picture_ = new TwipsPicture(look.pictureName, look.picture, {0.0f, 0.0f}, this);
+  picture_->SetAccessibleRole(QAccessible::Button); // a click closes the window
+  picture_->setAccessibleName(look.pictureAccessibleName);
+  picture_->setAccessibleDescription(look.pictureDescription + QStringLiteral(" Ein Klick schließt das Fenster."));
+  setAccessibleName(look.caption);
   connect(picture_, &TwipsPicture::Clicked, this, &QWidget::close);
   CentreOnScreen(*this);
 }

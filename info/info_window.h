@@ -20,6 +20,8 @@ public:
     float clientHeight = 0.0f;
     QString pictureName;
     QString picture;
+    QString pictureAccessibleName; // German, for screen readers
+    QString pictureDescription;
   };
 
   explicit InfoWindow(const Look& look);

@@ -7,7 +7,9 @@ namespace pegulon {
 Form3::Form3()
     : InfoWindow({QStringLiteral("Form3"), QStringLiteral("Bild Modell Tank"),
                   QStringLiteral(":/assets/gauge_icon.gif"), 6510.0f, 6330.0f, QStringLiteral("Image2"),
-                  QStringLiteral(":/assets/tank_model.gif")})
+                  QStringLiteral(":/assets/tank_model.gif"), QStringLiteral("Modell eines liegenden Tanks"),
+                  QStringLiteral("Zylindrischer Tank mit Füllstandsanzeige; eingezeichnet sind die Länge L, der "
+                                 "Durchmesser D und die Füllhöhe h.")})
 {
   // The colour of text on an active title bar: white in the usual scheme.
   // It shows around the tank, whose surroundings are transparent.
