@@ -5,7 +5,7 @@ set -euo pipefail
 
 declare -A needs=(
   [build]="cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2"
-  [test]="clang-format xvfb xauth librsvg2-bin imagemagick"
+  [test]="clang-format xvfb xauth librsvg2-bin imagemagick desktop-file-utils appstream dpkg-dev x11-utils xdotool"
 )
 
 wanted=()

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test headless, installing what a fresh
-# Debian 12 lacks: formatting, the pictures against their sources, the test
-# suite with sanitizers, and last the plain suite, ending with CTest's
+# Debian 12 lacks: formatting, the pictures against their sources, the
+# Debian package, the test suite with sanitizers, and last the plain suite, ending with CTest's
 # summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-packages.sh build test
 bash tools/check-format.sh
 bash assets/check.sh
+bash tools/check-package.sh
 
 cmake --preset asan
 cmake --build --preset asan

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Photographs Pegulon on an X display of its own, with no settings of the
+# user's, after an optional scenario. Builds nothing: give it a built program.
+# Usage: tools/screenshot.sh SCENARIO OUTPUT.png [PEGULON]
+#   main     the main window as it opens
+#   sweep50  "Inhalt berechnen" on the first-start inputs 50 / 1 / 6, after the
+#            sweep: the needle points straight up
+#   formula  after "Formel": the main window, the formula window below it
+#   model    after "Bild": the main window with the sketch, the model below it
+# PEGULON defaults to build/release/pegulon, else build/ci/pegulon.
+# QT_SCALE_FACTOR from the environment is honoured; XVFB_FIRST_DISPLAY
+# (default 71) is where the search for a free display starts.
+set -euo pipefail
+
+usage() {
+  sed -n '4,12p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+}
+[[ $# -ge 2 && $# -le 3 ]] || usage
+scenario=$1
+output=$2
+case $scenario in main | sweep50 | formula | model) ;; *) usage ;; esac
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [[ $# -eq 3 ]]; then
+  pegulon=$3
+elif [[ -x $root/build/release/pegulon ]]; then
+  pegulon=$root/build/release/pegulon
+else
+  pegulon=$root/build/ci/pegulon
+fi
+[[ -x $pegulon ]] || { echo "screenshot.sh: no built program at $pegulon" >&2; exit 1; }
+
+scale=${QT_SCALE_FACTOR:-1}
+[[ $scale =~ ^[0-9]+([.][0-9]+)?$ ]] && awk -v s="$scale" 'BEGIN { exit !(s > 0) }' ||
+  { echo "screenshot.sh: QT_SCALE_FACTOR '$scale' is not a positive number" >&2; exit 2; }
+# A window-relative position at scale 1 in device pixels.
+pixels() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
+
+install_missing() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  [[ ${#missing[@]} -eq 0 ]] && return 0
+  local as_root=()
+  if [[ $(id -u) -ne 0 ]]; then
+    command -v sudo >/dev/null || { echo "screenshot.sh: as root: apt-get install ${missing[*]}" >&2; exit 1; }
+    as_root=(sudo)
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq "${missing[@]}"
+}
+
+free_display() {
+  local number
+  for ((number = ${XVFB_FIRST_DISPLAY:-71}; number < ${XVFB_FIRST_DISPLAY:-71} + 100; ++number)); do
+    [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] || { echo "$number"; return 0; }
+  done
+  echo "screenshot.sh: no free X display" >&2
+  exit 1
+}
+
+install_missing xvfb xdotool imagemagick fonts-dejavu-core fonts-liberation2
+
+scratch=$(mktemp -d)
+xvfb_pid=
+pegulon_pid=
+# Ends what it started; a process ended by a signal is no reason to stop.
+stop() { [[ -n $1 ]] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
+cleanup() {
+  stop "$pegulon_pid"
+  stop "$xvfb_pid"
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+display=$(free_display)
+Xvfb ":$display" -screen 0 "$(pixels 1280)x$(pixels 1024)x24" -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [[ -S /tmp/.X11-unix/X$display ]] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$scratch/xvfb.log" >&2; exit 1; }
+  sleep 0.05
+done
+export DISPLAY=":$display"
+export QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME="$scratch/config"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -p "$XDG_CONFIG_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+"$pegulon" >"$scratch/pegulon.log" 2>&1 &
+pegulon_pid=$!
+
+find_window() {
+  local window
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+  [[ -n $window ]] || { echo "screenshot.sh: no window '$1'" >&2; cat "$scratch/pegulon.log" >&2; exit 1; }
+  echo "$window"
+}
+click() { xdotool mousemove --window "$1" "$(pixels "$2")" "$(pixels "$3")" click 1; }
+geometry() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
+}
+
+# Without a window manager every window opens centred over the main window;
+# they are laid out one below the other so that each shows whole.
+main=$(find_window Pegulon)
+xdotool windowmove --sync "$main" 0 0
+second=
+case $scenario in
+sweep50)
+  click "$main" 196 29
+  sleep 1.5 # 50 ticks of 10 ms, and time to spare
+  ;;
+formula | model)
+  if [[ $scenario == formula ]]; then
+    click "$main" 346 29
+    second=$(find_window Formel)
+  else
+    click "$main" 290 29
+    second=$(find_window 'Bild Modell Tank')
+  fi
+  main_height=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p')
+  xdotool windowmove --sync "$second" 0 $((main_height + $(pixels 12)))
+  ;;
+esac
+# The pointer off every window, so no button is drawn hovered.
+xdotool mousemove "$(pixels 1279)" "$(pixels 1023)"
+sleep 0.7 # the last paint reaches the screen
+
+import -window root "$scratch/screen.png"
+convert "$scratch/screen.png" -crop "$(geometry "$main")" +repage "$scratch/main.png"
+if [[ -n $second ]]; then
+  convert "$scratch/screen.png" -crop "$(geometry "$second")" +repage "$scratch/second.png"
+  convert "$scratch/main.png" -size "1x$(pixels 12)" xc:'#9a9a9a' "$scratch/second.png" \
+    -background '#9a9a9a' -gravity NorthWest -append "$output"
+else
+  cp "$scratch/main.png" "$output"
+fi
+echo "$output"
