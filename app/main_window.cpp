@@ -26,6 +26,8 @@ QLabel* MakeLabel(const QString& name, const QString& text, TwipsRect rect, QWid
 {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
+  // Text at the top of its box: the box reaches under the field below it.
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   PlaceInTwips(*label, rect);
   return label;
 }
