@@ -32,8 +32,10 @@ fi
 [[ -x $pegulon ]] || { echo "screenshot.sh: no built program at $pegulon" >&2; exit 1; }
 
 scale=${QT_SCALE_FACTOR:-1}
-[[ $scale =~ ^[0-9]+([.][0-9]+)?$ ]] && awk -v s="$scale" 'BEGIN { exit !(s > 0) }' ||
-  { echo "screenshot.sh: QT_SCALE_FACTOR '$scale' is not a positive number" >&2; exit 2; }
+if ! [[ $scale =~ ^[0-9]+([.][0-9]+)?$ ]] || ! awk -v s="$scale" 'BEGIN { exit !(s > 0) }'; then
+  echo "screenshot.sh: QT_SCALE_FACTOR '$scale' is not a positive number" >&2
+  exit 2
+fi
 # A window-relative position at scale 1 in device pixels.
 pixels() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
 
@@ -103,6 +105,7 @@ find_window() {
 }
 click() { xdotool mousemove --window "$1" "$(pixels "$2")" "$(pixels "$3")" click 1; }
 geometry() {
+  # shellcheck disable=SC2034 # all set by the eval, two unused
   local X Y WIDTH HEIGHT WINDOW SCREEN
   eval "$(xdotool getwindowgeometry --shell "$1")"
   echo "${WIDTH}x${HEIGHT}+${X}+${Y}"

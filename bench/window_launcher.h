@@ -1,0 +1,44 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace pegulon::bench {
+
+struct MappedWindow {
+  pid_t pid = 0;
+  double secondsToMap = 0.0;  // from just before the process starts
+  long residentKilobytes = 0; // VmRSS the moment the map was reported
+};
+
+// Starts window programs on $DISPLAY and notices the moment the X server
+// maps their first top-level window: it listens for MapNotify on the root
+// window, so the time is exact rather than a polling interval.
+class WindowLauncher {
+public:
+  WindowLauncher();
+  ~WindowLauncher();
+  WindowLauncher(const WindowLauncher&) = delete;
+  WindowLauncher& operator=(const WindowLauncher&) = delete;
+
+  bool IsConnected() const { return display_ != nullptr; }
+
+  // Nothing if the program ends or shows no window in time; it is then
+  // already terminated.
+  std::optional<MappedWindow> Launch(const std::string& program, double timeoutSeconds);
+
+private:
+  bool BelongsTo(Window window, pid_t pid) const;
+  void DropPendingEvents();
+
+  Display* display_ = nullptr;
+  Atom pidAtom_ = 0;
+};
+
+// Ends a launched program and waits for it, forcefully if it lingers.
+void Terminate(pid_t pid);
+
+} // namespace pegulon::bench
