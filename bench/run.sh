@@ -37,7 +37,7 @@ free_display() {
 install_missing cmake ninja-build g++ qt6-base-dev libx11-dev xvfb fonts-dejavu-core fonts-liberation2
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGULON_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target pegulon empty_window startup_bench idle_bench sweep_bench >/dev/null
+cmake --build "$build" --target pegulon empty_window text_window startup_bench idle_bench sweep_bench >/dev/null
 
 scratch=$(mktemp -d)
 xvfb_pid=
@@ -62,7 +62,7 @@ unset QT_QPA_PLATFORM
 
 echo "Pegulon benchmarks ($(nproc) cores, display $DISPLAY, build $build)"
 echo
-"$build/bench/startup_bench" "$build/pegulon" "$build/bench/empty_window" 20
+"$build/bench/startup_bench" 20 "$build/pegulon" "$build/bench/empty_window" "$build/bench/text_window"
 echo
 "$build/bench/idle_bench" "$build/pegulon" "$build/bench/empty_window" 10 2
 echo

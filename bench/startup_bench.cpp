@@ -41,15 +41,14 @@ bool Measure(WindowLauncher& launcher, const std::string& program, Samples* samp
 
 int main(int argc, char* argv[])
 {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: startup_bench PEGULON EMPTY_WINDOW [RUNS]\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: startup_bench RUNS PEGULON BASELINE...\n");
     return 2;
   }
-  const std::string pegulon = argv[1];
-  const std::string empty = argv[2];
-  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
+  const int runs = std::max(1, std::atoi(argv[1]));
+  const std::vector<std::string> programs(argv + 2, argv + argc); // Pegulon first
 
-  // Both start with no settings, and neither may touch the user's.
+  // All start with no settings, and none may touch the user's.
   std::string configTemplate = (std::filesystem::temp_directory_path() / "pegulon-startup-XXXXXX").string();
   if (!mkdtemp(configTemplate.data())) {
     std::perror("startup_bench: mkdtemp");
@@ -65,30 +64,37 @@ int main(int argc, char* argv[])
     return 1;
   }
 
-  // One unmeasured start each fills the file cache for both.
-  bool ok = Measure(launcher, pegulon, nullptr) && Measure(launcher, empty, nullptr);
-  Samples pegulonSamples;
-  Samples emptySamples;
+  // One unmeasured start each fills the file cache for all.
+  bool ok = true;
+  for (const std::string& program : programs)
+    ok = ok && Measure(launcher, program, nullptr);
+  std::vector<Samples> samples(programs.size());
   for (int run = 0; ok && run < runs; ++run) {
-    // Alternating which goes first keeps drift from favouring either.
-    if (run % 2 == 0)
-      ok = Measure(launcher, pegulon, &pegulonSamples) && Measure(launcher, empty, &emptySamples);
-    else
-      ok = Measure(launcher, empty, &emptySamples) && Measure(launcher, pegulon, &pegulonSamples);
+    // Rotating which goes first keeps drift from favouring any.
+    for (std::size_t i = 0; ok && i < programs.size(); ++i) {
+      const std::size_t which = (i + static_cast<std::size_t>(run)) % programs.size();
+      ok = Measure(launcher, programs[which], &samples[which]);
+    }
   }
   std::filesystem::remove_all(config);
   if (!ok)
     return 1;
 
-  const double pegulonTime = Median(pegulonSamples.milliseconds);
-  const double emptyTime = Median(emptySamples.milliseconds);
-  const double pegulonMemory = Median(pegulonSamples.mebibytes);
-  const double emptyMemory = Median(emptySamples.mebibytes);
   std::printf("Start-up until the window is mapped, median of %d runs each\n", runs);
-  std::printf("  %-14s %12s %12s\n", "", "time [ms]", "VmRSS [MiB]");
-  std::printf("  %-14s %12.1f %12.1f\n", "empty window", emptyTime, emptyMemory);
-  std::printf("  %-14s %12.1f %12.1f\n", "Pegulon", pegulonTime, pegulonMemory);
-  std::printf("  %-14s %11.2fx %11.2fx   (target 1.20x or less)\n", "Pegulon/empty", pegulonTime / emptyTime,
-              pegulonMemory / emptyMemory);
+  std::printf("  %-22s %12s %12s %14s %14s\n", "", "time [ms]", "VmRSS [MiB]", "Pegulon/this", "");
+  std::printf("  %-22s %12s %12s %14s %14s\n", "", "", "", "time", "memory");
+  const double pegulonTime = Median(samples[0].milliseconds);
+  const double pegulonMemory = Median(samples[0].mebibytes);
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    const double time = Median(samples[i].milliseconds);
+    const double memory = Median(samples[i].mebibytes);
+    const std::string name = std::filesystem::path(programs[i]).filename().string();
+    if (i == 0)
+      std::printf("  %-22s %12.1f %12.1f\n", name.c_str(), time, memory);
+    else
+      std::printf("  %-22s %12.1f %12.1f %13.2fx %13.2fx\n", name.c_str(), time, memory, pegulonTime / time,
+                  pegulonMemory / memory);
+  }
+  std::printf("  (target: 1.20x or less against empty_window)\n");
   return 0;
 }

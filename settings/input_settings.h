@@ -8,13 +8,13 @@
 
 namespace pegulon {
 
-// The stored text, or the default where the key is absent or the store
-// cannot be read.
+// The stored text, or the default where the key is absent, its value is no
+// text or the store cannot be read. An empty stored text stays empty.
 QString ReadSetting(const QString& application, const QString& section, const QString& key,
                     const QString& defaultValue);
 
 // Stores the text and writes the store through at once; false if it could
-// not be written.
+// not be written, and then the store keeps its old content.
 bool WriteSetting(const QString& application, const QString& section, const QString& key, const QString& value);
 
 struct InputTexts {
@@ -26,7 +26,9 @@ struct InputTexts {
 
 // Load and save of all three texts. A store that cannot be read or written
 // is reported once on standard error, naming the file; loading then gives
-// the defaults for what it could not read, saving gives up and returns false.
+// the defaults for what it could not read, saving keeps the old content and
+// returns false. A save that fails for the reason the load has already
+// reported says nothing more.
 InputTexts LoadInputs();
 bool SaveInputs(const InputTexts& texts);
 
