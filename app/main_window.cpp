@@ -101,7 +101,7 @@ void Form1::CreateSurface()
   Line2 = new TwipsLine(QStringLiteral("Line2"), {3840, 120}, {3840, 2280}, this);
 
   Label5 = MakeLabel(QStringLiteral("Label5"), QStringLiteral("Pegulon · 2026"), {4080, 2280, 1815, 255}, this);
-  QFont creditFont(QStringLiteral("DejaVu Serif"));
+  QFont creditFont(QStringLiteral("Liberation Serif"));
   creditFont.setStyleHint(QFont::Serif);
   creditFont.setPointSizeF(6.75);
   Label5->setFont(creditFont);

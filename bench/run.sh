@@ -8,23 +8,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
 
-install_missing() {
-  local missing=() package
-  for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-  done
-  [[ ${#missing[@]} -eq 0 ]] && return 0
-  local as_root=()
-  if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null || { echo "run.sh: as root: apt-get install ${missing[*]}" >&2; exit 1; }
-    as_root=(sudo)
-  fi
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq "${missing[@]}"
-}
-
 free_display() {
   local number
   for ((number = ${XVFB_FIRST_DISPLAY:-71}; number < ${XVFB_FIRST_DISPLAY:-71} + 100; ++number)); do
@@ -34,7 +17,7 @@ free_display() {
   exit 1
 }
 
-install_missing cmake ninja-build g++ qt6-base-dev libx11-dev xvfb fonts-dejavu-core fonts-liberation2
+bash tools/install-packages.sh build bench
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGULON_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target pegulon empty_window text_window startup_bench idle_bench sweep_bench >/dev/null
