@@ -13,12 +13,13 @@ cpack --preset release >/dev/null
 package=$(ls build/release/pegulon_*.deb)
 echo "package: $package"
 
+# shellcheck source=tools/xvfb.sh
+source tools/xvfb.sh
 work=$(mktemp -d)
-display_pid=""
 program_pid=""
 cleanup() {
   [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null || true
-  [[ -n $display_pid ]] && kill "$display_pid" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -37,14 +38,11 @@ grep -q '^Icon=de.pegulon.Pegulon$' "$work/root/usr/share/applications/de.pegulo
 apt-get install --simulate -qq "./$package" >/dev/null
 
 # The packaged program, started from the unpacked files, opens its window.
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-display_pid=$!
-for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.05; done
+start_xvfb
 mkdir -p "$work/config"
-DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config "$work/root/usr/bin/pegulon" &
+QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config "$work/root/usr/bin/pegulon" &
 program_pid=$!
-if ! DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^Pegulon$' >/dev/null; then
+if ! timeout 20 xdotool search --sync --onlyvisible --name '^Pegulon$' >/dev/null; then
   echo "the packaged program opened no window" >&2
   exit 1
 fi

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs that the machine lacks.
-# Usage: tools/install-packages.sh build|test|bench ...
+# Usage: tools/install-packages.sh build|test|bench|screenshot ...
 set -euo pipefail
 
 declare -A needs=(
   [build]="cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2"
   [bench]="libx11-dev xvfb"
+  [screenshot]="xvfb xdotool imagemagick"
   [test]="clang-format libx11-dev xvfb xauth librsvg2-bin imagemagick desktop-file-utils appstream dpkg-dev x11-utils xdotool clang libclang-rt-14-dev xclip python3"
 )
 

@@ -39,55 +39,22 @@ fi
 # A window-relative position at scale 1 in device pixels.
 pixels() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
 
-install_missing() {
-  local missing=() package
-  for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-  done
-  [[ ${#missing[@]} -eq 0 ]] && return 0
-  local as_root=()
-  if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null || { echo "screenshot.sh: as root: apt-get install ${missing[*]}" >&2; exit 1; }
-    as_root=(sudo)
-  fi
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq "${missing[@]}"
-}
-
-free_display() {
-  local number
-  for ((number = ${XVFB_FIRST_DISPLAY:-71}; number < ${XVFB_FIRST_DISPLAY:-71} + 100; ++number)); do
-    [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] || { echo "$number"; return 0; }
-  done
-  echo "screenshot.sh: no free X display" >&2
-  exit 1
-}
-
-install_missing xvfb xdotool imagemagick fonts-dejavu-core fonts-liberation2
+bash "$root/tools/install-packages.sh" screenshot
+# shellcheck source=tools/xvfb.sh
+source "$root/tools/xvfb.sh"
 
 scratch=$(mktemp -d)
-xvfb_pid=
 pegulon_pid=
 # Ends what it started; a process ended by a signal is no reason to stop.
 stop() { [[ -n $1 ]] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
 cleanup() {
   stop "$pegulon_pid"
-  stop "$xvfb_pid"
+  stop_xvfb
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 
-display=$(free_display)
-Xvfb ":$display" -screen 0 "$(pixels 1280)x$(pixels 1024)x24" -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -S /tmp/.X11-unix/X$display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$scratch/xvfb.log" >&2; exit 1; }
-  sleep 0.05
-done
-export DISPLAY=":$display"
+start_xvfb "$(pixels 1280)x$(pixels 1024)x24"
 export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME="$scratch/config"
 export XDG_RUNTIME_DIR="$scratch/runtime"
