@@ -18,6 +18,10 @@ namespace {
 
 ContentResult CannotCompute() { return ContentResult{}; }
 
+// Below the smallest normal double only a few digits are left, and the
+// percentage of two such numbers can come out at 150.
+bool LostToUnderflow(double value) { return std::fpclassify(value) == FP_SUBNORMAL; }
+
 } // namespace
 
 ContentResult CylinderContent(double h, double D, double L)
@@ -43,14 +47,23 @@ ContentResult CylinderContent(double h, double D, double L)
   const double s = std::sqrt((r + r) * f - std::pow(f, 2.0)); // half the chord of the surface
   const double q = s / std::pow(r, 2.0);
   const double w = (r - f) * q;
-  const double e = alpha - w;
-  const double volume = (std::pow(r, 2.0) * l) * e;
+  double e = alpha - w;
+  // For a fill far below the radius alpha and w are nearly equal, and their
+  // rounded difference can fall below zero; the sliver of liquid it stands
+  // for is never negative.
+  if (e < 0.0)
+    e = 0.0;
+  const double base = std::pow(r, 2.0) * l;
+  const double volume = base * e;
 
   const double litres = std::pow(10.0, -6.0) * volume;
   const double percent = (volume / fullVolume) * 100.0;
   // A negative height takes the root of a negative number, a zero length
   // divides 0 by 0, huge values overflow: each ends in NaN or infinity.
   if (!std::isfinite(litres) || !std::isfinite(percent) || !std::isfinite(r))
+    return CannotCompute();
+  if (LostToUnderflow(std::pow(d, 2.0)) || LostToUnderflow(std::pow(r, 2.0)) || LostToUnderflow(base) ||
+      LostToUnderflow(fullVolume) || LostToUnderflow(volume))
     return CannotCompute();
   return ContentResult{ContentKind::Partial, litres, percent, r};
 }

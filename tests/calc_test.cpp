@@ -73,6 +73,15 @@ void CalcTest::content_data()
   QTest::newRow("diameter overflows") << 1.0 << 1e200 << 1.0 << None << 0.0 << 0.0 << 0;
   QTest::newRow("full, overflows") << 1e306 << 1e304 << 1.0 << None << 0.0 << 0.0 << 0;
   QTest::newRow("length overflows") << 50.0 << 1.0 << 1e306 << None << 0.0 << 0.0 << 0;
+  // A nanometre of liquid: alpha and w cancel to a hair below zero.
+  QTest::newRow("nanometre fill") << 1e-7 << 1.0 << 6.0 << Partial << 0.0 << 0.0 << 0;
+  QTest::newRow("sub-nanometre fill") << 1e-10 << 1.0 << 6.0 << Partial << 0.0 << 0.0 << 0;
+  QTest::newRow("fill tiny against a huge tank")
+      << 12345678.0 << 8.9012345678956784e16 << 7.0 << Partial << 0.0 << 0.0 << 0;
+  // Squares below the smallest normal double keep too few digits.
+  QTest::newRow("diameter squared underflows") << 8e-163 << 1e-164 << 1e-4 << None << 0.0 << 0.0 << 0;
+  QTest::newRow("underflow with a long tank") << 32e-164 << 4e-165 << 1e37 << None << 0.0 << 0.0 << 0;
+  QTest::newRow("length underflows") << 50.0 << 1.0 << 1e-320 << None << 0.0 << 0.0 << 0;
   const double nan = std::numeric_limits<double>::quiet_NaN();
   QTest::newRow("not a number") << nan << 1.0 << 6.0 << None << 0.0 << 0.0 << 0;
 }

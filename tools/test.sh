@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test headless, installing what a fresh
 # Debian 12 lacks: formatting, the pictures against their sources, the
-# Debian package, the test suite with sanitizers, and last the plain suite,
-# ending with CTest's summary.
+# Debian package, the test suite with sanitizers, a minute of fuzzing the
+# calculation, and last the plain suite, ending with CTest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-packages.sh build test
@@ -13,6 +13,7 @@ bash tools/check-package.sh
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
+bash tests/fuzz/run.sh build/fuzz
 
 cmake --preset ci
 cmake --build --preset ci

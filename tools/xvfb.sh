@@ -7,7 +7,7 @@ start_xvfb() {
   local size=${1:-1280x1024x24} number first=${XVFB_FIRST_DISPLAY:-71}
   for ((number = first; number < first + 100; ++number)); do
     [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
-    Xvfb ":$number" -screen 0 "$size" -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$number" -screen 0 "$size" -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb_pid=$!
     # Another script may have taken the same display a moment earlier:
     # then this server dies and the next number is tried.

@@ -1,0 +1,295 @@
+#!/usr/bin/env bash
+# Drives the built program as a user does, under an X server of its own and
+# with a settings folder of its own: types and pastes into the fields,
+# clicks, reads the clipboard, answers message boxes, closes the program and
+# starts it again. Every wait is bounded polling.
+#
+# Usage: tests/e2e/e2e_test.sh PATH/TO/pegulon
+set -euo pipefail
+
+[[ $# -eq 1 ]] || {
+  echo "usage: $0 PATH/TO/pegulon" >&2
+  exit 2
+}
+program=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+
+say() { echo "e2e: $*"; }
+fail() {
+  echo "e2e: FAILED: $*" >&2
+  exit 1
+}
+
+for tool in Xvfb xdotool xclip python3; do
+  command -v "$tool" >/dev/null || fail "$tool missing (bash tools/install-packages.sh test)"
+done
+[[ -x $program ]] || fail "no program at $program"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pegulon-e2e.XXXXXX")
+mkdir -p "$work/config" "$work/cache" "$work/data"
+mkdir -m 700 "$work/runtime"
+settings_file=$work/config/Zisto.conf
+program_pid=
+clipboard_owners=()
+
+cleanup() {
+  local status=$?
+  set +e
+  if [[ -n $program_pid ]]; then
+    kill "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+  fi
+  for owner in "${clipboard_owners[@]}"; do
+    kill "$owner" 2>/dev/null
+    wait "$owner" 2>/dev/null
+  done
+  stop_xvfb
+  if ((status != 0)); then
+    for log in "$work"/program*.log; do
+      [[ -s $log ]] && { echo "--- $(basename "$log")" && tail -n 20 "$log"; } >&2
+    done
+  fi
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$(($(now_ms) + seconds * 1000))
+  until "$@"; do
+    (($(now_ms) < deadline)) || fail "$what: not within $seconds s"
+    sleep 0.05
+  done
+}
+
+# --- the X server ----------------------------------------------------------
+
+# shellcheck source=../../tools/xvfb.sh
+source "$here/../../tools/xvfb.sh"
+start_x_server() {
+  XVFB_FIRST_DISPLAY=${PEGULON_E2E_FIRST_DISPLAY:-100} start_xvfb 1600x1200x24 || fail "no free X display"
+  say "X server on display $DISPLAY"
+}
+
+# --- windows, pixels, clipboard ----------------------------------------------
+
+# Prints the ids of the shown windows whose title is exactly $1.
+windows_titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
+window_count() { windows_titled "$1" | wc -l; }
+has_window() { [[ $(window_count "$1") -ge 1 ]]; }
+has_no_window() { [[ $(window_count "$1") -eq 0 ]]; }
+
+ink() { python3 "$here/xwindow.py" ink "$main_window" "$@"; }
+
+# The clipboard symbol covers the middle of its place when shown; below the
+# result field there is nothing else.
+clip_shown() { (($(ink 176 105 40 40) > 200)); }
+clip_hidden() { (($(ink 176 105 40 40) == 0)); }
+
+clipboard() { timeout 5 xclip -selection clipboard -o 2>/dev/null || true; }
+clipboard_is() { [[ $(clipboard) == "$1" ]]; }
+clipboard_is_not() { [[ $(clipboard) != "$1" ]]; }
+
+# xclip owns the clipboard until another program takes it over; kept in the
+# foreground, so that this script knows it and ends it.
+put_on_clipboard() {
+  printf '%s' "$1" >"$work/clipboard-text"
+  xclip -quiet -selection clipboard -i "$work/clipboard-text" >/dev/null 2>&1 &
+  clipboard_owners+=($!)
+  wait_for 5 "xclip offers the text on the clipboard" clipboard_is "$1"
+}
+
+# --- the program -------------------------------------------------------------
+
+program_running() {
+  local state=
+  [[ -r /proc/$program_pid/stat ]] && read -r _ _ state _ <"/proc/$program_pid/stat"
+  [[ -n $state && $state != Z ]]
+}
+program_ended() { ! program_running; }
+
+start_program() {
+  local run=$1
+  # CTest runs the GUI tests offscreen; this one needs the real display. The
+  # program sees neither the user's settings nor their desktop session.
+  env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING -u QT_FONT_DPI \
+    -u DBUS_SESSION_BUS_ADDRESS -u SESSION_MANAGER \
+    QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" \
+    XDG_RUNTIME_DIR="$work/runtime" "$program" >"$work/program-$run.log" 2>&1 &
+  program_pid=$!
+  wait_for 20 "the main window 'Pegulon' of start $run" has_window Pegulon
+  main_window=$(windows_titled Pegulon | head -n 1)
+  local size
+  size=$(xdotool getwindowgeometry "$main_window" | sed -n 's/^ *Geometry: //p')
+  [[ $size == 568x178 ]] || fail "main window is $size, the clicks expect 568x178"
+  say "start $run: main window shown, 568x178"
+}
+
+# Waits for the program to end and checks its exit status.
+expect_program_end() {
+  wait_for 10 "the program ends" program_ended
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=
+  [[ $status -eq 0 ]] || fail "the program ended with status $status"
+  say "ok: the program ended with status 0"
+}
+
+expect_running() { program_running || fail "the program is no longer running after $1"; }
+
+# --- what the user does ------------------------------------------------------
+
+declare -A place=(
+  [h]="80 34" [D]="80 78" [L]="80 122"
+  [start]="196 29" [clip]="196 125" [Bild]="290 29" [Formel]="346 29" [exit]="542 148"
+)
+
+click() {
+  local x y
+  read -r x y <<<"${place[$1]}"
+  xdotool mousemove --window "$main_window" "$x" "$y" click 1
+}
+
+# Three clicks select the whole field, so what is typed or pasted replaces it
+# (Ctrl+A is one of the keys the fields ignore).
+select_field() {
+  local x y
+  read -r x y <<<"${place[$1]}"
+  xdotool mousemove --window "$main_window" "$x" "$y" click --repeat 3 --delay 60 1
+}
+
+type_into() {
+  select_field "$1"
+  xdotool type --delay 15 "$2"
+}
+
+paste_into() {
+  put_on_clipboard "$2"
+  select_field "$1"
+  xdotool key shift+Insert
+}
+
+type_inputs() {
+  type_into h "$1"
+  type_into D "$2"
+  type_into L "$3"
+}
+
+# Computes, waits for the sweep to end and copies the result into $copied.
+compute_and_copy() {
+  put_on_clipboard "nichts kopiert"
+  click start
+  wait_for 10 "the clipboard symbol after the sweep" clip_shown
+  click clip
+  wait_for 5 "the result on the clipboard" clipboard_is_not "nichts kopiert"
+  wait_for 5 "the clipboard symbol hides after copying" clip_hidden
+  copied=$(clipboard)
+}
+
+# Computes with what the fields hold and expects a message box instead of a
+# result; answers it with Enter.
+expect_message_box() {
+  local what=$1
+  click start
+  wait_for 5 "a message box 'Zisto' for $what" has_window Zisto
+  [[ $(window_count Zisto) -eq 1 ]] || fail "more than one message box for $what"
+  local box
+  box=$(windows_titled Zisto)
+  xdotool windowfocus --sync "$box" key Return
+  wait_for 5 "the message box for $what closes on Enter" has_no_window Zisto
+  expect_running "$what"
+  clip_hidden || fail "$what: the gauge offers a result all the same"
+  say "ok: $what: message box 'Zisto', program still running, no result offered"
+}
+
+# --- the scenarios -----------------------------------------------------------
+
+start_x_server
+
+say "check: the worked example 80 / 2 / 6,25 gives 7334,2451661... litres"
+start_program 1
+type_inputs 80 2 6,25
+compute_and_copy
+[[ $copied == 7334,2451661* ]] || fail "clipboard holds '$copied', expected 7334,2451661..."
+say "ok: clipboard holds $copied"
+
+say "check: an overfull tank (101 / 1 / 6) is refused"
+type_inputs 101 1 6
+expect_message_box "fill height 101 cm in a 1 m tank"
+
+say "check: pasted texts that are no numbers are refused"
+long_number=$(printf '9%.0s' {1..5000})
+declare -A valid=([h]=50 [D]=1 [L]=6)
+type_inputs "${valid[h]}" "${valid[D]}" "${valid[L]}"
+while IFS='|' read -r field text; do
+  paste_into "$field" "$text"
+  if [[ ${#text} -gt 20 ]]; then
+    expect_message_box "${#text} digits pasted into $field"
+  else
+    expect_message_box "'$text' pasted into $field"
+  fi
+  type_into "$field" "${valid[$field]}"
+done <<EOF
+L|6.25
+D|abc
+h|1E400
+D|,
+L|$long_number
+h|-5
+EOF
+
+say "check: the inputs survive closing with the exit symbol and starting again"
+type_inputs 37 1,5 4
+compute_and_copy
+before=$copied
+[[ -n $before ]] || fail "no result for 37 / 1,5 / 4"
+click exit
+expect_program_end
+[[ -f $settings_file ]] || fail "no settings file $settings_file after closing"
+for expected in 'h\.Text=37' 'D\.Text="?1,5"?' 'L\.Text=4'; do
+  grep -Eqx "$expected" "$settings_file" || fail "settings file lacks $expected: $(tr '\n' ' ' <"$settings_file")"
+done
+say "ok: Zisto.conf holds h 37, D 1,5, L 4"
+start_program 2
+compute_and_copy
+after=$copied
+[[ $after == "$before" ]] || fail "after starting again the result is '$after', before closing it was '$before'"
+say "ok: after starting again, without typing, the result is again $after"
+
+say "check: 'Formel' and 'Bild' open one window each, however often clicked"
+# Both open in the middle of the screen; a user moves them off the buttons.
+declare -A title=([Formel]="Formel" [Bild]="Bild Modell Tank")
+declare -A parking=([Formel]="0 0" [Bild]="1100 0")
+for caption in Formel Bild; do
+  click "$caption"
+  wait_for 5 "the window '${title[$caption]}'" has_window "${title[$caption]}"
+  read -r x y <<<"${parking[$caption]}"
+  xdotool windowmove --sync "$(windows_titled "${title[$caption]}")" "$x" "$y"
+  click "$caption"
+  # A second window would be there at once: none within a second is enough.
+  deadline=$(($(now_ms) + 1000))
+  while (($(now_ms) < deadline)); do
+    count=$(window_count "${title[$caption]}")
+    [[ $count -eq 1 ]] || fail "$count windows '${title[$caption]}' after two clicks on '$caption'"
+    sleep 0.1
+  done
+  say "ok: two clicks on '$caption', one window '${title[$caption]}'"
+done
+expect_running "opening the information windows"
+
+say "check: closing the main window ends the program, its other windows with it"
+python3 "$here/xwindow.py" close "$main_window"
+expect_program_end
+if ! has_no_window Formel || ! has_no_window "Bild Modell Tank"; then
+  fail "information windows left behind"
+fi
+grep -Eqx 'h\.Text=37' "$settings_file" || fail "settings lost on closing the main window"
+say "ok: no window left, settings kept"
+
+say "all checks passed"

@@ -1,0 +1,93 @@
+// Feeds arbitrary bytes to the calculation as the three field texts h, D and
+// L would reach it, and stops at the first result the program could not show.
+
+#include "calc/cylinder_content.h"
+#include "calc/number_text.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using pegulon::ContentKind;
+using pegulon::ContentResult;
+
+struct FieldTexts {
+  std::string_view h;
+  std::string_view D;
+  std::string_view L;
+};
+
+bool IsSeparator(char c) { return c == '\0' || c == '\n'; }
+
+// The first two separators end h and D; L keeps whatever follows, further
+// separators included, so those bytes still reach the parser.
+FieldTexts SplitFields(std::string_view bytes)
+{
+  std::string_view parts[3];
+  for (int field = 0; field < 2; ++field) {
+    std::size_t end = 0;
+    while (end < bytes.size() && !IsSeparator(bytes[end]))
+      ++end;
+    parts[field] = bytes.substr(0, end);
+    bytes.remove_prefix(end < bytes.size() ? end + 1 : end);
+  }
+  parts[2] = bytes;
+  return {parts[0], parts[1], parts[2]};
+}
+
+[[noreturn]] void Fail(const char* what, double h, double D, double L, const ContentResult& result)
+{
+  std::fprintf(stderr,
+               "check failed: %s\n  h=%.17g D=%.17g L=%.17g\n  kind=%d litres=%.17g percent=%.17g radius=%.17g\n", what,
+               h, D, L, static_cast<int>(result.kind), result.litres, result.percent, result.radius);
+  std::abort();
+}
+
+void CheckResult(double h, double D, double L)
+{
+  const ContentResult result = pegulon::CylinderContent(h, D, L);
+  if (result.kind != ContentKind::Full && result.kind != ContentKind::Partial)
+    return;
+
+  if (!std::isfinite(result.litres))
+    Fail("litres not finite", h, D, L, result);
+  if (result.kind == ContentKind::Partial) {
+    if (!std::isfinite(result.percent) || !std::isfinite(result.radius))
+      Fail("percent or radius not finite", h, D, L, result);
+    // 4,03 m is stored a hair above 4030 mm, so a full tank may read a few
+    // billionths above 100 %.
+    if (h >= 0.0 && D > 0.0 && L > 0.0 && !(result.percent >= 0.0 && result.percent <= 100.0 + 1e-6))
+      Fail("percent outside 0..100", h, D, L, result);
+  }
+
+  // The result field must hold a text the program itself reads back unchanged.
+  const std::string text = pegulon::NumberToText(result.litres);
+  const auto reread = pegulon::NumberFromText(text);
+  if (!reread) {
+    std::fprintf(stderr, "result text: \"%s\"\n", text.c_str());
+    Fail("result text does not read back", h, D, L, result);
+  }
+  if (pegulon::NumberToText(*reread) != text) {
+    std::fprintf(stderr, "result text: \"%s\", read back and written: \"%s\"\n", text.c_str(),
+                 pegulon::NumberToText(*reread).c_str());
+    Fail("result text changes when read back", h, D, L, result);
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+  const FieldTexts fields = SplitFields(std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto h = pegulon::NumberFromText(fields.h);
+  const auto D = pegulon::NumberFromText(fields.D);
+  const auto L = pegulon::NumberFromText(fields.L);
+  if (h && D && L)
+    CheckResult(*h, *D, *L);
+  return 0;
+}
