@@ -27,14 +27,9 @@ int main(int argc, char* argv[])
   const double seconds = argc > 3 ? std::atof(argv[3]) : 10.0;
   const double settle = argc > 4 ? std::atof(argv[4]) : 2.0;
 
-  std::string configTemplate = (std::filesystem::temp_directory_path() / "pegulon-idle-XXXXXX").string();
-  if (!mkdtemp(configTemplate.data())) {
-    std::perror("idle_bench: mkdtemp");
+  const auto config = pegulon::bench::UseFreshSettings("idle_bench");
+  if (!config)
     return 1;
-  }
-  const std::filesystem::path config = configTemplate;
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
 
   pegulon::bench::WindowLauncher launcher;
   if (!launcher.IsConnected()) {
@@ -76,6 +71,6 @@ int main(int argc, char* argv[])
     Terminate(pegulon->pid);
   if (empty)
     Terminate(empty->pid);
-  std::filesystem::remove_all(config);
+  std::filesystem::remove_all(*config);
   return result;
 }

@@ -48,15 +48,9 @@ int main(int argc, char* argv[])
   const int runs = std::max(1, std::atoi(argv[1]));
   const std::vector<std::string> programs(argv + 2, argv + argc); // Pegulon first
 
-  // All start with no settings, and none may touch the user's.
-  std::string configTemplate = (std::filesystem::temp_directory_path() / "pegulon-startup-XXXXXX").string();
-  if (!mkdtemp(configTemplate.data())) {
-    std::perror("startup_bench: mkdtemp");
+  const auto config = pegulon::bench::UseFreshSettings("startup_bench");
+  if (!config)
     return 1;
-  }
-  const std::filesystem::path config = configTemplate;
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
 
   WindowLauncher launcher;
   if (!launcher.IsConnected()) {
@@ -76,7 +70,7 @@ int main(int argc, char* argv[])
       ok = Measure(launcher, programs[which], &samples[which]);
     }
   }
-  std::filesystem::remove_all(config);
+  std::filesystem::remove_all(*config);
   if (!ok)
     return 1;
 

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -129,6 +131,18 @@ void Terminate(pid_t pid)
   }
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
+}
+
+std::optional<std::filesystem::path> UseFreshSettings(const char* tool)
+{
+  std::string folder = (std::filesystem::temp_directory_path() / (std::string(tool) + "-XXXXXX")).string();
+  if (!mkdtemp(folder.data())) {
+    std::perror(tool);
+    return std::nullopt;
+  }
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  return std::filesystem::path(folder);
 }
 
 } // namespace pegulon::bench

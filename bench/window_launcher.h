@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -40,5 +41,9 @@ private:
 
 // Ends a launched program and waits for it, forcefully if it lingers.
 void Terminate(pid_t pid);
+
+// Programs launched from now on run on X with an empty settings folder of
+// their own, never the user's; the caller removes the folder at the end.
+std::optional<std::filesystem::path> UseFreshSettings(const char* tool);
 
 } // namespace pegulon::bench
