@@ -86,6 +86,10 @@ void InfoTest::formulaWindow()
   QVERIFY(formula.windowFlags() & Qt::WindowCloseButtonHint);
   QVERIFY(!formula.isModal());
   QVERIFY(!formula.windowIcon().isNull());
+  // Placed before the frame is known: centred to within the frame's width.
+  const QPoint offCentre = formula.frameGeometry().center() - formula.screen()->availableGeometry().center();
+  const QSize frame = formula.frameGeometry().size() - formula.geometry().size();
+  QVERIFY2(offCentre.manhattanLength() <= frame.width() + frame.height(), "centred on the screen");
   auto& picture = Child<TwipsPicture>(formula, "Image1");
   QCOMPARE(picture.Width(), 7920.0f); // two pixels wider than the window
   QCOMPARE(picture.Height(), 975.0f);

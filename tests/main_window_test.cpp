@@ -111,6 +111,10 @@ void MainWindowTest::settingsAtStart()
   QCOMPARE(form->palette().color(QPalette::Window), QColor(Qt::white));
   QVERIFY(!form->windowIcon().isNull());
   QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+  // Placed before the frame is known: centred to within the frame's width.
+  const QPoint offCentre = form->frameGeometry().center() - form->screen()->availableGeometry().center();
+  const QSize frame = form->frameGeometry().size() - form->geometry().size();
+  QVERIFY2(offCentre.manhattanLength() <= frame.width() + frame.height(), "centred on the screen");
 
   QCOMPARE(Child<QLabel>(*form, "Label1").text(), QStringLiteral("Tankdurchmesser D [m]:"));
   QCOMPARE(Child<QLabel>(*form, "Label2").text(), QStringLiteral("Füllhöhe h [cm]:"));
