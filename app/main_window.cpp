@@ -206,15 +206,6 @@ void Form1::Drehen(double X) { pegulon::Drehen(X, state_, *SecZ); }
 
 void Form1::Timer1_Timer() { Timer1Tick(state_, {*SecZ, *lbl_MEM, *clip, *Timer1, *Image2}); }
 
-void Form1::showEvent(QShowEvent* event)
-{
-  QWidget::showEvent(event);
-  if (!shownBefore_) {
-    shownBefore_ = true;
-    D->setFocus();
-  }
-}
-
 void Form1::closeEvent(QCloseEvent* event)
 {
   Unload();

@@ -37,7 +37,6 @@ public:
   void Timer1_Timer();
 
 protected:
-  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -51,7 +50,6 @@ private:
   void ShowCalculationFailure(const QString& text);
 
   WindowState state_;
-  bool shownBefore_ = false;
 
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
