@@ -30,7 +30,8 @@ ContentResult CylinderContent(double h, double D, double L)
   const double f = h * 10.0;
   const double d = D * 1000.0;
   const double l = L * 1000.0;
-  const double fullVolume = ((std::pow(d, 2.0) * Pi()) / 4.0) * l;
+  const double dSquared = std::pow(d, 2.0);
+  const double fullVolume = ((dSquared * Pi()) / 4.0) * l;
 
   if (f > d)
     return ContentResult{ContentKind::Overfull};
@@ -45,7 +46,8 @@ ContentResult CylinderContent(double h, double D, double L)
   const double z = (r - f) / r;
   const double alpha = ArcCos(z);
   const double s = std::sqrt((r + r) * f - std::pow(f, 2.0)); // half the chord of the surface
-  const double q = s / std::pow(r, 2.0);
+  const double rSquared = std::pow(r, 2.0);
+  const double q = s / rSquared;
   const double w = (r - f) * q;
   double e = alpha - w;
   // For a fill far below the radius alpha and w are nearly equal, and their
@@ -53,7 +55,7 @@ ContentResult CylinderContent(double h, double D, double L)
   // for is never negative.
   if (e < 0.0)
     e = 0.0;
-  const double base = std::pow(r, 2.0) * l;
+  const double base = rSquared * l;
   const double volume = base * e;
 
   const double litres = std::pow(10.0, -6.0) * volume;
@@ -62,8 +64,8 @@ ContentResult CylinderContent(double h, double D, double L)
   // divides 0 by 0, huge values overflow: each ends in NaN or infinity.
   if (!std::isfinite(litres) || !std::isfinite(percent) || !std::isfinite(r))
     return CannotCompute();
-  if (LostToUnderflow(std::pow(d, 2.0)) || LostToUnderflow(std::pow(r, 2.0)) || LostToUnderflow(base) ||
-      LostToUnderflow(fullVolume) || LostToUnderflow(volume))
+  if (LostToUnderflow(dSquared) || LostToUnderflow(rSquared) || LostToUnderflow(base) || LostToUnderflow(fullVolume) ||
+      LostToUnderflow(volume))
     return CannotCompute();
   return ContentResult{ContentKind::Partial, litres, percent, r};
 }
