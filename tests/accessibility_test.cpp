@@ -93,9 +93,7 @@ void AccessibilityTest::gaugeReportsItsValue()
   // Without a screen reader the platform drops the accessibility event; the
   // signal sent beside it shows when the change is announced.
   QSignalSpy announced(&dial, &TwipsPicture::AccessibleValueChanged);
-  Child<QLineEdit>(*form, "h").setText(QStringLiteral("80"));
-  Child<QLineEdit>(*form, "D").setText(QStringLiteral("2"));
-  Child<QLineEdit>(*form, "L").setText(QStringLiteral("6,25"));
+  SetInputs(*form, QStringLiteral("80"), QStringLiteral("2"), QStringLiteral("6,25"));
   form->cmd_start_Click();
   QCOMPARE(announced.count(), 0);
   QTRY_VERIFY(Child<TwipsPicture>(*form, "clip").isVisible());

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -33,6 +34,14 @@ template <class Control> Control& Child(QWidget& window, const char* name)
   if (!control)
     qFatal("no control %s", name);
   return *control;
+}
+
+// The three inputs as a user leaves them before clicking "Inhalt berechnen".
+inline void SetInputs(QWidget& form1, const QString& h, const QString& D, const QString& L)
+{
+  Child<QLineEdit>(form1, "h").setText(h);
+  Child<QLineEdit>(form1, "D").setText(D);
+  Child<QLineEdit>(form1, "L").setText(L);
 }
 
 // Answers the message boxes the program opens, as a user would, and keeps

@@ -154,9 +154,7 @@ void GaugeTest::sweep37()
   auto& clip = Child<TwipsPicture>(*form, "clip");
   auto& timer = Child<StepTimer>(*form, "Timer1");
   auto& label = Child<QLabel>(*form, "lbl_MEM");
-  Child<QLineEdit>(*form, "h").setText(QStringLiteral("80"));
-  Child<QLineEdit>(*form, "D").setText(QStringLiteral("2"));
-  Child<QLineEdit>(*form, "L").setText(QStringLiteral("6,25"));
+  SetInputs(*form, QStringLiteral("80"), QStringLiteral("2"), QStringLiteral("6,25"));
   form->cmd_start_Click();
   QVERIFY(timer.IsEnabled());
 
@@ -273,9 +271,7 @@ void GaugeTest::messageBoxEndsSweep()
 void GaugeTest::realTimer()
 {
   const auto form = OpenForm1();
-  Child<QLineEdit>(*form, "h").setText(QStringLiteral("80"));
-  Child<QLineEdit>(*form, "D").setText(QStringLiteral("2"));
-  Child<QLineEdit>(*form, "L").setText(QStringLiteral("6,25"));
+  SetInputs(*form, QStringLiteral("80"), QStringLiteral("2"), QStringLiteral("6,25"));
   QTest::mouseClick(&Child<QPushButton>(*form, "cmd_start"), Qt::LeftButton);
   QTRY_VERIFY(Child<TwipsPicture>(*form, "clip").isVisible());
   QVERIFY(!Child<StepTimer>(*form, "Timer1").IsEnabled());

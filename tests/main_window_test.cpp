@@ -397,9 +397,7 @@ void MainWindowTest::calculation()
   QFETCH(double, percent);
 
   const auto form = OpenForm1();
-  Child<QLineEdit>(*form, "h").setText(h);
-  Child<QLineEdit>(*form, "D").setText(D);
-  Child<QLineEdit>(*form, "L").setText(L);
+  SetInputs(*form, h, D, L);
   auto& litres = Child<QLineEdit>(*form, "txt_Liter");
   litres.setText(QStringLiteral("vorher"));
   auto& timer = Child<StepTimer>(*form, "Timer1");

@@ -39,12 +39,7 @@ QStringList Inputs(QWidget& form)
   return {Child<QLineEdit>(form, "h").text(), Child<QLineEdit>(form, "D").text(), Child<QLineEdit>(form, "L").text()};
 }
 
-void Type(QWidget& form, const QStringList& texts)
-{
-  Child<QLineEdit>(form, "h").setText(texts.at(0));
-  Child<QLineEdit>(form, "D").setText(texts.at(1));
-  Child<QLineEdit>(form, "L").setText(texts.at(2));
-}
+void Type(QWidget& form, const QStringList& texts) { SetInputs(form, texts.at(0), texts.at(1), texts.at(2)); }
 
 // Exactly this message, and no other, may reach standard error.
 void ExpectOnlyMessage(const QString& text)
