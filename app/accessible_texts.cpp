@@ -1,6 +1,6 @@
 #include "app/accessible_texts.h"
 
-#include "app/twips_picture.h"
+#include "surface/twips_picture.h"
 
 #include <QLabel>
 #include <QLineEdit>

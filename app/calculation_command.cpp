@@ -3,8 +3,8 @@
 
 #include "app/main_window.h"
 
-#include "app/message_box.h"
-#include "app/step_timer.h"
+#include "surface/message_box.h"
+#include "surface/step_timer.h"
 #include "calc/cylinder_content.h"
 #include "calc/number_text.h"
 

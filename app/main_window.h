@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/window_state.h"
+#include "surface/window_state.h"
 
 #include <QPointer>
 #include <QWidget>

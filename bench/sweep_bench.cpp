@@ -3,7 +3,7 @@
 // shows how closely the timer keeps its cadence.
 
 #include "app/main_window.h"
-#include "app/step_timer.h"
+#include "surface/step_timer.h"
 #include "statistics.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "gauge/gauge.h"
 
-#include "app/step_timer.h"
-#include "app/twips_line.h"
-#include "app/twips_picture.h"
+#include "surface/step_timer.h"
+#include "surface/twips_line.h"
+#include "surface/twips_picture.h"
 #include "calc/cylinder_content.h"
 #include "calc/number_text.h"
 

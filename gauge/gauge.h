@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/twips.h"
-#include "app/window_state.h"
+#include "surface/twips.h"
+#include "surface/window_state.h"
 
 #include <optional>
 

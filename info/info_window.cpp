@@ -1,7 +1,7 @@
 #include "info/info_window.h"
 
-#include "app/placement.h"
-#include "app/twips_picture.h"
+#include "surface/placement.h"
+#include "surface/twips_picture.h"
 
 #include <QIcon>
 

@@ -1,6 +1,6 @@
 #include "info/model_window.h"
 
-#include "app/twips_picture.h"
+#include "surface/twips_picture.h"
 
 namespace pegulon {
 

@@ -1,6 +1,6 @@
-#include "app/step_timer.h"
-#include "app/twips_line.h"
-#include "app/twips_picture.h"
+#include "surface/step_timer.h"
+#include "surface/twips_line.h"
+#include "surface/twips_picture.h"
 #include "form_fixture.h"
 #include "gauge/gauge.h"
 

@@ -1,4 +1,4 @@
-#include "app/twips_picture.h"
+#include "surface/twips_picture.h"
 #include "form_fixture.h"
 #include "info/formula_window.h"
 #include "info/model_window.h"

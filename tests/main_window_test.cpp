@@ -1,7 +1,7 @@
-#include "app/placement.h"
-#include "app/step_timer.h"
-#include "app/twips_line.h"
-#include "app/twips_picture.h"
+#include "surface/placement.h"
+#include "surface/step_timer.h"
+#include "surface/twips_line.h"
+#include "surface/twips_picture.h"
 #include "form_fixture.h"
 
 #include <QClipboard>

@@ -1,5 +1,5 @@
-#include "app/step_timer.h"
-#include "app/twips_picture.h"
+#include "surface/step_timer.h"
+#include "surface/twips_picture.h"
 #include "form_fixture.h"
 #include "settings/input_settings.h"
 

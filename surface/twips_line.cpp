@@ -1,4 +1,4 @@
-#include "app/twips_line.h"
+#include "surface/twips_line.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "app/twips_picture.h"
+#include "surface/twips_picture.h"
 
-#include "app/accessible_picture.h"
-#include "app/picture_loader.h"
+#include "surface/accessible_picture.h"
+#include "surface/picture_loader.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/twips.h"
+#include "surface/twips.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/step_timer.h"
+#include "surface/step_timer.h"
 
 namespace pegulon {
 

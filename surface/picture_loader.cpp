@@ -1,4 +1,4 @@
-#include "app/picture_loader.h"
+#include "surface/picture_loader.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "app/accessible_picture.h"
+#include "surface/accessible_picture.h"
 
-#include "app/twips_picture.h"
+#include "surface/twips_picture.h"
 
 namespace pegulon {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/twips.h"
+#include "surface/twips.h"
 
 #include <QAccessible>
 #include <QPixmap>
