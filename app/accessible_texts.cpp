@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/accessible_texts.h"
 
 #include "surface/twips_picture.h"

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command "Inhalt berechnen": read the three fields, compute the
 // content, show the litres and start the gauge.
 
 #include "app/main_window.h"
 
-#include "surface/message_box.h"
-#include "surface/step_timer.h"
 #include "calc/cylinder_content.h"
 #include "calc/number_text.h"
+#include "surface/message_box.h"
+#include "surface/step_timer.h"
 
 #include <QLineEdit>
 

@@ -1,15 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
 
 #include "app/accessible_texts.h"
 #include "app/key_filter.h"
-#include "surface/placement.h"
-#include "surface/step_timer.h"
-#include "surface/twips_line.h"
-#include "surface/twips_picture.h"
 #include "gauge/gauge.h"
 #include "info/formula_window.h"
 #include "info/model_window.h"
 #include "settings/input_settings.h"
+#include "surface/placement.h"
+#include "surface/step_timer.h"
+#include "surface/twips_line.h"
+#include "surface/twips_picture.h"
 
 #include <QClipboard>
 #include <QCloseEvent>

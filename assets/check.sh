@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks Pegulon's rendered pictures against what the windows expect:
 # sizes and formats, GIF transparency without fringes, the free areas of
 # the dial and the formula, and that the committed files are exactly what

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders Pegulon's pictures from the SVG sources next to this script.
 #
 #   bash assets/render.sh        (from any directory)

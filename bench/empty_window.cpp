@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The baseline for the start-up and idle benchmarks: a plain widget of the
 // main window's size, shown, and nothing else.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Idle: the CPU time Pegulon uses while it only waits, after its start has
 // settled, against the emptiest widget window over the same seconds.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the benchmarks on an X display of their own: start-up,
 # idle CPU and the gauge's sweep cadence, each against a baseline measured
 # in the same run. Installs what a fresh Debian 12 lacks.

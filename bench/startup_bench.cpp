@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: how long Pegulon takes from starting until its window is
 // mapped, and how much memory it holds then, against the emptiest widget
 // window of the same size started the same way, runs alternating.

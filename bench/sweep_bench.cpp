@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sweep cadence: a real main window on the real timer. The needle takes one
 // 10 ms tick a percent, so the wall time of a sweep against ticks × 10 ms
 // shows how closely the timer keeps its cadence.
 
 #include "app/main_window.h"
-#include "surface/step_timer.h"
 #include "statistics.h"
+#include "surface/step_timer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second baseline for start-up: the empty window with one line of text,
 // the least any window that shows text pays for Qt's font machinery.
 

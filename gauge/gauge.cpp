@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gauge/gauge.h"
 
+#include "calc/cylinder_content.h"
+#include "calc/number_text.h"
 #include "surface/step_timer.h"
 #include "surface/twips_line.h"
 #include "surface/twips_picture.h"
-#include "calc/cylinder_content.h"
-#include "calc/number_text.h"
 
 #include <QLabel>
 

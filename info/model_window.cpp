@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "info/model_window.h"
 
 #include "surface/twips_picture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "surface/accessible_picture.h"
 
 #include "surface/twips_picture.h"

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "form_fixture.h"
+#include "gauge/gauge.h"
 #include "surface/step_timer.h"
 #include "surface/twips_line.h"
 #include "surface/twips_picture.h"
-#include "form_fixture.h"
-#include "gauge/gauge.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,8 @@
-#include "surface/twips_picture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "form_fixture.h"
 #include "info/formula_window.h"
 #include "info/model_window.h"
+#include "surface/twips_picture.h"
 
 #include <QLineEdit>
 #include <QSettings>

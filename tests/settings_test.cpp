@@ -1,7 +1,8 @@
-#include "surface/step_timer.h"
-#include "surface/twips_picture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "form_fixture.h"
 #include "settings/input_settings.h"
+#include "surface/step_timer.h"
+#include "surface/twips_picture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package and checks it as a fresh machine would see it:
 # the files it installs, that apt can resolve its dependencies, that its
 # desktop entry and description validate, and that the packaged program

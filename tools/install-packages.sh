@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a task needs that the machine lacks.
 # Usage: tools/install-packages.sh build|test|bench|screenshot ...
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Photographs Pegulon on an X display of its own, with no settings of the
 # user's, after an optional scenario. Builds nothing: give it a built program.
 # Usage: tools/screenshot.sh SCENARIO OUTPUT.png [PEGULON]

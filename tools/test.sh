@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything and runs every test headless, installing what a fresh
 # Debian 12 lacks: formatting, the pictures against their sources, the
 # Debian package, the test suite with sanitizers, a minute of fuzzing the

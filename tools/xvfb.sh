@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that need an X display of their own.
 # start_xvfb [SIZE]: starts Xvfb on the first free display from
 # $XVFB_FIRST_DISPLAY (default 71) on, exports DISPLAY, sets xvfb_pid.

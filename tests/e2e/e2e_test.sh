@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drives the built program as a user does, under an X server of its own and
 # with a settings folder of its own: types and pastes into the fields,
 # clicks, reads the clipboard, answers message boxes, closes the program and

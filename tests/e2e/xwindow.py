@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The two X requests the end-to-end test needs and xdotool lacks, made
 through libX11 with ctypes (no window manager, no extra modules).
 

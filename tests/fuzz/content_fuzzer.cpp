@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the calculation as the three field texts h, D and
 // L would reach it, and stops at the first result the program could not show.
 

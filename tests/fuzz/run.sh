@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the calculation fuzzer with clang++ (no Qt, no CMake) and runs it
 # over a copy of the seed corpus for a bounded time. Exits non-zero if the
 # build fails or the fuzzer finds a crash, a sanitizer report or a failed
