@@ -38,7 +38,11 @@ fail() {
 # has no overrides, and one may only be added with a comment saying why.
 # (Lintian says on stderr that it would rather not run as root.)
 lintian --pedantic --display-info --color never "$package" >"$work/lintian.txt" 2> >(grep -v 'running with root privileges' >&2) || true
-sed 's/^/lintian: /' "$work/lintian.txt"
+if [[ -s $work/lintian.txt ]]; then
+  sed 's/^/lintian: /' "$work/lintian.txt"
+else
+  echo "lintian: no tags at all"
+fi
 if grep -q '^[EW]: ' "$work/lintian.txt"; then
   fail "lintian reports errors or warnings"
 fi
