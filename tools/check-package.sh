@@ -110,7 +110,7 @@ wait "$program_pid" 2>/dev/null || true
 program_pid=""
 # A bus started for this display would name it in its environment.
 for pid in $(pgrep -x dbus-daemon || true) $(pgrep -x dbus-launch || true); do
-  if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY"; then
+  if tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qx "DISPLAY=$DISPLAY"; then
     fail "the program left a D-Bus daemon behind (process $pid)"
   fi
 done
