@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package and checks it as a fresh machine would see it:
-# the files it installs, that apt can resolve its dependencies, that its
-# desktop entry and description validate, and that the packaged program
-# opens its window.
+# Builds the Debian package and checks it as Debian's own tools and a fresh
+# machine would see it: lintian finds no error and no warning, even
+# pedantic; the files it installs are there; its desktop entry and software-
+# centre description validate; the program is hardened, stripped and has no
+# RUNPATH; apt can resolve its dependencies; and the packaged program opens
+# its window without starting a D-Bus daemon that would outlive it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/install-packages.sh build package
 
 cmake --preset release >/dev/null
 cmake --build --preset release
@@ -25,26 +28,90 @@ cleanup() {
 }
 trap cleanup EXIT
 
+fail() {
+  echo "package: $*" >&2
+  exit 1
+}
+
+# Lintian as Debian runs it on every upload, with the pedantic and the
+# informational tags shown. Errors and warnings fail the check; the package
+# has no overrides, and one may only be added with a comment saying why.
+# (Lintian says on stderr that it would rather not run as root.)
+lintian --pedantic --display-info --color never "$package" >"$work/lintian.txt" 2> >(grep -v 'running with root privileges' >&2) || true
+if [[ -s $work/lintian.txt ]]; then
+  sed 's/^/lintian: /' "$work/lintian.txt"
+else
+  echo "lintian: no tags at all"
+fi
+if grep -q '^[EW]: ' "$work/lintian.txt"; then
+  fail "lintian reports errors or warnings"
+fi
+echo "lintian --pedantic: $(grep -c '^[EW]: ' "$work/lintian.txt" || true) errors or warnings"
+
 dpkg-deb -x "$package" "$work/root"
+program=$work/root/usr/bin/pegulon
 for file in usr/bin/pegulon usr/share/applications/de.pegulon.Pegulon.desktop \
   usr/share/metainfo/de.pegulon.Pegulon.metainfo.xml usr/share/icons/hicolor/48x48/apps/de.pegulon.Pegulon.png \
-  usr/share/icons/hicolor/scalable/apps/de.pegulon.Pegulon.svg; do
-  [[ -f $work/root/$file ]] || { echo "package lacks /$file" >&2; exit 1; }
+  usr/share/icons/hicolor/scalable/apps/de.pegulon.Pegulon.svg usr/share/doc/pegulon/copyright \
+  usr/share/doc/pegulon/changelog.gz usr/share/man/man1/pegulon.1.gz; do
+  [[ -f $work/root/$file ]] || fail "lacks /$file"
 done
 desktop-file-validate "$work/root/usr/share/applications/de.pegulon.Pegulon.desktop"
-appstreamcli validate --no-net "$work/root/usr/share/metainfo/de.pegulon.Pegulon.metainfo.xml" >/dev/null
 grep -q '^Icon=de.pegulon.Pegulon$' "$work/root/usr/share/applications/de.pegulon.Pegulon.desktop"
+appstreamcli validate --pedantic --no-net "$work/root/usr/share/metainfo/de.pegulon.Pegulon.metainfo.xml" \
+  >"$work/appstream.txt" || { cat "$work/appstream.txt"; fail "the AppStream description does not validate"; }
+sed 's/^/appstream: /' "$work/appstream.txt"
+if grep -q '^[EW]: ' "$work/appstream.txt"; then
+  fail "appstreamcli reports errors or warnings"
+fi
+
+# Hardening, as Debian's hardening=+all gives it. The binary shows PIE,
+# RELRO, immediate binding and the stack protector; whether a libc call is
+# fortified shows only where the compiler knew the buffer's size, so every
+# compile of the program must carry the flag.
+readelf -h "$program" | grep -q 'Type: *DYN' || fail "the program is no position-independent executable"
+readelf -d "$program" >"$work/dynamic.txt"
+grep -q 'FLAGS_1.*PIE' "$work/dynamic.txt" || fail "the program is not marked PIE"
+grep -Eq '\(FLAGS\).*BIND_NOW|FLAGS_1.*NOW' "$work/dynamic.txt" || fail "the program binds lazily (no -z now)"
+readelf -lW "$program" | grep -q GNU_RELRO || fail "the program has no read-only relocations (no -z relro)"
+if grep -Eq '\((RUNPATH|RPATH)\)' "$work/dynamic.txt"; then
+  fail "the program has a RUNPATH or RPATH: $(grep -E 'RUNPATH|RPATH' "$work/dynamic.txt")"
+fi
+nm -D --undefined-only "$program" | grep -q ' __stack_chk_fail@' || fail "the program has no stack protector"
+if readelf -SW "$program" | grep -Eq '\.symtab|\.debug_'; then
+  fail "the program is not stripped"
+fi
+compiles=$(ninja -C build/release -t commands pegulon | grep -E ' -c [^ ]+\.cpp$')
+[[ -n $compiles ]] || fail "found no compile commands of the program"
+for flag in -D_FORTIFY_SOURCE=2 -fstack-protector-strong '-fPI[CE]'; do
+  if grep -Ev -e " $flag " <<<"$compiles" | grep -q .; then
+    fail "a source of the program is compiled without $flag"
+  fi
+done
+echo "package: hardened (PIE, relro, now, stack protector, fortify), stripped, no RUNPATH"
 
 # A dry run of the install: every dependency must be known to apt.
 apt-get install --simulate -qq "./$package" >/dev/null
 
 # The packaged program, started from the unpacked files, opens its window.
+# With the session bus disabled neither Qt nor the accessibility layer can
+# start a bus of its own through X11 autolaunch.
 start_xvfb
-mkdir -p "$work/config"
-QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config "$work/root/usr/bin/pegulon" &
+mkdir -p "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config \
+  XDG_RUNTIME_DIR=$work/runtime "$program" &
 program_pid=$!
 if ! timeout 20 xdotool search --sync --onlyvisible --name '^Pegulon$' >/dev/null; then
-  echo "the packaged program opened no window" >&2
-  exit 1
+  fail "the packaged program opened no window"
 fi
-echo "package: installs cleanly, its program opens its window"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+program_pid=""
+# A bus started for this display would name it in its environment.
+for pid in $(pgrep -x dbus-daemon || true) $(pgrep -x dbus-launch || true); do
+  if tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qx "DISPLAY=$DISPLAY"; then
+    fail "the program left a D-Bus daemon behind (process $pid)"
+  fi
+done
+echo "package: installs cleanly, its program opens its window and leaves no D-Bus daemon behind"

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything and runs every test headless, installing what a fresh
-# Debian 12 lacks: formatting, the pictures against their sources, the
-# Debian package, the test suite with sanitizers, a minute of fuzzing the
-# calculation, and last the plain suite, ending with CTest's summary.
+# Debian 12 lacks: formatting, every file's licence line, the pictures
+# against their sources, the Debian package with lintian, the test suite
+# with sanitizers, a minute of fuzzing the calculation, and last the plain
+# suite, ending with CTest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-packages.sh build test
+bash tools/install-packages.sh build test package
 bash tools/check-format.sh
+bash tools/check-licence.sh
 bash assets/check.sh
 bash tools/check-package.sh
 
