@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
+#include "app/session_end.h"
 #include "settings/input_settings.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char* argv[])
   QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));
   QApplication::setDesktopFileName(QStringLiteral("de.pegulon.Pegulon"));
   pegulon::Form1 window;
+  pegulon::CloseOnSessionEnd(window);
   window.show();
   return application.exec();
 }

@@ -178,9 +178,11 @@ void Form1::Load()
   TurnToZeroMark(state_, *SecZ);
 }
 
+void Form1::SaveInputTexts() { SaveInputs({h->text(), D->text(), L->text()}); }
+
 void Form1::Unload()
 {
-  SaveInputs({h->text(), D->text(), L->text()});
+  SaveInputTexts();
   if (formula_)
     formula_->close();
   if (model_)

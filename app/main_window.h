@@ -33,6 +33,9 @@ public:
 
   WindowState& State() { return state_; }
 
+  // The first unload step on its own, for the end of a desktop session.
+  void SaveInputTexts();
+
   // Handlers, public so the tests can drive them step by step.
   void cmd_start_Click();
   void Timer1_Timer();
