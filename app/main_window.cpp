@@ -205,8 +205,6 @@ void Form1::ResetAll()
   lbl_MEM->setText(QStringLiteral("Füllstand"));
 }
 
-void Form1::Drehen(double X) { pegulon::Drehen(X, state_, *SecZ); }
-
 void Form1::Timer1_Timer() { Timer1Tick(state_, {*SecZ, *lbl_MEM, *clip, *Timer1, *Image2}); }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -226,7 +224,7 @@ void Form1::clip_Click()
 void Form1::cmd_formel_Click()
 {
   if (!formula_)
-    formula_ = new Form2;
+    formula_ = new Form2(this);
   formula_->show();
   formula_->raise();
   formula_->activateWindow();
@@ -236,7 +234,7 @@ void Form1::cmd_Bild_Click()
 {
   Image1->show();
   if (!model_)
-    model_ = new Form3;
+    model_ = new Form3(this);
   model_->show();
   model_->raise();
   model_->activateWindow();

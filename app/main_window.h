@@ -29,7 +29,6 @@ public:
   ~Form1() override;
 
   void ResetAll();
-  void Drehen(double X);
 
   WindowState& State() { return state_; }
 
@@ -51,7 +50,6 @@ private:
   void clip_Click();
   void cmd_formel_Click();
   void cmd_Bild_Click();
-  void ShowCalculationFailure(const QString& text);
 
   WindowState state_;
 
