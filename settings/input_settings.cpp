@@ -51,7 +51,8 @@ std::optional<QByteArray> ContentOf(const QString& file)
 }
 
 // Qt answers from memory for a file it has just written, so the check reads
-// a copy under a name it has not seen.
+// a copy under a name it has not seen. A copy that cannot be made, as on a
+// disk that has just filled up, counts as not read back.
 bool ReadsBackAsWritten(const QSettings& store)
 {
   const QTemporaryDir scratch;
