@@ -17,10 +17,11 @@ class DigitKeyFilter : public QObject {
 public:
   using QObject::QObject;
 
-  static bool Discards(const QKeyEvent& event);
-
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  static bool Discards(const QKeyEvent& event);
 };
 
 } // namespace pegulon

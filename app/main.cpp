@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
+#include "app/session_end.h"
+#include "settings/input_settings.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
   QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Zisto"));
+  QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));
   QApplication::setDesktopFileName(QStringLiteral("de.pegulon.Pegulon"));
   pegulon::Form1 window;
+  pegulon::CloseOnSessionEnd(window);
   window.show();
   return application.exec();
 }

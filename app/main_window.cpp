@@ -178,9 +178,11 @@ void Form1::Load()
   TurnToZeroMark(state_, *SecZ);
 }
 
+void Form1::SaveInputTexts() { SaveInputs({h->text(), D->text(), L->text()}); }
+
 void Form1::Unload()
 {
-  SaveInputs({h->text(), D->text(), L->text()});
+  SaveInputTexts();
   if (formula_)
     formula_->close();
   if (model_)
@@ -203,8 +205,6 @@ void Form1::ResetAll()
   lbl_MEM->setText(QStringLiteral("Füllstand"));
 }
 
-void Form1::Drehen(double X) { pegulon::Drehen(X, state_, *SecZ); }
-
 void Form1::Timer1_Timer() { Timer1Tick(state_, {*SecZ, *lbl_MEM, *clip, *Timer1, *Image2}); }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -224,7 +224,7 @@ void Form1::clip_Click()
 void Form1::cmd_formel_Click()
 {
   if (!formula_)
-    formula_ = new Form2;
+    formula_ = new Form2(this);
   formula_->show();
   formula_->raise();
   formula_->activateWindow();
@@ -234,7 +234,7 @@ void Form1::cmd_Bild_Click()
 {
   Image1->show();
   if (!model_)
-    model_ = new Form3;
+    model_ = new Form3(this);
   model_->show();
   model_->raise();
   model_->activateWindow();

@@ -29,9 +29,11 @@ public:
   ~Form1() override;
 
   void ResetAll();
-  void Drehen(double X);
 
   WindowState& State() { return state_; }
+
+  // The first unload step on its own, for the end of a desktop session.
+  void SaveInputTexts();
 
   // Handlers, public so the tests can drive them step by step.
   void cmd_start_Click();
@@ -48,7 +50,6 @@ private:
   void clip_Click();
   void cmd_formel_Click();
   void cmd_Bild_Click();
-  void ShowCalculationFailure(const QString& text);
 
   WindowState state_;
 

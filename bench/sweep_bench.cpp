@@ -4,6 +4,7 @@
 // shows how closely the timer keeps its cadence.
 
 #include "app/main_window.h"
+#include "settings/input_settings.h"
 #include "statistics.h"
 #include "surface/step_timer.h"
 
@@ -84,7 +85,7 @@ int main(int argc, char* argv[])
     return 1;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Zisto"));
+  QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
   const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
 

@@ -9,7 +9,7 @@ namespace pegulon {
 class Form2 : public InfoWindow {
   Q_OBJECT
 public:
-  Form2();
+  explicit Form2(QWidget* mainWindow);
 };
 
 } // namespace pegulon

@@ -8,9 +8,9 @@
 
 namespace pegulon {
 
-InfoWindow::InfoWindow(const Look& look)
-    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint)
+InfoWindow::InfoWindow(const Look& look, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
   setObjectName(look.name);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -18,12 +18,12 @@ InfoWindow::InfoWindow(const Look& look)
   // The pictures are read now, when the window opens, not at program start.
   setWindowIcon(QIcon(look.icon));
   SetClientSizeInTwips(*this, look.clientWidth, look.clientHeight, true);
-  picture_ = new TwipsPicture(look.pictureName, look.picture, {0.0f, 0.0f}, this);
-  picture_->SetAccessibleRole(QAccessible::Button); // a click closes the window
-  picture_->setAccessibleName(look.pictureAccessibleName);
-  picture_->setAccessibleDescription(look.pictureDescription + QStringLiteral(" Ein Klick schließt das Fenster."));
+  auto* picture = new TwipsPicture(look.pictureName, look.picture, {0.0f, 0.0f}, this);
+  picture->SetAccessibleRole(QAccessible::Button); // a click closes the window
+  picture->setAccessibleName(look.pictureAccessibleName);
+  picture->setAccessibleDescription(look.pictureDescription + QStringLiteral(" Ein Klick schließt das Fenster."));
   setAccessibleName(look.caption);
-  connect(picture_, &TwipsPicture::Clicked, this, &QWidget::close);
+  connect(picture, &TwipsPicture::Clicked, this, &QWidget::close);
   CentreOnScreen(*this);
 }
 

@@ -5,8 +5,6 @@
 
 namespace pegulon {
 
-class TwipsPicture;
-
 // A small window that shows one picture and closes when it is clicked:
 // fixed frame without minimise and maximise boxes, centred on the screen,
 // not modal, gone once closed.
@@ -25,12 +23,9 @@ public:
     QString pictureDescription;
   };
 
-  explicit InfoWindow(const Look& look);
-
-  TwipsPicture& Picture() { return *picture_; }
-
-private:
-  TwipsPicture* picture_ = nullptr;
+  // A window of its own, but owned by the main window, so that it cannot
+  // outlive it.
+  InfoWindow(const Look& look, QWidget* mainWindow);
 };
 
 } // namespace pegulon

@@ -9,7 +9,7 @@ namespace pegulon {
 class Form3 : public InfoWindow {
   Q_OBJECT
 public:
-  Form3();
+  explicit Form3(QWidget* mainWindow);
 };
 
 } // namespace pegulon

@@ -7,10 +7,8 @@ class QWidget;
 
 namespace pegulon {
 
-// The program's only dialog: modal, titled with the application title, an
+// The program's only dialog: modal, titled with the application's name, an
 // OK button and no icon. The event loop keeps running while it is open.
 void ShowMessage(QWidget* parent, const QString& text);
-
-inline constexpr const char* ApplicationTitle = "Zisto";
 
 } // namespace pegulon

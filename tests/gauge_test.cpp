@@ -135,7 +135,7 @@ void GaugeTest::drehenKeepsPivot()
   auto& needle = Child<TwipsLine>(*form, "SecZ");
   const TwipsPoint pivot = needle.Start();
   for (const double X : {-84.996, 0.5, 1.5, -120.0, 17.25})
-    form->Drehen(X);
+    Drehen(X, form->State(), needle);
   QCOMPARE(needle.Start(), pivot);
   QCOMPARE(needle.End(), *NeedleTip(17.25, form->State()));
 }

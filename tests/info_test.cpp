@@ -54,23 +54,16 @@ class InfoTest : public QObject {
   Q_OBJECT
 private slots:
   void init();
-  void cleanup();
   void formulaWindow();
   void formulaOpensOnce();
   void pictureClickCloses();
   void modelWindow();
   void sketchStaysVisible();
   void closingMainWindowClosesAll();
+  void mainWindowOwnsThem();
 };
 
 void InfoTest::init() { ForgetSettings(); }
-
-void InfoTest::cleanup()
-{
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (qobject_cast<InfoWindow*>(widget))
-      delete widget;
-}
 
 void InfoTest::formulaWindow()
 {
@@ -190,6 +183,19 @@ void InfoTest::closingMainWindowClosesAll()
   QCOMPARE(recorder.storedH, QStringLiteral("77")); // saved before they closed
   QVERIFY(!form->isVisible());
   QTRY_VERIFY(NoneLeft<Form2>() && NoneLeft<Form3>());
+}
+
+// However the main window goes, the information windows go with it.
+void InfoTest::mainWindowOwnsThem()
+{
+  auto form = OpenForm1();
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_formel"), Qt::LeftButton);
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_Bild"), Qt::LeftButton);
+  QCOMPARE(OpenWindows<Form2>().size() + OpenWindows<Form3>().size(), 2);
+  QVERIFY(OpenWindows<Form2>().first()->isWindow());
+  form.reset();
+  QVERIFY(NoneLeft<Form2>());
+  QVERIFY(NoneLeft<Form3>());
 }
 
 PEGULON_TEST_MAIN(InfoTest)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -15,7 +16,6 @@
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
-#include <unistd.h>
 
 using namespace pegulon;
 using namespace pegulon::test;
@@ -72,45 +72,30 @@ private:
   void (*oldHandler_)(int) = SIG_DFL;
 };
 
-// Gives a folder its permissions back, so that it can be cleaned up.
-class PermissionsBack {
-public:
-  explicit PermissionsBack(QString path) : path_(std::move(path)) {}
-  ~PermissionsBack() { QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
-  PermissionsBack(const PermissionsBack&) = delete;
-  PermissionsBack& operator=(const PermissionsBack&) = delete;
-
-private:
-  QString path_;
-};
-
 const QByteArray StoredBefore = "[Optionen]\nh.Text=12\nD.Text=2\nL.Text=7\n";
 const QStringList TextsBefore{"12", "2", "7"};
 const QStringList Defaults{"50", "1", "6"};
 
-QString SaveFailure(const QString& file, const char* reason)
+QString SaveFailure(const QString& file)
 {
-  return QStringLiteral("Pegulon: Eingaben nicht gespeichert, %1 nicht schreibbar (%2), der bisherige Inhalt bleibt.")
-      .arg(file, QString::fromUtf8(reason));
+  return QStringLiteral(
+             "Pegulon: Eingaben nicht gespeichert, %1 ließ sich nicht schreiben, der bisherige Inhalt bleibt.")
+      .arg(file);
 }
 
-QString LoadedInPieces(const QString& file, const char* reason)
+QString LoadFailure(const QString& file)
 {
-  return QStringLiteral("Pegulon: Einstellungen in %1 teilweise unlesbar (%2), für Unlesbares gelten die Vorgaben.")
-      .arg(file, QString::fromUtf8(reason));
+  return QStringLiteral("Pegulon: Einstellungen in %1 nicht lesbar, es gelten die Vorgaben.").arg(file);
 }
 
-enum class Fault {
-  Malformed,
-  Binary,
-  NotText,
-  FolderIsFile,
-  FullDisk,
-  Unreadable,
-  ReadOnlyFile,
-  ReadOnlyFolder,
-  ClosedFolder
-};
+QString LoadedInPieces(const QString& file)
+{
+  return QStringLiteral("Pegulon: Einstellungen in %1 teilweise unlesbar, für Unlesbares gelten die Vorgaben.")
+      .arg(file);
+}
+
+// Each of these also stops root, as CI runs.
+enum class Fault { Malformed, Binary, NotText, FolderIsFile, FileIsFolder, FullDisk, NoWritableFolder };
 
 } // namespace
 
@@ -129,6 +114,8 @@ private slots:
   void faults_data();
   void faults();
   void interruptedSaveKeepsOldContent();
+  void linkStaysLink_data();
+  void linkStaysLink();
   void readAndWriteSetting();
 };
 
@@ -215,47 +202,28 @@ void SettingsTest::faults_data()
 {
   QTest::addColumn<Fault>("fault");
   QTest::addColumn<QStringList>("atStart");
-  QTest::addColumn<QString>("message"); // %1: the store's file
-  QTest::addColumn<bool>("whenClosing");
+  QTest::addColumn<bool>("reportedAtStart");
   QTest::addColumn<bool>("saved");
 
-  QTest::newRow("malformed lines") << Fault::Malformed << QStringList{"12", "1", "7"}
-                                   << LoadedInPieces("%1", "Inhalt fehlerhaft") << false << true;
-  QTest::newRow("binary file") << Fault::Binary << Defaults << LoadedInPieces("%1", "Inhalt fehlerhaft") << false
-                               << true;
-  QTest::newRow("value is no text") << Fault::NotText << QStringList{"50", "2", "7"}
-                                    << LoadedInPieces("%1", "ein Wert ist kein Text") << false << true;
-  QTest::newRow("folder is a file") << Fault::FolderIsFile << Defaults << SaveFailure("%1", "kein Zugriff") << true
-                                    << false;
-  QTest::newRow("full disk") << Fault::FullDisk << TextsBefore
-                             << SaveFailure("%1", "Schreiben fehlgeschlagen, Datenträger voll?") << true << false;
-  QTest::newRow("file not readable") << Fault::Unreadable << Defaults
-                                     << QStringLiteral("Pegulon: Einstellungen in %1 nicht lesbar (kein Zugriff), es "
-                                                       "gelten die Vorgaben.")
-                                     << false << false;
-  QTest::newRow("file read-only") << Fault::ReadOnlyFile << TextsBefore << SaveFailure("%1", "kein Zugriff") << true
-                                  << false;
-  QTest::newRow("folder read-only") << Fault::ReadOnlyFolder << TextsBefore << SaveFailure("%1", "kein Zugriff") << true
-                                    << false;
-  QTest::newRow("folder closed") << Fault::ClosedFolder << Defaults << SaveFailure("%1", "kein Zugriff") << true
-                                 << false;
+  QTest::newRow("malformed lines") << Fault::Malformed << QStringList{"12", "1", "7"} << true << true;
+  QTest::newRow("binary file") << Fault::Binary << Defaults << true << true;
+  QTest::newRow("value is no text") << Fault::NotText << QStringList{"50", "2", "7"} << true << true;
+  QTest::newRow("file in place of the folder") << Fault::FolderIsFile << Defaults << false << false;
+  QTest::newRow("folder in place of the file") << Fault::FileIsFolder << Defaults << true << false;
+  QTest::newRow("full disk") << Fault::FullDisk << TextsBefore << false << false;
+  QTest::newRow("folder in /proc") << Fault::NoWritableFolder << Defaults << false << false;
 }
 
 void SettingsTest::faults()
 {
   QFETCH(Fault, fault);
   QFETCH(QStringList, atStart);
-  QFETCH(QString, message);
-  QFETCH(bool, whenClosing);
+  QFETCH(bool, reportedAtStart);
   QFETCH(bool, saved);
-  const bool needsPermissions = fault == Fault::Unreadable || fault == Fault::ReadOnlyFile ||
-                                fault == Fault::ReadOnlyFolder || fault == Fault::ClosedFolder;
-  if (needsPermissions && geteuid() == 0)
-    QSKIP("permission bits do not stop root");
 
   QTemporaryDir home;
   QVERIFY(home.isValid());
-  const QString folder = home.path() + QStringLiteral("/config");
+  const QString folder = fault == Fault::NoWritableFolder ? QStringLiteral("/proc") : home.filePath("config");
   const QString file = folder + QStringLiteral("/Zisto.conf");
   QByteArray stored = StoredBefore;
   if (fault == Fault::Malformed)
@@ -270,31 +238,29 @@ void SettingsTest::faults()
 
   if (fault == Fault::FolderIsFile) {
     Put(folder, "kein Ordner");
-  } else {
+  } else if (fault == Fault::FileIsFolder) {
+    QVERIFY(QDir().mkpath(file + QStringLiteral("/Inhalt")));
+  } else if (fault != Fault::NoWritableFolder) {
     QVERIFY(QDir().mkpath(folder));
     Put(file, stored);
   }
   const QString occupied = fault == Fault::FolderIsFile ? folder : file;
   const QByteArray before = Contents(occupied);
-  PermissionsBack restore(folder);
-  if (fault == Fault::Unreadable)
-    QFile::setPermissions(file, {});
-  if (fault == Fault::ReadOnlyFile)
-    QFile::setPermissions(file, QFile::ReadOwner);
-  if (fault == Fault::ReadOnlyFolder)
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-  if (fault == Fault::ClosedFolder)
-    QFile::setPermissions(folder, {});
+  const QStringList entriesBefore = fault == Fault::NoWritableFolder
+                                        ? QStringList()
+                                        : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
   UseConfigFolder(folder);
 
-  if (!whenClosing)
-    ExpectOnlyMessage(message.arg(file));
+  if (fault == Fault::FileIsFolder)
+    ExpectOnlyMessage(LoadFailure(file));
+  else if (reportedAtStart)
+    ExpectOnlyMessage(LoadedInPieces(file));
   const auto form = OpenForm1();
   QCOMPARE(Inputs(*form), atStart);
   const QStringList typed{"33", "4", "5"};
   Type(*form, typed);
-  if (whenClosing)
-    ExpectOnlyMessage(message.arg(file));
+  if (!saved)
+    ExpectOnlyMessage(SaveFailure(file));
   {
     std::optional<FileSizeLimit> limit;
     if (fault == Fault::FullDisk)
@@ -303,16 +269,18 @@ void SettingsTest::faults()
   }
   QVERIFY(!form->isVisible());
 
-  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
   if (saved) {
     const auto again = OpenForm1();
     QCOMPARE(Inputs(*again), typed);
   } else {
     QCOMPARE(Contents(occupied), before);
   }
-  if (fault != Fault::FolderIsFile)
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Zisto.conf"});
+  // Nothing left behind beside the store.
+  if (fault == Fault::NoWritableFolder)
+    QVERIFY(!QFileInfo::exists(file));
+  else
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entriesBefore);
+  QVERIFY(QFileInfo(file).isDir() == (fault == Fault::FileIsFolder));
 }
 
 // A save cut off midway leaves the store as it was, not a shortened file:
@@ -324,7 +292,7 @@ void SettingsTest::interruptedSaveKeepsOldContent()
   {
     const auto form = OpenForm1();
     Type(*form, typed);
-    ExpectOnlyMessage(SaveFailure(SettingsFile(), "Schreiben fehlgeschlagen, Datenträger voll?"));
+    ExpectOnlyMessage(SaveFailure(SettingsFile()));
     const FileSizeLimit limit(16 * 1024);
     QVERIFY(form->close());
   }
@@ -338,6 +306,52 @@ void SettingsTest::interruptedSaveKeepsOldContent()
   }
   const auto form = OpenForm1();
   QCOMPARE(Inputs(*form), typed);
+}
+
+void SettingsTest::linkStaysLink_data()
+{
+  QTest::addColumn<bool>("diskFull");
+  QTest::newRow("saved through the link") << false;
+  QTest::newRow("cut short, old content back through the link") << true;
+}
+
+// Dotfiles kept in a repository: the store is a link into it, relative as
+// the usual tools make them, and other programs' keys live beside ours.
+void SettingsTest::linkStaysLink()
+{
+  QFETCH(bool, diskFull);
+  const QString dotfiles = QFileInfo(ConfigFolder()).absolutePath() + QStringLiteral("/dotfiles");
+  QVERIFY(QDir().mkpath(dotfiles));
+  const QString target = dotfiles + QStringLiteral("/Zisto.conf");
+  const QByteArray before = "[Andere]\nx=1\n\n" + StoredBefore;
+  Put(target, before);
+  QVERIFY(QFile::link(QStringLiteral("../dotfiles/Zisto.conf"), SettingsFile()));
+
+  const QStringList typed{diskFull ? QString(32767, u'x') : QStringLiteral("44"), "1,5", "3"};
+  {
+    const auto form = OpenForm1();
+    QCOMPARE(Inputs(*form), TextsBefore);
+    Type(*form, typed);
+    std::optional<FileSizeLimit> limit;
+    if (diskFull) {
+      ExpectOnlyMessage(SaveFailure(SettingsFile()));
+      limit.emplace(16 * 1024);
+    }
+    QVERIFY(form->close());
+  }
+  QVERIFY(QFileInfo(SettingsFile()).isSymLink());
+  QCOMPARE(QFileInfo(SettingsFile()).symLinkTarget(), target);
+  if (diskFull) {
+    QCOMPARE(Contents(target), before);
+  } else {
+    const QSettings stored(target, QSettings::IniFormat);
+    QCOMPARE(stored.value("Andere/x"), QVariant("1"));
+    QCOMPARE(stored.value("Optionen/h.Text"), QVariant("44"));
+  }
+  const auto again = OpenForm1();
+  QCOMPARE(Inputs(*again), diskFull ? TextsBefore : typed);
+  QCOMPARE(QDir(dotfiles).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Zisto.conf"});
+  QDir(dotfiles).removeRecursively();
 }
 
 void SettingsTest::readAndWriteSetting()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "settings/input_settings.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
@@ -48,7 +50,7 @@ inline QString SettingsFile() { return ConfigFolder() + QStringLiteral("/Zisto.c
   {                                                                                                                    \
     pegulon::test::PrepareEnvironment();                                                                               \
     QApplication application(argc, argv);                                                                              \
-    QApplication::setApplicationName(QStringLiteral("Zisto"));                                                         \
+    QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));                                  \
     pegulon::test::UseConfigFolder(pegulon::test::ConfigFolder());                                                     \
     TestClass test;                                                                                                    \
     return QTest::qExec(&test, argc, argv);                                                                            \

@@ -293,4 +293,29 @@ fi
 grep -Eqx 'h\.Text=37' "$settings_file" || fail "settings lost on closing the main window"
 say "ok: no window left, settings kept"
 
+say "check: the end of the desktop session (SIGTERM, SIGHUP, SIGINT) saves the inputs"
+# The result, or the message box, shows that the program has taken in what
+# was typed before the signal comes.
+while read -r signal h D L wait_on; do
+  start_program "$signal"
+  type_inputs "$h" "$D" "$L"
+  click start
+  if [[ $wait_on == box ]]; then
+    wait_for 5 "the message box for $h / $D / $L" has_window Zisto
+  else
+    wait_for 10 "the clipboard symbol after the sweep" clip_shown
+  fi
+  kill -s "$signal" "$program_pid"
+  expect_program_end
+  has_no_window Zisto || fail "the message box outlived the program"
+  for expected in "h\\.Text=$h" "D\\.Text=\"?$D\"?" "L\\.Text=$L"; do
+    grep -Eqx "$expected" "$settings_file" || fail "SIG$signal: settings file lacks $expected: $(tr '\n' ' ' <"$settings_file")"
+  done
+  say "ok: SIG$signal with the $wait_on shown: $h / $D / $L saved, status 0"
+done <<EOF
+TERM 44 1,5 3 result
+HUP 101 1 6 box
+INT 7 2,5 5 result
+EOF
+
 say "all checks passed"
