@@ -74,6 +74,7 @@ Form1::Form1()
   for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
     light.setColor(group, QPalette::Window, Qt::white);
   setPalette(light);
+  // Tool tips are windows of their own with the program's tool tip colours.
   QToolTip::setPalette(LightPalette());
   setAutoFillBackground(true);
   SetClientSizeInTwips(*this, 8520.0f, 2670.0f, false);

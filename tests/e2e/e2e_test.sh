@@ -299,12 +299,13 @@ say "check: on a dark KDE colour scheme the window keeps its light look"
 cp "$here/../../tools/dark-scheme.kdeglobals" "$work/config/kdeglobals"
 program_env=(XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5)
 start_program 3
-# Near-white captions and lines would vanish on the white window; dark
-# fields would be ink all over.
+# Dark fields would be ink all over; near-white captions and lines would
+# vanish on the white window. Until the window is painted it is all ink.
+field_h_white() { (($(ink 100 24 20 12) == 0)); }
+wait_for 10 "the field h white on the dark scheme" field_h_white
+(($(ink 148 20 3 17) == 0)) || fail "the button 'Inhalt berechnen' is not light on the dark scheme"
 (($(ink 136 20 1 120) >= 100)) || fail "the line left of 'Inhalt berechnen' is not dark on the dark scheme"
 (($(ink 8 4 81 14) >= 20)) || fail "the caption 'Füllhöhe h [cm]:' is not dark on the dark scheme"
-(($(ink 100 24 20 12) == 0)) || fail "the field h is not white on the dark scheme"
-(($(ink 148 20 3 17) == 0)) || fail "the button 'Inhalt berechnen' is not light on the dark scheme"
 say "ok: dark captions and lines, white fields, light buttons"
 
 say "check: on a German keyboard, dead keys put no accents into the fields"
