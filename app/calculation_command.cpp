@@ -26,6 +26,13 @@ QString NotANumberMessage(const QString& fieldName)
 
 QString ToText(double value) { return QString::fromStdString(NumberToText(value)); }
 
+// A result wider than the field shows its first digits, not its last.
+void ShowResult(QLineEdit& field, double litres)
+{
+  field.setText(ToText(litres));
+  field.setCursorPosition(0);
+}
+
 } // namespace
 
 void Form1::cmd_start_Click()
@@ -51,14 +58,17 @@ void Form1::cmd_start_Click()
     ShowMessage(this, QStringLiteral("Mit diesen Werten lässt sich kein Inhalt berechnen ! Bitte erneut eingeben !"));
     return;
   case ContentKind::Full:
+    ShowResult(*txt_Liter, result.litres);
+    // A tank of no size holds nothing: the gauge does not read full.
+    if (result.litres == 0.0)
+      return;
     // The gauge sweeps to 100 % as for any fill, and offers the result.
-    txt_Liter->setText(ToText(result.litres));
     state_.FillPercent = 100.0;
     Timer1->SetEnabled(true);
     return;
   case ContentKind::Partial:
     state_.CylinderRadius = result.radius;
-    txt_Liter->setText(ToText(result.litres));
+    ShowResult(*txt_Liter, result.litres);
     state_.FillPercent = result.percent;
     Timer1->SetEnabled(true);
     return;

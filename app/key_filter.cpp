@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/key_filter.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -32,6 +34,23 @@ bool DigitKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
   if (event->type() == QEvent::KeyPress)
     return Discards(*static_cast<QKeyEvent*>(event));
+  // Dead keys, compose sequences and input methods deliver their characters
+  // this way, past the key presses.
+  if (event->type() == QEvent::InputMethod) {
+    const auto& input = *static_cast<QInputMethodEvent*>(event);
+    QString commit = input.commitString();
+    commit.removeIf([](QChar c) { return !IsAcceptedCharacter(c); });
+    const QString& preedit = input.preeditString();
+    const bool preeditAccepted = std::all_of(preedit.begin(), preedit.end(), IsAcceptedCharacter);
+    if (commit == input.commitString() && preeditAccepted)
+      return false;
+    // A dead key's accent or a composed letter is neither shown nor inserted.
+    QInputMethodEvent accepted(preeditAccepted ? preedit : QString(),
+                               preeditAccepted ? input.attributes() : QList<QInputMethodEvent::Attribute>());
+    accepted.setCommitString(commit, input.replacementStart(), input.replacementLength());
+    QCoreApplication::sendEvent(watched, &accepted);
+    return true;
+  }
   return QObject::eventFilter(watched, event);
 }
 

@@ -7,6 +7,7 @@
 #include "info/formula_window.h"
 #include "info/model_window.h"
 #include "settings/input_settings.h"
+#include "surface/light_palette.h"
 #include "surface/placement.h"
 #include "surface/step_timer.h"
 #include "surface/twips_line.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 namespace pegulon {
 
@@ -66,9 +68,14 @@ Form1::Form1()
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Pegulon"));
   setWindowIcon(QIcon(QStringLiteral(":/assets/figure_icon.gif")));
-  QPalette background = palette();
-  background.setColor(QPalette::Window, Qt::white);
-  setPalette(background);
+  // The window and its artwork are light; so are its fields and buttons,
+  // on a dark desktop scheme as well.
+  QPalette light = LightPalette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    light.setColor(group, QPalette::Window, Qt::white);
+  setPalette(light);
+  // Tool tips are windows of their own with the program's tool tip colours.
+  QToolTip::setPalette(LightPalette());
   setAutoFillBackground(true);
   SetClientSizeInTwips(*this, 8520.0f, 2670.0f, false);
   // A face with Arial's metrics: the captions fit their boxes at 8 points.

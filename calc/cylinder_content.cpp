@@ -12,7 +12,7 @@ double ArcCos(double z)
   // 1 - z^2 would be 0 and the quotient undefined.
   if (z == 1.0)
     return 0.0;
-  return 2.0 * std::atan(1.0) - std::atan(z / std::sqrt(1.0 - std::pow(z, 2.0)));
+  return 2.0 * std::atan(1.0) - std::atan(z / std::sqrt(1.0 - z * z));
 }
 
 namespace {
@@ -31,7 +31,9 @@ ContentResult CylinderContent(double h, double D, double L)
   const double f = h * 10.0;
   const double d = D * 1000.0;
   const double l = L * 1000.0;
-  const double dSquared = std::pow(d, 2.0);
+  // Squares as exact products: correctly rounded, and the same whatever the
+  // compiler, optimisation level or maths library (pow need not be).
+  const double dSquared = d * d;
   const double fullVolume = ((dSquared * Pi()) / 4.0) * l;
 
   if (f > d)
@@ -46,8 +48,8 @@ ContentResult CylinderContent(double h, double D, double L)
   const double r = d / 2.0;
   const double z = (r - f) / r;
   const double alpha = ArcCos(z);
-  const double s = std::sqrt((r + r) * f - std::pow(f, 2.0)); // half the chord of the surface
-  const double rSquared = std::pow(r, 2.0);
+  const double s = std::sqrt((r + r) * f - f * f); // half the chord of the surface
+  const double rSquared = r * r;
   const double q = s / rSquared;
   const double w = (r - f) * q;
   double e = alpha - w;

@@ -9,9 +9,12 @@
 
 #include <QLabel>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace pegulon {
 
@@ -43,10 +46,31 @@ void TurnToZeroMark(const WindowState& state, TwipsLine& SecZ)
   Drehen(X, state, SecZ);
 }
 
+namespace {
+
+// The number written out without an exponent, with the decimal comma.
+std::string PositionalText(double value)
+{
+  char buffer[512]; // room for the largest double's 309 digits
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (error != std::errc{})
+    return {};
+  std::string text(buffer, end);
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+} // namespace
+
 QString FillLabelText(double fillPercent)
 {
+  std::string text = NumberToText(fillPercent);
+  // Four characters of 5,36E-06 would read "5,36 %"; of the positional form
+  // they read "0,00 %", which is what the tank holds.
+  if (text.find('E') != std::string::npos)
+    text = PositionalText(fillPercent);
   // The percentage text is plain ASCII, so four bytes are four characters.
-  return QString::fromStdString(NumberToText(fillPercent).substr(0, 4)) + QStringLiteral(" % voll");
+  return QString::fromStdString(text.substr(0, 4)) + QStringLiteral(" % voll");
 }
 
 void Timer1Tick(WindowState& state, const GaugeControls& controls)

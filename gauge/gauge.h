@@ -40,7 +40,8 @@ struct GaugeControls {
 // One step of the sweep towards FillPercent, run on every tick of Timer1.
 void Timer1Tick(WindowState& state, const GaugeControls& controls);
 
-// The gauge label: the first four characters of the percentage, " % voll".
+// The gauge label: the first four characters of the percentage, " % voll";
+// of a percentage written with an exponent, those of its positional form.
 QString FillLabelText(double fillPercent);
 
 } // namespace pegulon

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "info/info_window.h"
 
+#include "surface/light_palette.h"
 #include "surface/placement.h"
 #include "surface/twips_picture.h"
 
@@ -15,6 +16,7 @@ InfoWindow::InfoWindow(const Look& look, QWidget* mainWindow)
   setObjectName(look.name);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(look.caption);
+  setPalette(LightPalette()); // the pictures are drawn on white
   // The pictures are read now, when the window opens, not at program start.
   setWindowIcon(QIcon(look.icon));
   SetClientSizeInTwips(*this, look.clientWidth, look.clientHeight, true);

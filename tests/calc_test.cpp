@@ -109,8 +109,11 @@ void CalcTest::content()
   }
 }
 
-// The litres as the result field shows them: the last of 15 digits depends
-// on the order of every operation.
+// The litres as the result field shows them, all 15 digits: the last one
+// depends on the order of every operation and on how each square is taken.
+// The rows from 3,4 / 2,71 / 7,93 on come out one or more units different
+// in the last places where a square is taken by a maths library's pow, as a
+// build without optimisation does; every build must show the same text.
 void CalcTest::contentText_data()
 {
   QTest::addColumn<double>("h");
@@ -119,8 +122,15 @@ void CalcTest::contentText_data()
   QTest::addColumn<QString>("text");
   QTest::newRow("full") << 100.0 << 1.0 << 6.0 << "4712,38898038469";
   QTest::newRow("half full") << 50.0 << 1.0 << 6.0 << "2356,19449019234";
-  QTest::newRow("80/2/6,25") << 80.0 << 2.0 << 6.25 << "7334,2451661";
+  QTest::newRow("80/2/6,25") << 80.0 << 2.0 << 6.25 << "7334,24516613695";
   QTest::newRow("empty") << 0.0 << 1.0 << 6.0 << "0";
+  QTest::newRow("wider than the result field") << 1.0 << 0.3 << 0.5 << "0,361474866281513";
+  QTest::newRow("3,4/2,71/7,93") << 3.4 << 2.71 << 7.93 << "108,711015592999";
+  QTest::newRow("0,1/1,59/1,87") << 0.1 << 1.59 << 1.87 << "0,0994024173400578";
+  QTest::newRow("8,7/3,95/10,15") << 8.7 << 3.95 << 10.15 << "685,632792168587";
+  QTest::newRow("4,4/2,24/5,3") << 4.4 << 2.24 << 5.3 << "97,0379748799251";
+  QTest::newRow("42,6/3,43/10,91") << 42.6 << 3.43 << 10.91 << "7205,13319830484";
+  QTest::newRow("56,8/3,02/4,1") << 56.8 << 3.02 << 4.1 << "3828,96659000009";
 }
 
 void CalcTest::contentText()
@@ -130,9 +140,7 @@ void CalcTest::contentText()
   QFETCH(double, L);
   QFETCH(QString, text);
   const ContentResult result = CylinderContent(h, D, L);
-  const QString shown = QString::fromStdString(NumberToText(result.litres));
-  QVERIFY2(shown.startsWith(text), qPrintable(shown));
-  QVERIFY(shown.size() <= 16); // 15 digits and the comma
+  QCOMPARE(QString::fromStdString(NumberToText(result.litres)), text);
 }
 
 void CalcTest::arcCos()

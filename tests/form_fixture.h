@@ -85,4 +85,39 @@ private:
   QTimer poll_;
 };
 
+// A dark desktop colour scheme, as a platform theme hands it to the program,
+// for as long as the object lives.
+class DarkScheme {
+public:
+  DarkScheme() : saved_(QApplication::palette())
+  {
+    QPalette dark(QColor(252, 252, 252), QColor(42, 46, 50));
+    dark.setColor(QPalette::Base, QColor(27, 30, 32));
+    dark.setColor(QPalette::Text, QColor(252, 252, 252));
+    dark.setColor(QPalette::Button, QColor(49, 54, 59));
+    dark.setColor(QPalette::ButtonText, QColor(252, 252, 252));
+    dark.setColor(QPalette::ToolTipBase, QColor(49, 54, 59));
+    dark.setColor(QPalette::ToolTipText, QColor(252, 252, 252));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(110, 113, 115));
+    QApplication::setPalette(dark);
+  }
+  ~DarkScheme() { QApplication::setPalette(saved_); }
+  DarkScheme(const DarkScheme&) = delete;
+  DarkScheme& operator=(const DarkScheme&) = delete;
+
+private:
+  QPalette saved_;
+};
+
+// Every colour of every group, to compare a window's palette across schemes.
+inline QList<QColor> AllColours(const QPalette& palette)
+{
+  QList<QColor> colours;
+  for (int group = 0; group < QPalette::NColorGroups; ++group)
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+      if (role != QPalette::NoRole)
+        colours.append(palette.color(QPalette::ColorGroup(group), QPalette::ColorRole(role)));
+  return colours;
+}
+
 } // namespace pegulon::test

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/cylinder_content.h"
 #include "form_fixture.h"
 #include "gauge/gauge.h"
 #include "surface/step_timer.h"
@@ -77,6 +78,7 @@ private slots:
   void messageBoxEndsSweep();
   void realTimer();
   void tickCountSaturates();
+  void needleOnScreen();
 };
 
 void GaugeTest::init() { ForgetSettings(); }
@@ -186,7 +188,12 @@ void GaugeTest::sweeps_data()
   QTest::newRow("5,5") << 5.5 << "5,5 % voll" << 6 << 5 << -142.0;
   QTest::newRow("50: straight up") << 50.0 << "50 % voll" << 50 << 49 << -120.0;
   QTest::newRow("99,94: 5 o'clock") << 99.94 << "99,9 % voll" << 100 << 99 << -95.0;
-  QTest::newRow("0,00005: exponent form") << 0.00005 << "5E-0 % voll" << 1 << 0 << 0.0;
+  // Written with an exponent, 5E-05 and 5,36843320240374E-06 (h 0,001 in a
+  // tank of 1 m): the label takes its characters from 0,00005 and 0,0000053…
+  QTest::newRow("0,00005: exponent form") << 0.00005 << "0,00 % voll" << 1 << 0 << 0.0;
+  QTest::newRow("5,36E-06: exponent form")
+      << CylinderContent(0.001, 1.0, 6.0).percent << "0,00 % voll" << 1 << 0 << 0.0;
+  QTest::newRow("0,0001: still positional") << 0.0001 << "0,00 % voll" << 1 << 0 << 0.0;
   QTest::newRow("a hair over 100") << 100.000000011 << "100, % voll" << 101 << 100 << -95.0;
   QTest::newRow("full tank") << 100.0 << "100 % voll" << 100 << 99 << -95.0;
 }
@@ -292,6 +299,48 @@ void GaugeTest::tickCountSaturates()
   QCOMPARE(form->State().TickCount, std::int16_t{32767});
   form->Timer1_Timer();
   QCOMPARE(form->State().TickCount, std::int16_t{32767});
+}
+
+namespace {
+
+bool IsNeedleRed(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80; }
+
+// Red pixels along the painted needle, from just outside the centre dot to
+// the tip, but where the gauge label lies over it; none a little beyond the
+// tip.
+void CheckNeedleOnScreen(Form1& form, TwipsPoint tip)
+{
+  const QImage image = form.grab().toImage();
+  const QRect label = Child<QLabel>(form, "lbl_MEM").geometry();
+  const QPointF pivot = ToPixels(TwipsPoint{7110, 1317.5f});
+  const QPointF end = ToPixels(tip);
+  for (double t = 0.3; t <= 0.96; t += 0.06) {
+    const QPoint at = (pivot + (end - pivot) * t).toPoint();
+    if (label.contains(at))
+      continue;
+    QVERIFY2(IsNeedleRed(image.pixel(at)), qPrintable(QStringLiteral("t %1 at %2, %3").arg(t).arg(at.x()).arg(at.y())));
+  }
+  const QPoint beyond = (pivot + (end - pivot) * 1.2).toPoint();
+  QVERIFY2(!IsNeedleRed(image.pixel(beyond)), "the needle reaches past its tip");
+  // The centre dot covers the pivot: its deep red round about it, where the
+  // dial is white, green or pink.
+  const QPoint centre = pivot.toPoint();
+  for (const QPoint offset : {QPoint(0, 0), QPoint(-5, 0), QPoint(5, 0), QPoint(0, -5), QPoint(0, 5)}) {
+    const QRgb pixel = image.pixel(centre + offset);
+    QVERIFY2(qRed(pixel) > 100 && qGreen(pixel) < 60 && qBlue(pixel) < 60, "the centre dot over the pivot");
+  }
+}
+
+} // namespace
+
+// What the user sees of the needle: at load on the 0 % mark, after a sweep
+// to 50 % straight up.
+void GaugeTest::needleOnScreen()
+{
+  const auto form = OpenForm1();
+  CheckNeedleOnScreen(*form, TwipsPoint{6697, 2005});
+  RunSweep(*form, 50.0);
+  CheckNeedleOnScreen(*form, TwipsPoint{7109, 465});
 }
 
 PEGULON_TEST_MAIN(GaugeTest)

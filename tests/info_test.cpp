@@ -61,6 +61,7 @@ private slots:
   void sketchStaysVisible();
   void closingMainWindowClosesAll();
   void mainWindowOwnsThem();
+  void darkScheme();
 };
 
 void InfoTest::init() { ForgetSettings(); }
@@ -196,6 +197,34 @@ void InfoTest::mainWindowOwnsThem()
   form.reset();
   QVERIFY(NoneLeft<Form2>());
   QVERIFY(NoneLeft<Form3>());
+}
+
+// Both windows keep their light look on a dark desktop scheme; around the
+// tank the model window stays white.
+void InfoTest::darkScheme()
+{
+  const auto openBoth = [](Form1& form) {
+    QTest::mouseClick(&Child<QPushButton>(form, "cmd_formel"), Qt::LeftButton);
+    QTest::mouseClick(&Child<QPushButton>(form, "cmd_Bild"), Qt::LeftButton);
+    return std::pair{OpenWindows<Form2>().first(), OpenWindows<Form3>().first()};
+  };
+  QList<QColor> formulaLight;
+  QList<QColor> modelLight;
+  {
+    const auto form = OpenForm1();
+    const auto [formula, model] = openBoth(*form);
+    formulaLight = AllColours(formula->palette());
+    modelLight = AllColours(model->palette());
+  }
+  const DarkScheme dark;
+  const auto form = OpenForm1();
+  const auto [formula, model] = openBoth(*form);
+  QCOMPARE(AllColours(formula->palette()), formulaLight);
+  QCOMPARE(AllColours(model->palette()), modelLight);
+  QVERIFY(QTest::qWaitForWindowExposed(model));
+  const QImage picture = model->grab().toImage();
+  for (const QPoint margin : {QPoint(420, 10), QPoint(10, 415), QPoint(2, 2)})
+    QCOMPARE(picture.pixelColor(margin), QColor(Qt::white));
 }
 
 PEGULON_TEST_MAIN(InfoTest)

@@ -6,9 +6,14 @@
 #include "surface/twips_picture.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QToolTip>
+
+#include <algorithm>
+#include <array>
 
 using namespace pegulon;
 using namespace pegulon::test;
@@ -27,14 +32,20 @@ private slots:
   void keyFilter();
   void keyFilterWithoutCharacters();
   void pasteIsNotFiltered();
+  void inputMethod_data();
+  void inputMethod();
   void calculation_data();
   void calculation();
+  void fullWithoutContent_data();
+  void fullWithoutContent();
+  void resultShowsItsStart();
   void messageBox();
   void clipboard();
   void tabOrder();
   void enterAndEscapeDoNothing();
   void resizeKeepsControls();
   void exitSymbol();
+  void darkScheme();
 };
 
 void MainWindowTest::init() { ForgetSettings(); }
@@ -327,6 +338,48 @@ void MainWindowTest::pasteIsNotFiltered()
   QCOMPARE(field.text(), QStringLiteral("6.25"));
 }
 
+void MainWindowTest::inputMethod_data()
+{
+  // Each step is one input method event: the text being composed, then the
+  // text committed, as dead keys, compose sequences and input methods send.
+  QTest::addColumn<QStringList>("preedits");
+  QTest::addColumn<QStringList>("commits");
+  QTest::addColumn<QString>("after");
+  QTest::newRow("dead circumflex, space") << QStringList{"^", ""} << QStringList{"", "^"} << "80";
+  QTest::newRow("dead acute, e") << QStringList{QStringLiteral("´"), ""} << QStringList{"", QStringLiteral("é")}
+                                 << "80";
+  QTest::newRow("dead grave, a") << QStringList{"`", ""} << QStringList{"", QStringLiteral("à")} << "80";
+  QTest::newRow("dead circumflex, 2") << QStringList{"^", ""} << QStringList{"", QStringLiteral("²")} << "80";
+  QTest::newRow("digits and comma") << QStringList{""} << QStringList{"5,25"} << "805,25";
+  QTest::newRow("digits among others") << QStringList{""} << QStringList{QStringLiteral("1 ²x,5.")} << "801,5";
+  QTest::newRow("fullwidth digits") << QStringList{QStringLiteral("１")} << QStringList{QStringLiteral("１２")} << "80";
+  QTest::newRow("composing digits") << QStringList{"1", "12", ""} << QStringList{"", "", "12"} << "8012";
+}
+
+// The fields take only what they take from the keyboard, however it comes.
+void MainWindowTest::inputMethod()
+{
+  QFETCH(QStringList, preedits);
+  QFETCH(QStringList, commits);
+  QFETCH(QString, after);
+  const auto form = OpenForm1();
+  auto& field = Child<QLineEdit>(*form, "h");
+  field.setText(QStringLiteral("80"));
+  // The focus stays in D, so no cursor blinks in the pictures of h.
+  const QImage plain = field.grab().toImage();
+  for (qsizetype i = 0; i < commits.size(); ++i) {
+    QInputMethodEvent event(preedits[i], {});
+    event.setCommitString(commits[i]);
+    QApplication::sendEvent(&field, &event);
+    const bool accepted = std::all_of(preedits[i].begin(), preedits[i].end(),
+                                      [](QChar c) { return (c >= u'0' && c <= u'9') || c == u','; });
+    // An accent being composed is not shown in the field either.
+    if (!accepted && field.text() == QStringLiteral("80"))
+      QCOMPARE(field.grab().toImage(), plain);
+  }
+  QCOMPARE(field.text(), after);
+}
+
 void MainWindowTest::calculation_data()
 {
   QTest::addColumn<QString>("h");
@@ -420,6 +473,64 @@ void MainWindowTest::calculation()
   }
 }
 
+void MainWindowTest::fullWithoutContent_data()
+{
+  QTest::addColumn<QString>("h");
+  QTest::addColumn<QString>("D");
+  QTest::addColumn<QString>("L");
+  QTest::newRow("no diameter") << "0"
+                               << "0"
+                               << "6";
+  QTest::newRow("no length") << "100"
+                             << "1"
+                             << "0";
+}
+
+// A full tank that holds 0 litres: the result only, the gauge stays.
+void MainWindowTest::fullWithoutContent()
+{
+  QFETCH(QString, h);
+  QFETCH(QString, D);
+  QFETCH(QString, L);
+  const auto form = OpenForm1();
+  SetInputs(*form, h, D, L);
+  auto& needle = Child<TwipsLine>(*form, "SecZ");
+  const TwipsPoint zeroMark = needle.End();
+  MessageCatcher catcher;
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_start"), Qt::LeftButton);
+  QCOMPARE(Child<QLineEdit>(*form, "txt_Liter").text(), QStringLiteral("0"));
+  QVERIFY(!Child<StepTimer>(*form, "Timer1").IsEnabled());
+  QCOMPARE(form->State().FillPercent, 0.0);
+  QTest::qWait(50); // ticks would come every 10 ms
+  QCOMPARE(Child<QLabel>(*form, "lbl_MEM").text(), QStringLiteral("Füllstand"));
+  QVERIFY(!Child<TwipsPicture>(*form, "clip").isVisible());
+  QCOMPARE(needle.End(), zeroMark);
+  QCOMPARE(catcher.count, 0);
+}
+
+// A result wider than its field shows its first digits: 0,361474866281513
+// must not read ",361474866281513".
+void MainWindowTest::resultShowsItsStart()
+{
+  const auto form = OpenForm1();
+  auto& litres = Child<QLineEdit>(*form, "txt_Liter");
+  for (const auto& [h, D, L] :
+       {std::array{"1", "0,3", "0,5"}, std::array{"80", "2", "6,25"}, std::array{"100", "1", "6"}}) {
+    SetInputs(*form, QString::fromLatin1(h), QString::fromLatin1(D), QString::fromLatin1(L));
+    litres.setCursorPosition(litres.text().size());
+    form->cmd_start_Click();
+    QCOMPARE(litres.cursorPosition(), 0);
+    QVERIFY(!litres.hasSelectedText());
+  }
+  QCOMPARE(litres.text(), QStringLiteral("4712,38898038469"));
+  SetInputs(*form, QStringLiteral("1"), QStringLiteral("0,3"), QStringLiteral("0,5"));
+  form->cmd_start_Click();
+  QCOMPARE(litres.text(), QStringLiteral("0,361474866281513"));
+  // Frame and margins take 4 pixels a side: the text is wider than the room.
+  QVERIFY(litres.fontMetrics().horizontalAdvance(litres.text()) > litres.contentsRect().width() - 8);
+  QVERIFY(litres.inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < litres.width() / 4);
+}
+
 void MainWindowTest::messageBox()
 {
   const auto form = OpenForm1();
@@ -442,6 +553,7 @@ void MainWindowTest::clipboard()
   QTRY_VERIFY(clip.isVisible()); // at the end of the sweep
   QCOMPARE(litres.text(), QStringLiteral("2356,19449019234"));
   litres.setFocus();
+  QTest::keyClick(&litres, Qt::Key_End);
   QTest::keyClicks(&litres, QStringLiteral(" l"));
   QGuiApplication::clipboard()->setText(QStringLiteral("alt"));
   QTest::mouseClick(&clip, Qt::LeftButton);
@@ -461,22 +573,30 @@ void MainWindowTest::tabOrder()
   }
 }
 
+// No default button, no cancel button: whichever control has the focus.
 void MainWindowTest::enterAndEscapeDoNothing()
 {
   const auto form = OpenForm1();
+  QApplication::setActiveWindow(form.get());
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
   auto& litres = Child<QLineEdit>(*form, "txt_Liter");
   MessageCatcher catcher;
-  for (const char* name : {"D", "txt_Liter", "cmd_formel"}) {
+  for (const char* name : {"D", "h", "L", "cmd_start", "txt_Liter", "cmd_formel", "cmd_Bild"}) {
     QWidget& control = Child<QWidget>(*form, name);
     control.setFocus();
-    QTest::keyClick(&control, Qt::Key_Return);
-    QTest::keyClick(&control, Qt::Key_Enter);
-    QTest::keyClick(&control, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), &control);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+      QTest::keyClick(&control, key);
+      QCoreApplication::processEvents();
+      QVERIFY2(litres.text().isEmpty(), name);
+      QVERIFY2(!Child<StepTimer>(*form, "Timer1").IsEnabled(), name);
+      QVERIFY2(!Child<TwipsPicture>(*form, "Image1").isVisible(), name);
+      for (QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY2(window == form.get() || !window->isVisible(), qPrintable(window->objectName()));
+      QCOMPARE(catcher.count, 0);
+      QVERIFY(form->isVisible());
+    }
   }
-  QCoreApplication::processEvents();
-  QVERIFY(litres.text().isEmpty());
-  QCOMPARE(catcher.count, 0);
-  QVERIFY(form->isVisible());
 }
 
 void MainWindowTest::resizeKeepsControls()
@@ -501,6 +621,59 @@ void MainWindowTest::exitSymbol()
   QVERIFY(!form->isVisible());
   QSettings stored(SettingsFile(), QSettings::IniFormat);
   QCOMPARE(stored.value(QStringLiteral("Optionen/h.Text")).toString(), QStringLiteral("33"));
+}
+
+namespace {
+
+int Lightness(QRgb pixel) { return QColor(pixel).lightness(); }
+
+// The darkest pixel of a rectangle of the window's picture.
+int DarkestIn(const QImage& image, const QRect& rect)
+{
+  int darkest = 255;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      darkest = std::min(darkest, Lightness(image.pixel(x, y)));
+  return darkest;
+}
+
+} // namespace
+
+// On a dark desktop scheme the window looks as on a light one: dark
+// captions and lines on white, light fields and buttons with dark text.
+void MainWindowTest::darkScheme()
+{
+  QList<QList<QColor>> light;
+  const char* names[] = {"h", "txt_Liter", "cmd_start", "Label2", "Line1"};
+  {
+    const auto form = OpenForm1();
+    light.append(AllColours(form->palette()));
+    for (const char* name : names)
+      light.append(AllColours(Child<QWidget>(*form, name).palette()));
+  }
+  const DarkScheme dark;
+  const auto form = OpenForm1();
+  QList<QList<QColor>> onDark{AllColours(form->palette())};
+  for (const char* name : names)
+    onDark.append(AllColours(Child<QWidget>(*form, name).palette()));
+  QCOMPARE(onDark, light);
+
+  const QImage image = form->grab().toImage();
+  QVERIFY(Lightness(image.pixel(136, 80)) < 64);                            // Line1
+  QVERIFY(Lightness(image.pixel(256, 80)) < 64);                            // Line2
+  QVERIFY(DarkestIn(image, QRect(8, 4, 81, 14)) < 100);                     // caption "Füllhöhe h [cm]:"
+  QVERIFY(Lightness(image.pixel(120, 30)) > 240);                           // inside h, right of its text
+  QVERIFY(DarkestIn(image, QRect(10, 22, 20, 17)) < 100);                   // the text of h
+  QVERIFY(Lightness(image.pixel(147, 28)) > 200);                           // face of "Inhalt berechnen"
+  QVERIFY(DarkestIn(image, QRect(150, 20, 95, 17)) < 100);                  // its caption
+  QVERIFY(Lightness(image.pixel(int(4000 / 15.0), int(200 / 15.0))) > 240); // the white window
+
+  QCOMPARE(Child<QLabel>(*form, "Label5").palette().color(QPalette::WindowText), QColor(128, 128, 128));
+  QCOMPARE(Child<QLabel>(*form, "lbl_MEM").palette().color(QPalette::Disabled, QPalette::WindowText),
+           QColor(255, 128, 0));
+  QCOMPARE(Child<TwipsLine>(*form, "SecZ").Colour(), QColor(255, 0, 0));
+  QVERIFY(QToolTip::palette().color(QPalette::ToolTipBase).lightness() > 200);
+  QVERIFY(QToolTip::palette().color(QPalette::ToolTipText).lightness() < 64);
 }
 
 PEGULON_TEST_MAIN(MainWindowTest)

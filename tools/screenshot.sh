@@ -8,19 +8,20 @@
 #            sweep: the needle points straight up
 #   formula  after "Formel": the main window, the formula window below it
 #   model    after "Bild": the main window with the sketch, the model below it
+#   dark     as sweep50, on a dark KDE colour scheme (tools/dark-scheme.kdeglobals)
 # PEGULON defaults to build/release/pegulon, else build/ci/pegulon.
 # QT_SCALE_FACTOR from the environment is honoured; XVFB_FIRST_DISPLAY
 # (default 71) is where the search for a free display starts.
 set -euo pipefail
 
 usage() {
-  sed -n '4,12p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '3,14p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 [[ $# -ge 2 && $# -le 3 ]] || usage
 scenario=$1
 output=$2
-case $scenario in main | sweep50 | formula | model) ;; *) usage ;; esac
+case $scenario in main | sweep50 | formula | model | dark) ;; *) usage ;; esac
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [[ $# -eq 3 ]]; then
@@ -61,6 +62,11 @@ export XDG_CONFIG_HOME="$scratch/config"
 export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$XDG_CONFIG_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+if [[ $scenario == dark ]]; then
+  # Qt reads the colours from kdeglobals on a KDE desktop.
+  cp "$root/tools/dark-scheme.kdeglobals" "$XDG_CONFIG_HOME/kdeglobals"
+  export XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5
+fi
 
 "$pegulon" >"$scratch/pegulon.log" 2>&1 &
 pegulon_pid=$!
@@ -85,7 +91,7 @@ main=$(find_window Pegulon)
 xdotool windowmove --sync "$main" 0 0
 second=
 case $scenario in
-sweep50)
+sweep50 | dark)
   click "$main" 196 29
   sleep 1.5 # 50 ticks of 10 ms, and time to spare
   ;;

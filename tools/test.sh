@@ -3,8 +3,8 @@
 # Builds everything and runs every test headless, installing what a fresh
 # Debian 12 lacks: formatting, every file's licence line, the pictures
 # against their sources, the Debian package with lintian, the test suite
-# with sanitizers, a minute of fuzzing the calculation, and last the plain
-# suite, ending with CTest's summary.
+# with sanitizers, a minute of fuzzing the calculation, the calculation's
+# tests built by clang, and last the plain suite, ending with CTest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-packages.sh build test package
@@ -17,6 +17,11 @@ cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
 bash tests/fuzz/run.sh build/fuzz
+
+# A second compiler must show the same 15 digits.
+cmake --preset clang
+cmake --build --preset clang
+ctest --preset clang
 
 cmake --preset ci
 cmake --build --preset ci

@@ -3,7 +3,8 @@
 # Drives the built program as a user does, under an X server of its own and
 # with a settings folder of its own: types and pastes into the fields,
 # clicks, reads the clipboard, answers message boxes, closes the program and
-# starts it again. Every wait is bounded polling.
+# starts it again, last on a dark colour scheme with a German keyboard.
+# Every wait is bounded polling.
 #
 # Usage: tests/e2e/e2e_test.sh PATH/TO/pegulon
 set -euo pipefail
@@ -21,7 +22,7 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdotool xclip python3; do
+for tool in Xvfb xdotool xclip python3 setxkbmap; do
   command -v "$tool" >/dev/null || fail "$tool missing (bash tools/install-packages.sh test)"
 done
 [[ -x $program ]] || fail "no program at $program"
@@ -31,6 +32,7 @@ mkdir -p "$work/config" "$work/cache" "$work/data"
 mkdir -m 700 "$work/runtime"
 settings_file=$work/config/Zisto.conf
 program_pid=
+program_env=() # more of the desktop's environment for the next start
 clipboard_owners=()
 
 cleanup() {
@@ -122,7 +124,7 @@ start_program() {
   env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING -u QT_FONT_DPI \
     -u DBUS_SESSION_BUS_ADDRESS -u SESSION_MANAGER \
     QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" \
-    XDG_RUNTIME_DIR="$work/runtime" "$program" >"$work/program-$run.log" 2>&1 &
+    XDG_RUNTIME_DIR="$work/runtime" "${program_env[@]}" "$program" >"$work/program-$run.log" 2>&1 &
   program_pid=$!
   wait_for 20 "the main window 'Pegulon' of start $run" has_window Pegulon
   main_window=$(windows_titled Pegulon | head -n 1)
@@ -317,5 +319,31 @@ TERM 44 1,5 3 result
 HUP 101 1 6 box
 INT 7 2,5 5 result
 EOF
+
+say "check: on a dark KDE colour scheme the window keeps its light look"
+cp "$here/../../tools/dark-scheme.kdeglobals" "$work/config/kdeglobals"
+program_env=(XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5)
+start_program 3
+# Dark fields would be ink all over; near-white captions and lines would
+# vanish on the white window. Until the window is painted it is all ink.
+field_h_white() { (($(ink 100 24 20 12) == 0)); }
+wait_for 10 "the field h white on the dark scheme" field_h_white
+(($(ink 148 20 3 17) == 0)) || fail "the button 'Inhalt berechnen' is not light on the dark scheme"
+(($(ink 136 20 1 120) >= 100)) || fail "the line left of 'Inhalt berechnen' is not dark on the dark scheme"
+(($(ink 8 4 81 14) >= 20)) || fail "the caption 'Füllhöhe h [cm]:' is not dark on the dark scheme"
+say "ok: dark captions and lines, white fields, light buttons"
+
+say "check: on a German keyboard, dead keys put no accents into the fields"
+setxkbmap de || fail "setxkbmap de"
+type_into h 80
+# ^ and space, ´ and e, ` and a, ^ and 2 make ^, é, à and ².
+xdotool key --delay 40 dead_circumflex space dead_acute e dead_grave a dead_circumflex 2
+type_into D 2
+type_into L 6,25
+compute_and_copy
+[[ $copied == 7334,24516613695 ]] || fail "clipboard holds '$copied', expected 7334,24516613695 for h 80"
+say "ok: h kept 80, the result is $copied"
+click exit
+expect_program_end
 
 say "all checks passed"

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPalette>
+
+namespace pegulon {
+
+// The colours the windows are drawn for: dark text on light fields, buttons
+// and backgrounds, whatever colour scheme the desktop uses. Every role of
+// every group is set, so nothing of a dark scheme shows through.
+QPalette LightPalette();
+
+} // namespace pegulon
