@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
+#include "cli/command_line.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+  // Before any application object: the command line needs no display.
+  if (!pegulon::WantsWindow(argc, argv))
+    return pegulon::RunCommandLine(argc, argv);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Zisto"));
   QApplication::setDesktopFileName(QStringLiteral("de.pegulon.Pegulon"));
