@@ -3,6 +3,7 @@
 
 #include "calc/cylinder_content.h"
 #include "calc/full_content.h"
+#include "calc/number_text.h"
 
 #include <bit>
 #include <charconv>
@@ -45,42 +46,91 @@ double TopHeight(double D)
   return height;
 }
 
-struct Candidate {
-  double height = 0.0;
-  int digits = 0;
+// A decimal of at most 15 significant digits: whole × 10^exponent.
+struct Decimal {
+  long long whole = 0;
+  int exponent = 0;
+
+  double Value() const
+  {
+    const std::string text = std::to_string(whole) + "e" + std::to_string(exponent);
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+  }
+
+  int Digits() const
+  {
+    int digits = static_cast<int>(std::to_string(whole).size());
+    for (long long rest = whole; rest != 0 && rest % 10 == 0; rest /= 10)
+      --digits;
+    return whole == 0 ? 1 : digits;
+  }
 };
 
-// Decimals of 1 to 15 significant digits next to a height: its rounding at
-// each length and the decimal one unit either side of it.
-void AddDecimalsNear(double height, std::vector<Candidate>& candidates)
+Decimal Rounded(double value, int digits)
 {
-  for (int digits = 1; digits <= 15; ++digits) {
-    char buffer[64];
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, height, std::chars_format::scientific, digits - 1);
-    if (error != std::errc{})
-      continue;
-    // "d.ddde±x" as a whole number of `digits` digits and an exponent.
-    const std::string text(buffer, end);
-    const auto e = text.find('e');
-    std::string mantissa = text.substr(0, e);
-    if (const auto point = mantissa.find('.'); point != std::string::npos)
-      mantissa.erase(point, 1);
-    const long long whole = std::stoll(mantissa);
-    const int exponent = std::stoi(text.substr(e + 1)) - (digits - 1);
-    for (long long neighbour : {whole - 1, whole, whole + 1}) {
-      if (neighbour < 0)
-        continue;
-      const std::string decimal = std::to_string(neighbour) + "e" + std::to_string(exponent);
-      double value = 0.0;
-      std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
-      int significant = static_cast<int>(std::to_string(neighbour).size());
-      for (long long rest = neighbour; rest != 0 && rest % 10 == 0; rest /= 10)
-        --significant;
-      candidates.push_back({.height = value, .digits = neighbour == 0 ? 1 : significant});
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1).ptr;
+  // "d.ddde±x"
+  const std::string text(buffer, end);
+  const auto e = text.find('e');
+  std::string mantissa = text.substr(0, e);
+  if (const auto point = mantissa.find('.'); point != std::string::npos)
+    mantissa.erase(point, 1);
+  return {.whole = std::stoll(mantissa), .exponent = std::stoi(text.substr(e + 1)) - (digits - 1)};
+}
+
+// Picks the height to print among candidates: one whose litres read back as
+// exactly the text of LITER, else one within 14 digits, the shorter first;
+// failing both the closest.
+class HeightChoice {
+public:
+  HeightChoice(double litres, double D, double L)
+      : litres_(litres), D_(D), L_(L), litresText_(NumberToText(litres)), tolerance_(Tolerance(litres))
+  {
+  }
+
+  void Consider(const Decimal& decimal)
+  {
+    if (decimal.whole < 0)
+      return;
+    const double height = decimal.Value();
+    const std::optional<double> content = LitresAt(height, D_, L_);
+    if (!content)
+      return;
+    // The litres as --liter prints them, not as computed.
+    const std::string shown = NumberToText(*content);
+    const double error = std::fabs(NumberFromText(shown).value_or(*content) - litres_);
+    const int rank = shown == litresText_ ? 0 : error <= tolerance_ ? 1 : 2;
+    const int digits = decimal.Digits();
+    const bool better = !found_ || rank < rank_ || (rank == rank_ && rank < 2 && digits < digits_) ||
+                        (rank == rank_ && (rank == 2 || digits == digits_) && error < error_);
+    if (better) {
+      found_ = true;
+      height_ = height;
+      rank_ = rank;
+      digits_ = digits;
+      error_ = error;
     }
   }
-}
+
+  bool Found() const { return found_; }
+  bool Close() const { return found_ && rank_ < 2; }
+  double Height() const { return height_; }
+
+private:
+  double litres_;
+  double D_;
+  double L_;
+  std::string litresText_;
+  double tolerance_;
+  bool found_ = false;
+  double height_ = 0.0;
+  int rank_ = 2;
+  int digits_ = 0;
+  double error_ = 0.0;
+};
 
 } // namespace
 
@@ -94,6 +144,9 @@ HeightResult FillHeight(double litres, double D, double L)
   const double tolerance = Tolerance(litres);
   if (litres > *full + tolerance)
     return {.kind = HeightKind::MoreThanFull, .fullLitres = *full};
+  // The full tank is the diameter, as the dip chart's last row shows it.
+  if (litres >= *full - tolerance)
+    return {.kind = HeightKind::Found, .height = NumberFromText(NumberToText(D * 100.0)).value_or(D * 100.0)};
 
   // Bisection over the doubles themselves, which for positive values are
   // ordered as their bit patterns: at most 64 halvings down to two
@@ -119,38 +172,29 @@ HeightResult FillHeight(double litres, double D, double L)
   }
 
   // Near the bottom the rounding of the formula makes the content jump
-  // between neighbouring heights, so the nearest of a few short decimals
-  // around the bracket, not the bracket itself, is what prints well and
-  // computes back to LITER.
-  std::vector<Candidate> candidates;
-  AddDecimalsNear(std::bit_cast<double>(below), candidates);
-  AddDecimalsNear(std::bit_cast<double>(above), candidates);
-  std::optional<Candidate> best;
-  double bestError = 0.0;
-  for (const Candidate& candidate : candidates) {
-    const std::optional<double> candidateLitres = LitresAt(candidate.height, D, L);
-    if (!candidateLitres)
-      continue;
-    const double error = std::fabs(*candidateLitres - litres);
-    const bool close = error <= tolerance;
-    const bool bestClose = best && bestError <= tolerance;
-    bool better = false;
-    if (!best)
-      better = true;
-    else if (close != bestClose)
-      better = close;
-    else if (close && candidate.digits != best->digits)
-      better = candidate.digits < best->digits;
-    else
-      better = error < bestError;
-    if (better) {
-      best = candidate;
-      bestError = error;
+  // between neighbouring heights by more than the 14th digit, so the
+  // bracket itself may not compute back to LITER. Short decimals around it
+  // come first, as they print well; then the 15-digit decimals on either
+  // side, where the jumps leave some that do. Very shallow fills in a big
+  // tank (0,2 l in a 3 m tank) stay out of reach: there alpha and w cancel
+  // to so few digits that the contents the formula can give lie further
+  // apart than the 14th digit, and the closest is taken.
+  HeightChoice choice(litres, D, L);
+  for (const double end : {std::bit_cast<double>(below), std::bit_cast<double>(above)}) {
+    for (int digits = 1; digits <= 15; ++digits) {
+      const Decimal nearest = Rounded(end, digits);
+      for (const long long step : {-1LL, 0LL, 1LL})
+        choice.Consider({.whole = nearest.whole + step, .exponent = nearest.exponent});
     }
   }
-  if (!best)
+  const Decimal middle = Rounded(std::bit_cast<double>(above), 15);
+  for (long long step = 2; step <= 2000 && !choice.Close(); ++step) {
+    choice.Consider({.whole = middle.whole - step, .exponent = middle.exponent});
+    choice.Consider({.whole = middle.whole + step, .exponent = middle.exponent});
+  }
+  if (!choice.Found())
     return {};
-  return {.kind = HeightKind::Found, .height = best->height};
+  return {.kind = HeightKind::Found, .height = choice.Height()};
 }
 
 } // namespace pegulon::cli

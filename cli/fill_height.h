@@ -16,8 +16,9 @@ struct HeightResult {
 
 // LITER not negative, D and L in metres. The height found has at most 15
 // significant digits, the fewest for which CylinderContent gives back LITER
-// to 14 significant digits where any does, so that its text computes the
-// same litres again in the window and on the command line.
+// to 14 significant digits where any does (else the closest), so that its
+// text computes the same litres again in the window and on the command line.
+// The full tank is the diameter, as the dip chart shows it.
 HeightResult FillHeight(double litres, double D, double L);
 
 } // namespace pegulon::cli

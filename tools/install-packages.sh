@@ -8,7 +8,7 @@ declare -A needs=(
   [build]="cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2"
   [bench]="libx11-dev xvfb"
   [screenshot]="xvfb xdotool imagemagick"
-  [test]="clang-format libx11-dev xvfb xauth librsvg2-bin imagemagick desktop-file-utils appstream dpkg-dev xdotool clang libclang-rt-14-dev xclip python3"
+  [test]="clang-format poppler-utils libx11-dev xvfb xauth librsvg2-bin imagemagick desktop-file-utils appstream dpkg-dev xdotool clang libclang-rt-14-dev xclip python3"
 )
 
 wanted=()
