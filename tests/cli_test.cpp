@@ -4,6 +4,7 @@
 #include "calc/cylinder_content.h"
 #include "calc/full_content.h"
 #include "calc/number_text.h"
+#include "cli/command_line.h"
 
 #include <QDir>
 #include <QProcess>
@@ -67,6 +68,8 @@ private slots:
   void pdf_data();
   void pdf();
   void pdfUnwritable();
+  void window_data();
+  void window();
 
 private:
   Outcome Run(const QStringList& arguments, const QString& program = QStringLiteral(PEGULON_PROGRAM));
@@ -410,6 +413,34 @@ void CliTest::pdfUnwritable()
   QCOMPARE(outcome.out, QString());
   QVERIFY2(outcome.err.contains(QStringLiteral("lässt sich nicht schreiben")), qPrintable(outcome.err));
   QVERIFY(!QFile::exists(file));
+}
+
+void CliTest::window_data()
+{
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<bool>("window");
+  QTest::newRow("no arguments") << QStringList{} << true;
+  // How a session manager restarts the window.
+  QTest::newRow("session restore") << QStringList{"-session", "10d3a2"} << true;
+  QTest::newRow("platform") << QStringList{"-platform", "xcb"} << true;
+  QTest::newRow("task") << QStringList{"--liter", "80", "2", "6,25"} << false;
+  QTest::newRow("help") << QStringList{"--help"} << false;
+  QTest::newRow("a number") << QStringList{"-5"} << false;
+  QTest::newRow("unknown single dash") << QStringList{"-h"} << false;
+}
+
+void CliTest::window()
+{
+  QFETCH(QStringList, arguments);
+  QFETCH(bool, window);
+  std::vector<QByteArray> texts{QByteArrayLiteral("pegulon")};
+  for (const QString& argument : arguments)
+    texts.push_back(argument.toUtf8());
+  std::vector<char*> argv;
+  for (QByteArray& text : texts)
+    argv.push_back(text.data());
+  argv.push_back(nullptr);
+  QCOMPARE(WantsWindow(static_cast<int>(texts.size()), argv.data()), window);
 }
 
 QTEST_GUILESS_MAIN(CliTest)
