@@ -127,8 +127,9 @@ int RunChart(const Request& request)
   const DipChart chart = MakeDipChart(*D, *L, *step);
   switch (chart.problem) {
   case ChartProblem::TooManyRows:
-    return Fail(CannotCompute, "--schritt " + Quoted(request.step) + ": mehr als " +
-                                   WriteNumber(MaxChartRows, request.separator) + " Zeilen");
+    return Fail(CannotCompute, "--schritt " + Quoted(request.step.empty() ? "1" : request.step) + ": mehr als " +
+                                   WriteNumber(MaxChartRows, request.separator) +
+                                   " Zeilen, bitte eine größere Schrittweite wählen");
   case ChartProblem::CannotCompute:
     return Fail(CannotCompute,
                 "Füllhöhe " + WriteNumber(chart.failedHeight, request.separator) + " cm: " + NoContentMessage);
