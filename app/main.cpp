@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
 #include "app/session_end.h"
+#include "cli/command_line.h"
 #include "settings/input_settings.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+  // Before any application object: the command line needs no display.
+  if (!pegulon::WantsWindow(argc, argv))
+    return pegulon::RunCommandLine(argc, argv);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));
   QApplication::setDesktopFileName(QStringLiteral("de.pegulon.Pegulon"));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/cylinder_content.h"
 
+#include "calc/full_content.h"
+
 #include <cmath>
 
 namespace pegulon {
@@ -31,18 +33,15 @@ ContentResult CylinderContent(double h, double D, double L)
   const double f = h * 10.0;
   const double d = D * 1000.0;
   const double l = L * 1000.0;
-  // Squares as exact products: correctly rounded, and the same whatever the
-  // compiler, optimisation level or maths library (pow need not be).
-  const double dSquared = d * d;
-  const double fullVolume = ((dSquared * Pi()) / 4.0) * l;
+  const double fullVolume = FullVolume(d, l);
 
   if (f > d)
     return ContentResult{ContentKind::Overfull};
   if (f == d) {
-    const double litres = std::pow(10.0, -6.0) * fullVolume;
-    if (!std::isfinite(litres))
+    const std::optional<double> litres = FullContent(D, L);
+    if (!litres)
       return CannotCompute();
-    return ContentResult{ContentKind::Full, litres};
+    return ContentResult{ContentKind::Full, *litres};
   }
 
   const double r = d / 2.0;
@@ -67,7 +66,7 @@ ContentResult CylinderContent(double h, double D, double L)
   // divides 0 by 0, huge values overflow: each ends in NaN or infinity.
   if (!std::isfinite(litres) || !std::isfinite(percent) || !std::isfinite(r))
     return CannotCompute();
-  if (LostToUnderflow(dSquared) || LostToUnderflow(rSquared) || LostToUnderflow(base) || LostToUnderflow(fullVolume) ||
+  if (LostToUnderflow(d * d) || LostToUnderflow(rSquared) || LostToUnderflow(base) || LostToUnderflow(fullVolume) ||
       LostToUnderflow(volume))
     return CannotCompute();
   return ContentResult{ContentKind::Partial, litres, percent, r};

@@ -9,7 +9,7 @@ declare -A needs=(
   [bench]="libx11-dev xvfb"
   [screenshot]="xvfb xdotool imagemagick"
   [package]="dpkg-dev file binutils gzip lintian appstream desktop-file-utils xvfb xauth xdotool procps"
-  [test]="clang-format libx11-dev xvfb xauth librsvg2-bin imagemagick desktop-file-utils appstream dpkg-dev xdotool clang libclang-rt-14-dev xclip python3 x11-xkb-utils"
+  [test]="clang-format libx11-dev xvfb xauth librsvg2-bin imagemagick desktop-file-utils appstream dpkg-dev xdotool clang libclang-rt-14-dev xclip python3 x11-xkb-utils poppler-utils"
 )
 
 wanted=()

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/help_text.h"
+
+namespace pegulon::cli {
+
+const char* const HelpText = "Aufruf: pegulon\n"
+                             "  oder: pegulon --liter H D L [--punkt]\n"
+                             "  oder: pegulon --peiltabelle D L [--schritt S] [--csv | --pdf DATEI] [--punkt]\n"
+                             "  oder: pegulon --hoehe LITER D L [--punkt]\n"
+                             "Berechnet den Inhalt eines liegenden zylindrischen Tanks aus der Füllhöhe H\n"
+                             "in cm, dem Tankdurchmesser D in m und der Tanklänge L in m. Ohne Argumente\n"
+                             "öffnet sich das Fenster.\n"
+                             "\n"
+                             "  --liter H D L        den Inhalt in Litern und, nach einem Tabulator, die\n"
+                             "                       Füllung in Prozent ausgeben (100 für den vollen Tank)\n"
+                             "  --peiltabelle D L    die Peiltabelle ausgeben: Inhalt und Füllung für jede\n"
+                             "                       Füllhöhe von 0 bis zum Durchmesser, als Text\n"
+                             "      --schritt S      Abstand der Füllhöhen in cm (Vorgabe 1); die letzte\n"
+                             "                       Zeile ist immer der volle Tank\n"
+                             "      --csv            die Peiltabelle als CSV ausgeben (Semikolons, UTF-8,\n"
+                             "                       mit Kopfzeile)\n"
+                             "      --pdf DATEI      die Peiltabelle als PDF (A4) in DATEI schreiben\n"
+                             "  --hoehe LITER D L    die Füllhöhe in cm ausgeben, bei der der Tank LITER\n"
+                             "                       Liter enthält\n"
+                             "  --punkt              Zahlen mit Dezimalpunkt lesen und schreiben (80.5)\n"
+                             "                       statt mit Dezimalkomma (80,5)\n"
+                             "  --help               diese Hilfe anzeigen und beenden\n"
+                             "  --version            Versionsinformation anzeigen und beenden\n"
+                             "\n"
+                             "Zahlen stehen wie im Fenster mit Dezimalkomma und ohne Tausenderpunkte;\n"
+                             "\"1.000\" ist ohne --punkt keine Zahl.\n"
+                             "\n"
+                             "Beispiele:\n"
+                             "  pegulon --liter 80 2 6,25                 Inhalt bei 80 cm Füllhöhe\n"
+                             "  pegulon --punkt --liter 80.5 2 6.25       dasselbe mit Dezimalpunkt\n"
+                             "  pegulon --peiltabelle 2 6,25              Peiltabelle in Schritten von 1 cm\n"
+                             "  pegulon --peiltabelle 2 6,25 --schritt 0,5 --csv > tank.csv\n"
+                             "  pegulon --peiltabelle 2 6,25 --pdf peiltabelle.pdf\n"
+                             "  pegulon --hoehe 5000 2 6,25               Füllhöhe bei 5000 Litern\n"
+                             "\n"
+                             "Exit-Status:\n"
+                             "  0  alles in Ordnung\n"
+                             "  1  die Werte lassen sich nicht berechnen (Füllhöhe über dem Durchmesser,\n"
+                             "     negativ, keine Zahl) oder die Datei lässt sich nicht schreiben\n"
+                             "  2  falscher Aufruf (unbekannte Option, fehlender oder überzähliger Wert)\n";
+
+const char* const VersionText = "pegulon " PEGULON_VERSION "\n"
+                                "Lizenz GPLv3+: GNU GPL Version 3 oder neuer <https://gnu.org/licenses/gpl.html>.\n"
+                                "Dies ist freie Software: Sie dürfen sie verändern und weitergeben.\n"
+                                "Es gibt KEINE GARANTIE, soweit das Gesetz es zulässt.\n";
+
+} // namespace pegulon::cli

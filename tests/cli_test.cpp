@@ -1,0 +1,447 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line as scripts meet it: the real program, without display or
+// D-Bus, its output, messages and exit status.
+#include "calc/cylinder_content.h"
+#include "calc/full_content.h"
+#include "calc/number_text.h"
+#include "cli/command_line.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <optional>
+
+using namespace pegulon;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+double Number(const QString& text)
+{
+  const std::optional<double> value = NumberFromText(text.toStdString());
+  if (!value)
+    qFatal("not a number: %s", qPrintable(text));
+  return *value;
+}
+
+QString Text(double value) { return QString::fromStdString(NumberToText(value)); }
+
+QStringList Fields(const QString& line)
+{
+  return line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+// The data rows of the text chart, after its title, blank line and headings.
+QList<QStringList> TextRows(const QString& chart)
+{
+  QStringList lines = chart.split(QLatin1Char('\n'));
+  lines.removeLast(); // after the final newline
+  QList<QStringList> rows;
+  for (qsizetype i = 3; i < lines.size(); ++i)
+    rows.append(Fields(lines[i]));
+  return rows;
+}
+
+} // namespace
+
+class CliTest : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void outcome_data();
+  void outcome();
+  void chartRows_data();
+  void chartRows();
+  void csvReadsBack();
+  void heightRoundTrip_data();
+  void heightRoundTrip();
+  void pdf_data();
+  void pdf();
+  void pdfUnwritable();
+  void window_data();
+  void window();
+
+private:
+  Outcome Run(const QStringList& arguments, const QString& program = QStringLiteral(PEGULON_PROGRAM));
+
+  QTemporaryDir home_;
+};
+
+void CliTest::initTestCase()
+{
+  QVERIFY(home_.isValid());
+  QVERIFY(QDir(home_.path()).mkpath(QStringLiteral("config")));
+}
+
+// Nothing on the command line reads or writes the settings.
+void CliTest::cleanupTestCase() { QVERIFY(QDir(home_.filePath(QStringLiteral("config"))).isEmpty()); }
+
+Outcome CliTest::Run(const QStringList& arguments, const QString& program)
+{
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+  // A toolkit started on the desktop's platform would fail without a display.
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QStringLiteral("HOME"), home_.path());
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(program, arguments);
+  if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+    return {};
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+void CliTest::outcome_data()
+{
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QString>("out"); // the whole output, or its start when it ends without a newline
+  QTest::addColumn<QString>("err"); // a part of the message
+
+  const QString overfull = QStringLiteral("Die Füllhöhe ist größer als der Tankdurchmesser ! Bitte erneut eingeben !");
+  QTest::newRow("content") << QStringList{"--liter", "80", "2", "6,25"} << 0 << "7334,24516613695\t37,3530039052331\n"
+                           << "";
+  QTest::newRow("content, full tank") << QStringList{"--liter", "100", "1", "6"} << 0 << "4712,38898038469\t100\n"
+                                      << "";
+  QTest::newRow("content, empty") << QStringList{"--liter", "0", "1", "6"} << 0 << "0\t0\n"
+                                  << "";
+  QTest::newRow("content, overfull") << QStringList{"--liter", "101", "1", "6"} << 1 << "" << overfull;
+  QTest::newRow("content, 201 in 2,01") << QStringList{"--liter", "201", "2,01", "6"} << 1 << "" << overfull;
+  QTest::newRow("content, point without --punkt") << QStringList{"--liter", "1.000", "1", "6"} << 1 << ""
+                                                  << "Füllhöhe H „1.000“: keine gültige Zahl";
+  QTest::newRow("content, --punkt") << QStringList{"--punkt", "--liter", "80", "2", "6.25"} << 0
+                                    << "7334.24516613695\t37.3530039052331\n"
+                                    << "";
+  QTest::newRow("content, comma with --punkt") << QStringList{"--liter", "80", "2", "6,25", "--punkt"} << 1 << ""
+                                               << "Tanklänge L „6,25“";
+  QTest::newRow("content, negative length") << QStringList{"--liter", "50", "1", "-6"} << 1 << ""
+                                            << "Tanklänge L „-6“: der Wert darf nicht negativ sein";
+  QTest::newRow("content, no number") << QStringList{"--liter", "80", "zwei", "6"} << 1 << ""
+                                      << "Tankdurchmesser D „zwei“";
+  QTest::newRow("content, no length") << QStringList{"--liter", "0", "1", "0"} << 1 << ""
+                                      << "Mit diesen Werten lässt sich kein Inhalt berechnen !";
+  QTest::newRow("content, missing value") << QStringList{"--liter", "80", "2"} << 2 << ""
+                                          << "--liter braucht";
+  QTest::newRow("content, option for a value") << QStringList{"--liter", "80", "2", "--punkt"} << 2 << ""
+                                               << "--liter braucht";
+  QTest::newRow("content, extra value") << QStringList{"--liter", "80", "2", "6", "7"} << 2 << ""
+                                        << "überzähliges Argument „7“";
+  QTest::newRow("unknown option") << QStringList{"--liters", "80", "2", "6"} << 2 << ""
+                                  << "unbekannte Option „--liters“";
+  QTest::newRow("no task") << QStringList{"--punkt"} << 2 << ""
+                           << "keine Aufgabe";
+  QTest::newRow("two tasks") << QStringList{"--liter", "1", "2", "3", "--hoehe", "1", "2", "3"} << 2 << ""
+                             << "nur eine";
+
+  QTest::newRow("chart") << QStringList{"--peiltabelle", "0,02", "1"} << 0
+                         << "Peiltabelle: Tankdurchmesser D = 0,02 m, Tanklänge L = 1 m\n\n"
+                            "Höhe [cm]         Inhalt [l]  Füllung [%]\n"
+                            "        0                  0            0\n"
+                            "        1   0,15707963267949           50\n"
+                            "        2  0,314159265358979          100\n"
+                         << "";
+  QTest::newRow("chart, --punkt, CSV") << QStringList{"--peiltabelle", "0.02", "1", "--csv", "--punkt"} << 0
+                                       << "Höhe [cm];Inhalt [l];Füllung [%]\n0;0;0\n1;0.15707963267949;50\n"
+                                          "2;0.314159265358979;100\n"
+                                       << "";
+  QTest::newRow("chart, point without --punkt") << QStringList{"--peiltabelle", "2", "6.25"} << 1 << ""
+                                                << "Tanklänge L „6.25“";
+  QTest::newRow("chart, step 0") << QStringList{"--peiltabelle", "2", "6", "--schritt", "0"} << 1 << ""
+                                 << "der Wert muss größer als 0 sein";
+  QTest::newRow("chart, too many rows") << QStringList{"--peiltabelle", "200", "6", "--schritt=0,001"} << 1 << ""
+                                        << "mehr als 100000 Zeilen";
+  QTest::newRow("chart, missing length") << QStringList{"--peiltabelle", "2"} << 2 << ""
+                                         << "--peiltabelle braucht";
+  QTest::newRow("chart, missing step") << QStringList{"--peiltabelle", "2", "6", "--schritt"} << 2 << ""
+                                       << "der Option --schritt fehlt";
+  QTest::newRow("chart, CSV and PDF") << QStringList{"--peiltabelle", "2", "6", "--csv", "--pdf", "x.pdf"} << 2 << ""
+                                      << "schließen einander aus";
+  QTest::newRow("step without chart") << QStringList{"--liter", "1", "2", "3", "--schritt", "1"} << 2 << ""
+                                      << "--schritt gilt nur mit --peiltabelle";
+
+  QTest::newRow("height") << QStringList{"--hoehe", "7334,24516613695", "2", "6,25"} << 0 << "80\n"
+                          << "";
+  QTest::newRow("height, --punkt") << QStringList{"--punkt", "--hoehe", "2356.19449019234", "1", "6"} << 0 << "50\n"
+                                   << "";
+  QTest::newRow("height, more than full") << QStringList{"--hoehe", "4713", "1", "6"} << 1 << ""
+                                          << "der volle Tank fasst nur 4712,38898038469 l";
+  QTest::newRow("height, point without --punkt") << QStringList{"--hoehe", "1.000", "1", "6"} << 1 << ""
+                                                 << "Menge LITER „1.000“";
+  QTest::newRow("height, negative") << QStringList{"--hoehe", "-1", "1", "6"} << 1 << ""
+                                    << "nicht negativ";
+  QTest::newRow("height, missing value") << QStringList{"--hoehe", "1000", "1"} << 2 << ""
+                                         << "--hoehe braucht";
+
+  QTest::newRow("help") << QStringList{"--help"} << 0 << "Aufruf: pegulon"
+                        << "";
+  QTest::newRow("help wins") << QStringList{"--liter", "80", "2", "6,25", "--help"} << 0 << "Aufruf: pegulon"
+                             << "";
+  QTest::newRow("version") << QStringList{"--version"} << 0
+                           << QStringLiteral("pegulon " PEGULON_VERSION "\nLizenz GPLv3+") << "";
+}
+
+void CliTest::outcome()
+{
+  QFETCH(QStringList, arguments);
+  QFETCH(int, status);
+  QFETCH(QString, out);
+  QFETCH(QString, err);
+  const Outcome outcome = Run(arguments);
+  QCOMPARE(outcome.status, status);
+  if (out.endsWith(QLatin1Char('\n')) || out.isEmpty())
+    QCOMPARE(outcome.out, out);
+  else
+    QVERIFY2(outcome.out.startsWith(out), qPrintable(outcome.out));
+  if (err.isEmpty()) {
+    QCOMPARE(outcome.err, QString());
+  } else {
+    QVERIFY2(outcome.err.startsWith(QStringLiteral("pegulon: ")), qPrintable(outcome.err));
+    QVERIFY2(outcome.err.contains(err), qPrintable(outcome.err));
+  }
+}
+
+void CliTest::chartRows_data()
+{
+  QTest::addColumn<QString>("D");
+  QTest::addColumn<QString>("L");
+  QTest::addColumn<QString>("step");
+  QTest::newRow("3 x 10, tenths") << "3"
+                                  << "10"
+                                  << "0,1";
+  QTest::newRow("step does not divide") << "0,5"
+                                        << "2"
+                                        << "3";
+  // 201 cm is more than a diameter of 2,01 m in double precision.
+  QTest::newRow("2,01 m") << "2,01"
+                          << "6"
+                          << "1";
+  // No fill height in double precision equals 1001 mm exactly.
+  QTest::newRow("1,001 m") << "1,001"
+                           << "1"
+                           << "0,7";
+  QTest::newRow("hundredths of a millimetre") << "0,01"
+                                              << "1"
+                                              << "0,001";
+}
+
+// Every row is what the window shows for its height; the last is the full
+// tank, and the columns line up.
+void CliTest::chartRows()
+{
+  QFETCH(QString, D);
+  QFETCH(QString, L);
+  QFETCH(QString, step);
+  const Outcome outcome = Run({"--peiltabelle", D, L, "--schritt", step});
+  QCOMPARE(outcome.status, 0);
+  QCOMPARE(outcome.err, QString());
+  const QList<QStringList> rows = TextRows(outcome.out);
+  const double diameter = Number(D);
+  const double length = Number(L);
+  const double stepValue = Number(step);
+  QCOMPARE(rows.size(), static_cast<qsizetype>(std::ceil(diameter * 100.0 / stepValue - 1e-9)) + 1);
+
+  for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
+    QCOMPARE(rows[i].size(), 3);
+    QCOMPARE(rows[i][0], Text(static_cast<double>(i) * stepValue));
+    const ContentResult result = CylinderContent(Number(rows[i][0]), diameter, length);
+    QCOMPARE(result.kind, ContentKind::Partial);
+    QCOMPARE(rows[i][1], Text(result.litres));
+    QCOMPARE(rows[i][2], Text(result.percent));
+  }
+  const QStringList& last = rows.last();
+  QCOMPARE(last[0], Text(diameter * 100.0));
+  const double radius = diameter / 2.0;
+  const double full = 3.14159265358979 * radius * radius * length * 1000.0;
+  QVERIFY2(std::fabs(Number(last[1]) - full) <= full * 1e-13, qPrintable(last[1]));
+  QCOMPARE(last[2], QStringLiteral("100"));
+
+  const QStringList lines = outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  for (qsizetype i = 2; i < lines.size(); ++i)
+    QCOMPARE(lines[i].size(), lines[1].size());
+}
+
+// Read back as a spreadsheet would: a header and the text chart's numbers.
+void CliTest::csvReadsBack()
+{
+  const QStringList tank{"--peiltabelle", "1,5", "4", "--schritt", "2,5"};
+  const Outcome text = Run(tank);
+  const Outcome csv = Run(tank + QStringList{"--csv"});
+  QCOMPARE(csv.status, 0);
+  QCOMPARE(csv.err, QString());
+  QVERIFY(csv.out.endsWith(QLatin1Char('\n')));
+  const QStringList lines = csv.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QCOMPARE(lines.first(), QStringLiteral("Höhe [cm];Inhalt [l];Füllung [%]"));
+  const QList<QStringList> rows = TextRows(text.out);
+  QCOMPARE(lines.size() - 1, rows.size());
+  for (qsizetype i = 0; i < rows.size(); ++i)
+    QCOMPARE(lines[i + 1].split(QLatin1Char(';')), rows[i]);
+}
+
+void CliTest::heightRoundTrip_data()
+{
+  QTest::addColumn<QString>("D");
+  QTest::addColumn<QString>("L");
+  QTest::addColumn<QString>("height"); // litres from this height, or
+  QTest::addColumn<QString>("litres"); // these litres
+  QTest::addColumn<QString>("shown");  // the height expected instead of a round trip
+  const auto row = [](const char* name, const char* D, const char* L, const char* height, const QString& litres = {},
+                      const char* shown = "") { QTest::newRow(name) << D << L << height << litres << shown; };
+  const auto full = [](double D, double L) { return Text(*FullContent(D, L)); };
+
+  row("empty", "3", "10", "0");
+  row("tenth of a millimetre", "3", "10", "0,01");
+  row("tenth of a millimetre, small tank", "0,5", "1", "0,01");
+  row("a tenth of a millimetre higher", "2,5", "7", "123,45");
+  row("worked example", "2", "6,25", "80");
+  row("half full", "1", "6", "50");
+  row("tenth of a millimetre below full", "3", "10", "299,99");
+  row("full", "3", "10", "300");
+  // The dip chart's last row: 201 and 100,1, which the window takes as more
+  // than the diameter, and no height below computes the full litres.
+  row("full, 2,01 m", "2,01", "6", "", full(2.01, 6.0), "201");
+  row("full, 1,001 m", "1,001", "1", "", full(1.001, 1.0), "100,1");
+  row("typed litres", "3", "10", "", "1000");
+  row("typed litres, many digits", "2", "6,25", "", "12345,6789012345");
+  row("a glass", "1", "2", "", "0,2");
+}
+
+// The height found computes the litres again, to 14 significant digits.
+void CliTest::heightRoundTrip()
+{
+  QFETCH(QString, D);
+  QFETCH(QString, L);
+  QFETCH(QString, height);
+  QFETCH(QString, litres);
+  QFETCH(QString, shown);
+  if (litres.isEmpty()) {
+    const Outcome content = Run({"--liter", height, D, L});
+    QCOMPARE(content.status, 0);
+    litres = content.out.split(QLatin1Char('\t')).first();
+  }
+  const Outcome found = Run({"--hoehe", litres, D, L});
+  QCOMPARE(found.status, 0);
+  QCOMPARE(found.err, QString());
+  QVERIFY(found.out.endsWith(QLatin1Char('\n')));
+  const QString foundHeight = found.out.trimmed();
+  if (!shown.isEmpty()) {
+    QCOMPARE(foundHeight, shown);
+    return;
+  }
+  const Outcome back = Run({"--liter", foundHeight, D, L});
+  QCOMPARE(back.status, 0);
+  const double wanted = Number(litres);
+  const double got = Number(back.out.split(QLatin1Char('\t')).first());
+  const double tolerance = wanted == 0.0 ? 0.0 : std::pow(10.0, std::floor(std::log10(wanted)) - 13.0) / 2.0;
+  QVERIFY2(std::fabs(got - wanted) <= tolerance, qPrintable(foundHeight + QStringLiteral(" gives ") + back.out));
+  if (!height.isEmpty())
+    QVERIFY2(std::fabs(Number(foundHeight) - Number(height)) <= 1e-6, qPrintable(foundHeight));
+}
+
+void CliTest::pdf_data()
+{
+  QTest::addColumn<QStringList>("tank");
+  QTest::addColumn<QString>("tankText");
+  QTest::addColumn<int>("rows");
+  QTest::newRow("one page") << QStringList{"0,5", "2"} << "Tankdurchmesser D = 0,5 m, Tanklänge L = 2 m" << 51;
+  QTest::newRow("many pages") << QStringList{"3", "10", "--schritt", "0,1"}
+                              << "Tankdurchmesser D = 3 m, Tanklänge L = 10 m" << 3001;
+}
+
+// Every row of the chart on A4 pages, each page with title, tank and number.
+void CliTest::pdf()
+{
+  QFETCH(QStringList, tank);
+  QFETCH(QString, tankText);
+  QFETCH(int, rows);
+  const QString file = home_.filePath(QStringLiteral("Peiltabelle %1.pdf").arg(QTest::currentDataTag()));
+  const Outcome written = Run(QStringList{"--peiltabelle"} + tank + QStringList{"--pdf", file});
+  QCOMPARE(written.status, 0);
+  QCOMPARE(written.out, QString());
+  QCOMPARE(written.err, QString());
+
+  const Outcome info = Run({file}, QStringLiteral(PDFINFO));
+  QCOMPARE(info.status, 0);
+  QVERIFY2(info.out.contains(QRegularExpression(QStringLiteral("Page size:.*\\(A4\\)"))), qPrintable(info.out));
+  const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.out);
+  QVERIFY(pages.hasMatch());
+  const int pageCount = pages.captured(1).toInt();
+  if (rows < 100)
+    QCOMPARE(pageCount, 1);
+  else
+    QVERIFY(pageCount > 1);
+
+  const Outcome text = Run({"-layout", file, "-"}, QStringLiteral(PDFTOTEXT));
+  QCOMPARE(text.status, 0);
+  const QStringList pageTexts = text.out.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+  QCOMPARE(pageTexts.size(), pageCount);
+  for (int page = 0; page < pageCount; ++page) {
+    QVERIFY(pageTexts[page].contains(QStringLiteral("Peiltabelle")));
+    QVERIFY(pageTexts[page].contains(tankText));
+    QVERIFY(pageTexts[page].contains(QStringLiteral("Seite %1 von %2").arg(page + 1).arg(pageCount)));
+  }
+  // The rows as the text chart has them, each litre figure on the pages.
+  const QList<QStringList> chart = TextRows(Run(QStringList{"--peiltabelle"} + tank).out);
+  QCOMPARE(chart.size(), rows);
+  const QStringList words = Fields(text.out);
+  const QSet<QString> printed(words.begin(), words.end());
+  for (const QStringList& row : chart)
+    QVERIFY2(printed.contains(row[1]), qPrintable(row.join(QLatin1Char(' '))));
+  QVERIFY(text.out.contains(QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(chart[7][0]) +
+                                               QStringLiteral("\\s+") + QRegularExpression::escape(chart[7][1]) +
+                                               QStringLiteral("\\s+") + QRegularExpression::escape(chart[7][2]))));
+}
+
+void CliTest::pdfUnwritable()
+{
+  const QString file = home_.filePath(QStringLiteral("no such folder/chart.pdf"));
+  const Outcome outcome = Run({"--peiltabelle", "1", "2", "--pdf", file});
+  QCOMPARE(outcome.status, 1);
+  QCOMPARE(outcome.out, QString());
+  QVERIFY2(outcome.err.contains(QStringLiteral("lässt sich nicht schreiben")), qPrintable(outcome.err));
+  QVERIFY(!QFile::exists(file));
+}
+
+void CliTest::window_data()
+{
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<bool>("window");
+  QTest::newRow("no arguments") << QStringList{} << true;
+  // How a session manager restarts the window.
+  QTest::newRow("session restore") << QStringList{"-session", "10d3a2"} << true;
+  QTest::newRow("platform") << QStringList{"-platform", "xcb"} << true;
+  QTest::newRow("task") << QStringList{"--liter", "80", "2", "6,25"} << false;
+  QTest::newRow("help") << QStringList{"--help"} << false;
+  QTest::newRow("a number") << QStringList{"-5"} << false;
+  QTest::newRow("unknown single dash") << QStringList{"-h"} << false;
+}
+
+void CliTest::window()
+{
+  QFETCH(QStringList, arguments);
+  QFETCH(bool, window);
+  std::vector<QByteArray> texts{QByteArrayLiteral("pegulon")};
+  for (const QString& argument : arguments)
+    texts.push_back(argument.toUtf8());
+  std::vector<char*> argv;
+  for (QByteArray& text : texts)
+    argv.push_back(text.data());
+  argv.push_back(nullptr);
+  QCOMPARE(WantsWindow(static_cast<int>(texts.size()), argv.data()), window);
+}
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "cli_test.moc"
