@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 
+#include "app/result_announcer.h"
 #include "calc/cylinder_content.h"
 #include "calc/number_text.h"
 #include "surface/message_box.h"
@@ -30,6 +31,7 @@ QString ToText(double value) { return QString::fromStdString(NumberToText(value)
 
 void Form1::cmd_start_Click()
 {
+  announcer_->Clear();
   ResetAll();
   // All three are read before any is judged.
   const std::optional<double> hValue = FieldValue(*h);
@@ -53,12 +55,14 @@ void Form1::cmd_start_Click()
   case ContentKind::Full:
     // The gauge sweeps to 100 % as for any fill, and offers the result.
     txt_Liter->setText(ToText(result.litres));
+    announcer_->Litres(txt_Liter->text());
     state_.FillPercent = 100.0;
     Timer1->SetEnabled(true);
     return;
   case ContentKind::Partial:
     state_.CylinderRadius = result.radius;
     txt_Liter->setText(ToText(result.litres));
+    announcer_->Litres(txt_Liter->text());
     state_.FillPercent = result.percent;
     Timer1->SetEnabled(true);
     return;

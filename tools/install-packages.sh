@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a task needs that the machine lacks.
-# Usage: tools/install-packages.sh build|test|bench|screenshot ...
+# Usage: tools/install-packages.sh build|test|bench|screenshot|screen-reader ...
 set -euo pipefail
 
 declare -A needs=(
   [build]="cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2"
   [bench]="libx11-dev xvfb"
   [screenshot]="xvfb xdotool imagemagick"
-  [test]="clang-format libx11-dev xvfb xauth librsvg2-bin imagemagick desktop-file-utils appstream dpkg-dev xdotool clang libclang-rt-14-dev xclip python3"
+  [screen-reader]="xvfb xdotool xclip dbus at-spi2-core python3-pyatspi orca openbox"
+  [test]="clang-format libx11-dev xvfb xauth librsvg2-bin imagemagick desktop-file-utils appstream dpkg-dev xdotool clang libclang-rt-14-dev xclip python3 dbus at-spi2-core python3-pyatspi"
 )
 
 wanted=()
