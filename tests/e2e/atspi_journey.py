@@ -9,6 +9,8 @@ end by Ctrl+Q.
 
 Needs an X server, a D-Bus session bus and the accessibility bus on it (see
 tests/e2e/atspi_test.sh), xdotool and xclip. Every wait is bounded polling.
+PEGULON_JOURNEY_PAUSE=SECONDS pauses after each key for a screen reader
+that listens along (tools/orca-journey.sh).
 """
 import os
 import subprocess
@@ -22,6 +24,8 @@ from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 WAIT = 30  # seconds; generous for a busy machine
+# Seconds to let a listening screen reader finish speaking after each key.
+PAUSE = float(os.environ.get("PEGULON_JOURNEY_PAUSE", "0"))
 
 
 def say(text):
@@ -57,13 +61,22 @@ def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True, timeout=WAIT)
 
 
+def pause():
+    deadline = time.monotonic() + PAUSE
+    while time.monotonic() < deadline:
+        pump()
+        time.sleep(0.02)
+
+
 def key(*names):
     for name in names:
         xdotool("key", name)
+        pause()
 
 
 def type_text(text):
     xdotool("type", "--delay", "40", text)
+    pause()
 
 
 def clipboard():
@@ -213,8 +226,13 @@ def calculate(program, announcements):
     announcements.heard.clear()
     key("space")
     litres = "7334,24516613695 Liter"
-    expected = [litres, litres + ", 37,3 % voll"]
-    wait_for("the result and the fill announced", lambda: [n for n, _ in announcements.heard] == expected)
+    result = litres + ", 37,3 % voll"
+    wait_for("the result and the fill announced", lambda: len(announcements.heard) >= 2)
+    # The text is read when the event is taken up; on a busy machine the
+    # second may already stand there when the first is read.
+    heard = [name for name, _ in announcements.heard]
+    if len(heard) != 2 or heard[0] not in (litres, result) or heard[1] != result:
+        raise Failure(f"announced {heard}, expected '{litres}', then '{result}'")
     for text, focus in announcements.heard:
         if focus != "Inhalt berechnen":
             raise Failure(f"'{text}' announced with the focus on '{focus}', not on the button")
@@ -222,7 +240,7 @@ def calculate(program, announcements):
     value = gauge.queryValue().currentValue
     if abs(value - 37.353004) > 1e-5:
         raise Failure(f"the gauge's value is {value}, not 37.353004")
-    say("ok: announced '" + "', then '".join(expected) + "' with the focus on the button; gauge at 37.353")
+    say("ok: announced '" + "', then '".join(heard) + "' with the focus on the button; gauge at 37.353")
 
 
 def copy_result(program):
