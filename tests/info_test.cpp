@@ -60,6 +60,7 @@ private slots:
   void pictureClickCloses();
   void keyboard_data();
   void keyboard();
+  void quitFromInformationWindow();
   void modelWindow();
   void sketchStaysVisible();
   void closingMainWindowClosesAll();
@@ -175,6 +176,19 @@ void InfoTest::keyboard()
   QTRY_VERIFY(NoneLeft<InfoWindow>());
   QTRY_COMPARE(QApplication::activeWindow(), form.get());
   QCOMPARE(QApplication::focusWidget(), &opener);
+}
+
+// Ctrl+Q is the program's Quit, whichever of its windows has the keyboard.
+void InfoTest::quitFromInformationWindow()
+{
+  const auto form = OpenActiveForm1();
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_formel"), Qt::LeftButton);
+  Form2* formula = OpenWindows<Form2>().first();
+  QApplication::setActiveWindow(formula);
+  QVERIFY(QTest::qWaitForWindowActive(formula));
+  QTest::keyClick(&formula->Picture(), Qt::Key_Q, Qt::ControlModifier);
+  QVERIFY(!form->isVisible());
+  QTRY_VERIFY(NoneLeft<Form2>());
 }
 
 void InfoTest::modelWindow()

@@ -15,6 +15,7 @@ that listens along (tools/orca-journey.sh).
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import gi
@@ -112,9 +113,13 @@ class Program:
     """The running program as the accessibility bus shows it."""
 
     def __init__(self, path):
-        self.process = subprocess.Popen([path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        self.output = tempfile.TemporaryFile(mode="w+")
+        self.process = subprocess.Popen([path], stdout=self.output, stderr=subprocess.STDOUT,
                                         env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                                                  QT_QPA_PLATFORM="xcb"))
+        self.app = None
+
+    def connect(self):
         self.app = wait_for("the program on the accessibility bus", self._find_app)
         # Read every property afresh: what is asked is what the program says now.
         self.app.set_cache_mask(Atspi.Cache.NONE)
@@ -156,6 +161,10 @@ class Program:
         if not self.ended():
             self.process.kill()
         self.process.wait(timeout=WAIT)
+
+    def last_words(self, lines=40):
+        self.output.seek(0)
+        return "".join(self.output.readlines()[-lines:])
 
 
 class Announcements:
@@ -324,35 +333,46 @@ def quit_from_field(program):
     say("ok: Ctrl+Q in the field h ended the program with status 0")
 
 
+def journey(program, announcements):
+    window_id = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Pegulon$"],
+                               capture_output=True, text=True, check=True, timeout=WAIT).stdout.split()[0]
+    # What a window manager does for a new window; there may be none.
+    xdotool("windowfocus", "--sync", window_id)
+    focusable = check_tree(program)
+    expected_stops = ["In die Zwischenablage kopieren", "Beenden", "Füllhöhe h in Zentimetern",
+                      "Tankdurchmesser D in Metern", "Tanklänge L in Metern", "Inhalt berechnen",
+                      "Inhalt V in Litern", "Bild", "Formel"]
+    if sorted(focusable) != sorted(expected_stops):
+        raise Failure(f"focusable parts {focusable}, expected {expected_stops}")
+    type_inputs(program)
+    calculate(program, announcements)
+    copy_result(program)
+    information_windows(program)
+    tab_stops_end(program)
+    message_box(program)
+    quit_from_field(program)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     program = Program(sys.argv[1])
-    announcements = Announcements(program)
+    announcements = None
+    failure = None
     try:
-        window_id = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Pegulon$"],
-                                   capture_output=True, text=True, check=True, timeout=WAIT).stdout.split()[0]
-        # What a window manager does for a new window; there is none here.
-        xdotool("windowfocus", "--sync", window_id)
-        focusable = check_tree(program)
-        expected_stops = ["In die Zwischenablage kopieren", "Beenden", "Füllhöhe h in Zentimetern",
-                          "Tankdurchmesser D in Metern", "Tanklänge L in Metern", "Inhalt berechnen",
-                          "Inhalt V in Litern", "Bild", "Formel"]
-        if sorted(focusable) != sorted(expected_stops):
-            raise Failure(f"focusable parts {focusable}, expected {expected_stops}")
-        type_inputs(program)
-        calculate(program, announcements)
-        copy_result(program)
-        information_windows(program)
-        tab_stops_end(program)
-        message_box(program)
-        quit_from_field(program)
-    except Failure as failure:
-        print(f"atspi: FAILED: {failure}", file=sys.stderr, flush=True)
-        return 1
+        program.connect()
+        announcements = Announcements(program)
+        journey(program, announcements)
+    except (Failure, subprocess.SubprocessError) as error:
+        failure = error
     finally:
-        announcements.close()
+        if announcements:
+            announcements.close()
         program.stop()
+    if failure:
+        print(f"atspi: FAILED: {failure}", file=sys.stderr)
+        print("--- the program's output:\n" + program.last_words(), file=sys.stderr, flush=True)
+        return 1
     say("all checks passed")
     return 0
 

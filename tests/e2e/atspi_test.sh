@@ -51,4 +51,8 @@ source "$here/../../tools/atspi-session.sh"
 export XVFB_FIRST_DISPLAY=${PEGULON_ATSPI_FIRST_DISPLAY:-130}
 start_atspi_session "$work" || fail "no accessibility session"
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_ACCESSIBILITY
+# Built with sanitizers, the program still stops at the first memory error;
+# only the leak check at its end is left out: on a busy machine its tracer
+# at times crashes over Qt's D-Bus thread, and leaks are the unit tests' to find.
+[[ -n ${ASAN_OPTIONS:-} ]] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 "$python" "$here/atspi_journey.py" "$program"
