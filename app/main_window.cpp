@@ -217,6 +217,7 @@ void Form1::ResetAll()
   state_.NeedleCentreX = 7110.0f;
   state_.NeedleCentreY = 1290.0f;
   lbl_MEM->setText(QStringLiteral("Füllstand"));
+  // What screen readers read off the gauge goes back with its label.
   Image2->SetAccessibleValue(lbl_MEM->text(), 0.0);
 }
 

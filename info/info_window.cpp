@@ -43,8 +43,8 @@ void InfoWindow::showEvent(QShowEvent* event)
   QWidget::showEvent(event);
 }
 
-// Closed from the keyboard, the window hands the keyboard back to the one
-// it was opened from; without a window manager nothing else would.
+// Closed while it has the keyboard, the window hands the keyboard back to
+// the one it was opened from; without a window manager nothing else would.
 void InfoWindow::closeEvent(QCloseEvent* event)
 {
   if (isActiveWindow() && openedFrom_ && openedFrom_->isVisible())

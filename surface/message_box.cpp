@@ -43,8 +43,8 @@ void ShowMessage(QWidget* parent, const QString& text)
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
-  // Answered from the keyboard, the box hands the keyboard back to the
-  // window below; without a window manager nothing else would.
+  // Once answered, the box hands the keyboard back to the window it stood
+  // over; without a window manager nothing else would.
   if (parent && parent->isVisible())
     parent->window()->activateWindow();
 }

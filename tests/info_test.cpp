@@ -164,11 +164,13 @@ void InfoTest::keyboard()
   QList<InfoWindow*> windows = OpenWindows<InfoWindow>();
   QCOMPARE(windows.size(), 1);
   InfoWindow* window = windows.first();
+  auto* picture = window->findChild<TwipsPicture*>();
+  QVERIFY(picture);
   QApplication::setActiveWindow(window);
   QVERIFY(QTest::qWaitForWindowActive(window));
-  QCOMPARE(QApplication::focusWidget(), &window->Picture());
+  QCOMPARE(QApplication::focusWidget(), picture);
 
-  QTest::keyClick(&window->Picture(), Qt::Key(key));
+  QTest::keyClick(picture, Qt::Key(key));
   if (!closes) {
     QVERIFY(window->isVisible());
     return;
@@ -186,7 +188,7 @@ void InfoTest::quitFromInformationWindow()
   Form2* formula = OpenWindows<Form2>().first();
   QApplication::setActiveWindow(formula);
   QVERIFY(QTest::qWaitForWindowActive(formula));
-  QTest::keyClick(&formula->Picture(), Qt::Key_Q, Qt::ControlModifier);
+  QTest::keyClick(&Child<TwipsPicture>(*formula, "Image1"), Qt::Key_Q, Qt::ControlModifier);
   QVERIFY(!form->isVisible());
   QTRY_VERIFY(NoneLeft<Form2>());
 }
