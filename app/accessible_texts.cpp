@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/accessible_texts.h"
 
+#include "surface/accessible_window.h"
 #include "surface/twips_picture.h"
 
 #include <QLabel>
@@ -28,11 +29,7 @@ constexpr AccessibleText MainWindowTexts[] = {
     {"clip", "In die Zwischenablage kopieren", "Kopiert den Inhalt in Litern in die Zwischenablage"},
     {"img_exit", "Beenden", "Speichert die Eingaben und schließt Pegulon"},
     {"Image2", "Füllstandsanzeige", "Zeigt den Füllstand des Tanks in Prozent"},
-    {"ImgMitte", "Mitte der Füllstandsanzeige", "Drehpunkt des Zeigers"},
     {"Image1", "Skizze des Tankquerschnitts", "Kreis mit Flüssigkeit, Durchmesser D und Füllhöhe h"},
-    {"SecZ", "Zeiger", "Zeiger der Füllstandsanzeige"},
-    {"Line1", "Trennlinie", "Trennt die Eingaben vom Ergebnis"},
-    {"Line2", "Trennlinie", "Trennt das Ergebnis von den Bildern"},
     {"lbl_MEM", nullptr, "Füllstand in Prozent"},
     {"Label1", nullptr, "Beschriftung des Durchmessers"},
     {"Label2", nullptr, "Beschriftung der Füllhöhe"},
@@ -66,6 +63,11 @@ void DescribeMainWindow(QWidget& form1)
   for (const char* button : {"clip", "img_exit"})
     form1.findChild<TwipsPicture*>(QString::fromLatin1(button))->SetAccessibleRole(QAccessible::Button);
   form1.findChild<TwipsPicture*>(QStringLiteral("Image2"))->SetAccessibleRole(QAccessible::ProgressBar);
+  // The dial tells the fill; its needle, centre dot and the separators add
+  // nothing a screen reader could say.
+  for (const char* part : {"SecZ", "ImgMitte", "Line1", "Line2"})
+    if (auto* widget = form1.findChild<QWidget*>(QString::fromLatin1(part)))
+      MarkDecorative(*widget);
 }
 
 } // namespace pegulon

@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 
+#include "app/result_announcer.h"
 #include "calc/cylinder_content.h"
 #include "calc/number_text.h"
 #include "surface/message_box.h"
@@ -37,6 +38,7 @@ void ShowResult(QLineEdit& field, double litres)
 
 void Form1::cmd_start_Click()
 {
+  announcer_->Clear();
   ResetAll();
   // All three are read before any is judged.
   const std::optional<double> hValue = FieldValue(*h);
@@ -59,6 +61,7 @@ void Form1::cmd_start_Click()
     return;
   case ContentKind::Full:
     ShowResult(*txt_Liter, result.litres);
+    announcer_->Litres(txt_Liter->text());
     // A tank of no size holds nothing: the gauge does not read full.
     if (result.litres == 0.0)
       return;
@@ -69,6 +72,7 @@ void Form1::cmd_start_Click()
   case ContentKind::Partial:
     state_.CylinderRadius = result.radius;
     ShowResult(*txt_Liter, result.litres);
+    announcer_->Litres(txt_Liter->text());
     state_.FillPercent = result.percent;
     Timer1->SetEnabled(true);
     return;

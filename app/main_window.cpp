@@ -3,10 +3,12 @@
 
 #include "app/accessible_texts.h"
 #include "app/key_filter.h"
+#include "app/result_announcer.h"
 #include "gauge/gauge.h"
 #include "info/formula_window.h"
 #include "info/model_window.h"
 #include "settings/input_settings.h"
+#include "surface/accessible_window.h"
 #include "surface/light_palette.h"
 #include "surface/placement.h"
 #include "surface/step_timer.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolTip>
 
 namespace pegulon {
@@ -65,6 +68,7 @@ void SetTextColour(QWidget& widget, const QColor& colour)
 
 Form1::Form1()
 {
+  InstallAccessibleWindows();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Pegulon"));
   setWindowIcon(QIcon(QStringLiteral(":/assets/figure_icon.gif")));
@@ -119,6 +123,7 @@ void Form1::CreateSurface()
   clip->hide();
   clip->setCursor(Qt::PointingHandCursor);
   clip->setToolTip(QStringLiteral("in die Zwischenablage kopieren"));
+  clip->setFocusPolicy(Qt::TabFocus);
   connect(clip, &TwipsPicture::Clicked, this, &Form1::clip_Click);
 
   Image2 = new TwipsPicture(QStringLiteral("Image2"), QStringLiteral(":/assets/dial.jpg"), {6000, 200}, this);
@@ -130,6 +135,7 @@ void Form1::CreateSurface()
   img_exit = new TwipsPicture(QStringLiteral("img_exit"), QStringLiteral(":/assets/exit.gif"), {7830, 1920}, this);
   img_exit->setCursor(Qt::PointingHandCursor);
   img_exit->setToolTip(QStringLiteral("EXIT"));
+  img_exit->setFocusPolicy(Qt::TabFocus);
   connect(img_exit, &TwipsPicture::Clicked, this, &QWidget::close);
 
   ImgMitte =
@@ -158,6 +164,7 @@ void Form1::CreateControls()
   cmd_start = MakeButton(QStringLiteral("cmd_start"), QStringLiteral("Inhalt berechnen"), {2160, 240, 1575, 375}, this);
   cmd_start->setCursor(Qt::PointingHandCursor);
   connect(cmd_start, &QPushButton::clicked, this, &Form1::cmd_start_Click);
+  announcer_ = std::make_unique<ResultAnnouncer>(*this);
 
   txt_Liter = MakeField(QStringLiteral("txt_Liter"), QString(), {2160, 960, 1575, 375}, this);
 
@@ -172,7 +179,16 @@ void Form1::CreateControls()
   setTabOrder(cmd_start, txt_Liter);
   setTabOrder(txt_Liter, cmd_formel);
   setTabOrder(cmd_formel, cmd_Bild);
+  // The symbols come last; the clipboard symbol only while it is shown.
+  setTabOrder(cmd_Bild, clip);
+  setTabOrder(clip, img_exit);
   D->setFocus();
+
+  // The desktop's Quit, from any of the program's windows; the fields' key
+  // filter never sees it, since shortcuts are matched before typing.
+  auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this, this, &QWidget::close);
+  quit->setObjectName(QStringLiteral("Quit"));
+  quit->setContext(Qt::ApplicationShortcut);
 }
 
 void Form1::Load()
@@ -210,9 +226,16 @@ void Form1::ResetAll()
   state_.NeedleCentreX = 7110.0f;
   state_.NeedleCentreY = 1290.0f;
   lbl_MEM->setText(QStringLiteral("Füllstand"));
+  // What screen readers read off the gauge goes back with its label.
+  Image2->SetAccessibleValue(lbl_MEM->text(), 0.0);
 }
 
-void Form1::Timer1_Timer() { Timer1Tick(state_, {*SecZ, *lbl_MEM, *clip, *Timer1, *Image2}); }
+void Form1::Timer1_Timer()
+{
+  Timer1Tick(state_, {*SecZ, *lbl_MEM, *clip, *Timer1, *Image2});
+  if (!Timer1->IsEnabled())
+    announcer_->SweepEnded(lbl_MEM->text());
+}
 
 void Form1::closeEvent(QCloseEvent* event)
 {
@@ -225,6 +248,10 @@ void Form1::clip_Click()
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
   clipboard->setText(txt_Liter->text());
+  // Pressed from the keyboard: the focus goes to the text just copied, not
+  // on to the exit symbol.
+  if (clip->hasFocus())
+    txt_Liter->setFocus(Qt::OtherFocusReason);
   clip->hide();
 }
 

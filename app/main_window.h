@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,6 +17,7 @@ namespace pegulon {
 class DigitKeyFilter;
 class Form2;
 class Form3;
+class ResultAnnouncer;
 class StepTimer;
 class TwipsLine;
 class TwipsPicture;
@@ -76,6 +79,7 @@ private:
   TwipsPicture* img_exit = nullptr;
   StepTimer* Timer1 = nullptr;
   DigitKeyFilter* keyFilter_ = nullptr;
+  std::unique_ptr<ResultAnnouncer> announcer_;
 
   // Created when opened, gone when closed.
   QPointer<Form2> formula_;

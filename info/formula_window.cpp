@@ -9,8 +9,11 @@ Form2::Form2(QWidget* mainWindow)
           {QStringLiteral("Form2"), QStringLiteral("Formel"), QStringLiteral(":/assets/brain_icon.gif"), 7890.0f,
            975.0f, QStringLiteral("Image1"), QStringLiteral(":/assets/formula.jpg"),
            QStringLiteral("Formel für den Inhalt"),
-           QStringLiteral("V = r² · L · (arccos((r − h) / r) − (r − h) · √(2 · r · h − h²) / r²), mit dem Radius r, "
-                          "der Füllhöhe h und der Länge L.")},
+           // In words, as a screen reader says them well.
+           QStringLiteral("Der Inhalt V ist r Quadrat mal L mal die Differenz aus dem Arkuskosinus des Quotienten "
+                          "von r minus h und r und dem Produkt aus r minus h und der Wurzel aus 2 mal r mal h minus h "
+                          "Quadrat, geteilt durch r Quadrat; dabei ist r der Radius, h die Füllhöhe und L die "
+                          "Länge.")},
           mainWindow)
 {
 }

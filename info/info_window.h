@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 namespace pegulon {
 
 // A small window that shows one picture and closes when it is clicked:
 // fixed frame without minimise and maximise boxes, centred on the screen,
-// not modal, gone once closed.
+// not modal, gone once closed. The picture holds the keyboard focus, so a
+// screen reader reads its description; Space on it, Return and Escape close
+// the window as a click does.
 class InfoWindow : public QWidget {
   Q_OBJECT
 public:
@@ -26,6 +29,14 @@ public:
   // A window of its own, but owned by the main window, so that it cannot
   // outlive it.
   InfoWindow(const Look& look, QWidget* mainWindow);
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  QPointer<QWidget> openedFrom_; // the window that was active when it opened
 };
 
 } // namespace pegulon

@@ -4,8 +4,11 @@
 #include "surface/accessible_picture.h"
 #include "surface/picture_loader.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace pegulon {
 
@@ -20,6 +23,8 @@ TwipsPicture::TwipsPicture(const QString& name, const QString& resource, TwipsPo
 
 void TwipsPicture::SetAccessibleValue(const QString& text, double value)
 {
+  if (text == accessibleValueText_ && value == accessibleValue_)
+    return;
   accessibleValueText_ = text;
   accessibleValue_ = value;
   QAccessibleValueChangeEvent event(this, value);
@@ -53,6 +58,15 @@ void TwipsPicture::paintEvent(QPaintEvent*)
 {
   QPainter painter(this);
   painter.drawPixmap(0, 0, picture_);
+  if (hasFocus() && focusFrameShown_) {
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    // Pictures take the focus from the keyboard only: styles that wait
+    // for keyboard navigation before drawing the frame may draw it now.
+    frame.state |= QStyle::State_KeyboardFocusChange;
+    frame.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+  }
 }
 
 void TwipsPicture::mousePressEvent(QMouseEvent* event)
@@ -68,6 +82,32 @@ void TwipsPicture::mouseReleaseEvent(QMouseEvent* event)
   event->accept();
   if (click)
     emit Clicked();
+}
+
+void TwipsPicture::keyPressEvent(QKeyEvent* event)
+{
+  if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier)
+    return QWidget::keyPressEvent(event);
+  if (!event->isAutoRepeat())
+    spaceDown_ = true;
+  event->accept();
+}
+
+void TwipsPicture::keyReleaseEvent(QKeyEvent* event)
+{
+  if (event->key() != Qt::Key_Space || event->isAutoRepeat())
+    return QWidget::keyReleaseEvent(event);
+  const bool press = spaceDown_;
+  spaceDown_ = false;
+  event->accept();
+  if (press)
+    emit Clicked();
+}
+
+void TwipsPicture::focusOutEvent(QFocusEvent* event)
+{
+  spaceDown_ = false;
+  QWidget::focusOutEvent(event);
 }
 
 } // namespace pegulon

@@ -10,7 +10,9 @@
 namespace pegulon {
 
 // A picture at its natural size, placed in twips, that reports clicks.
-// Transparent pixels of the picture show what lies behind it.
+// Transparent pixels of the picture show what lies behind it. Given a focus
+// policy, it is pressed with Space as a button is, and shows a focus frame
+// unless told not to.
 class TwipsPicture : public QWidget {
   Q_OBJECT
 public:
@@ -34,6 +36,9 @@ public:
   // A click by other means than the mouse, e.g. a screen reader's action.
   void Press() { emit Clicked(); }
 
+  // A picture that fills its window needs no frame to show the focus.
+  void SetFocusFrameShown(bool shown) { focusFrameShown_ = shown; }
+
 signals:
   void Clicked();
   void AccessibleValueChanged(const QString& text);
@@ -42,13 +47,18 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
 private:
   void Place();
 
   TwipsPoint topLeft_;
   QPixmap picture_;
-  bool pressed_ = false; // a click is a press and a release inside the picture
+  bool pressed_ = false;   // a click is a press and a release inside the picture
+  bool spaceDown_ = false; // Space presses on its release, as on a button
+  bool focusFrameShown_ = true;
   QAccessible::Role accessibleRole_ = QAccessible::Graphic;
   QString accessibleValueText_;
   double accessibleValue_ = 0.0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form_fixture.h"
 #include "info/formula_window.h"
+#include "surface/announcement.h"
+#include "surface/step_timer.h"
 #include "surface/twips_picture.h"
 
 #include <QAccessible>
@@ -22,6 +24,41 @@ QAccessibleInterface& Accessible(QObject& object)
   return *accessible;
 }
 
+// What a screen reader hears: the text of each notification as it appears.
+// Offscreen there is no screen reader to send the event to, so the
+// appearance itself is watched, which is what raises the event.
+class AnnouncementLog : public QObject {
+public:
+  explicit AnnouncementLog(QWidget& form1) : announcement_(form1.findChild<Announcement*>())
+  {
+    if (!announcement_)
+      qFatal("no announcement");
+    announcement_->installEventFilter(this);
+  }
+
+  QStringList heard;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::Show)
+      heard.append(Accessible(*announcement_).text(QAccessible::Name));
+    return false;
+  }
+
+private:
+  Announcement* announcement_;
+};
+
+QList<QObject*> AccessibleChildren(QObject& object)
+{
+  QList<QObject*> children;
+  QAccessibleInterface& parent = Accessible(object);
+  for (int i = 0; i < parent.childCount(); ++i)
+    children.append(parent.child(i)->object());
+  return children;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QAccessible::Role)
@@ -34,6 +71,9 @@ private slots:
   void namesAndRoles();
   void captionsNameTheirFields();
   void gaugeReportsItsValue();
+  void resultAnnounced_data();
+  void resultAnnounced();
+  void treeForScreenReaders();
   void pressActionCopies();
   void resultReadableByKeyboard();
   void informationPictures();
@@ -60,7 +100,6 @@ void AccessibilityTest::namesAndRoles_data()
   row("img_exit", "Beenden", QAccessible::Button);
   row("Image2", "Füllstandsanzeige", QAccessible::ProgressBar);
   row("Image1", "Skizze des Tankquerschnitts", QAccessible::Graphic);
-  row("ImgMitte", "Mitte der Füllstandsanzeige", QAccessible::Graphic);
   row("lbl_MEM", "Füllstand", QAccessible::StaticText);
   row("Label2", "Füllhöhe h [cm]:", QAccessible::StaticText);
   row("Label5", "Pegulon · 2026", QAccessible::StaticText);
@@ -109,6 +148,99 @@ void AccessibilityTest::gaugeReportsItsValue()
   QCOMPARE(announced.count(), 1);
   QCOMPARE(announced.first().first().toString(), QStringLiteral("37,3 % voll"));
   QCOMPARE(Accessible(Child<QWidget>(*form, "lbl_MEM")).text(QAccessible::Name), QStringLiteral("37,3 % voll"));
+
+  // A message resets the gauge, and its value with it.
+  Child<QLineEdit>(*form, "h").setText(QStringLiteral("300"));
+  MessageCatcher catcher;
+  form->cmd_start_Click();
+  QCOMPARE(catcher.count, 1);
+  QCOMPARE(gauge.text(QAccessible::Value), QStringLiteral("Füllstand"));
+  QCOMPARE(value->currentValue().toDouble(), 0.0);
+  QCOMPARE(announced.count(), 2);
+}
+
+void AccessibilityTest::resultAnnounced_data()
+{
+  QTest::addColumn<QStringList>("inputs"); // h, D, L; then h for a second click during the sweep
+  QTest::addColumn<QStringList>("heard");
+  const QString litres = QStringLiteral("7334,24516613695 Liter");
+  QTest::newRow("worked example") << QStringList{"80", "2", "6,25"}
+                                  << QStringList{litres, litres + QStringLiteral(", 37,3 % voll")};
+  QTest::newRow("full tank") << QStringList{"100", "1", "6"}
+                             << QStringList{"4712,38898038469 Liter", "4712,38898038469 Liter, 100 % voll"};
+  QTest::newRow("overfull") << QStringList{"101", "1", "6"} << QStringList{};
+  // The message ends the sweep early; that end has no result to tell.
+  QTest::newRow("overfull during a sweep") << QStringList{"80", "2", "6,25", "300"} << QStringList{litres};
+}
+
+// Space on "Inhalt berechnen" makes the result heard, and the focus stays.
+void AccessibilityTest::resultAnnounced()
+{
+  QFETCH(QStringList, inputs);
+  QFETCH(QStringList, heard);
+  const auto form = OpenActiveForm1();
+  SetInputs(*form, inputs.at(0), inputs.at(1), inputs.at(2));
+  auto& button = Child<QPushButton>(*form, "cmd_start");
+  button.setFocus(Qt::TabFocusReason);
+  AnnouncementLog log(*form);
+  MessageCatcher catcher;
+  QTest::keyClick(&button, Qt::Key_Space);
+  if (inputs.size() > 3) {
+    Child<QLineEdit>(*form, "h").setText(inputs.at(3));
+    QTest::keyClick(&button, Qt::Key_Space);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!form->findChild<StepTimer*>(QStringLiteral("Timer1"))->IsEnabled(), 20000);
+  QCOMPARE(log.heard, heard);
+  QTRY_COMPARE(QApplication::focusWidget(), &button);
+  // What was said last can be read again, and is gone when a message came.
+  auto* announcement = form->findChild<Announcement*>();
+  QVERIFY(announcement);
+  QCOMPARE(Accessible(*announcement).role(), QAccessible::Notification);
+  QCOMPARE(announcement->isVisible(), catcher.count == 0);
+  if (announcement->isVisible())
+    QCOMPARE(Accessible(*announcement).text(QAccessible::Name), heard.last());
+}
+
+// Windows are frames, the message box a modal alert, and a screen reader
+// steps through the parts that mean something, not the lines and dots.
+void AccessibilityTest::treeForScreenReaders()
+{
+  const auto form = OpenForm1();
+  QCOMPARE(Accessible(*form).role(), QAccessible::Window);
+  const QList<QObject*> parts = AccessibleChildren(*form);
+  for (const char* decorative : {"SecZ", "ImgMitte", "Line1", "Line2"})
+    QVERIFY2(!parts.contains(&Child<QWidget>(*form, decorative)), decorative);
+  for (const char* meaningful : {"Image2", "lbl_MEM", "clip", "img_exit", "h", "cmd_start", "Label5"})
+    QVERIFY2(parts.contains(&Child<QWidget>(*form, meaningful)), meaningful);
+  for (QObject* part : parts) {
+    QAccessibleInterface& accessible = Accessible(*part);
+    QCOMPARE(accessible.parent()->object(), form.get());
+    QCOMPARE(accessible.parent()->indexOfChild(&accessible), parts.indexOf(part));
+  }
+
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_formel"), Qt::LeftButton);
+  Form2* formula = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<Form2*>(widget))
+      formula = window;
+  QVERIFY(formula);
+  QCOMPARE(Accessible(*formula).role(), QAccessible::Window);
+  formula->close();
+
+  Child<QLineEdit>(*form, "h").setText(QStringLiteral("101"));
+  MessageCatcher catcher;
+  QAccessible::Role boxRole = QAccessible::NoRole;
+  bool boxModal = false;
+  catcher.closeWhen = [&] {
+    QAccessibleInterface& box = Accessible(*QApplication::activeModalWidget());
+    boxRole = box.role();
+    boxModal = box.state().modal;
+    return true;
+  };
+  form->cmd_start_Click();
+  QCOMPARE(catcher.count, 1);
+  QCOMPARE(boxRole, QAccessible::AlertMessage);
+  QVERIFY(boxModal);
 }
 
 void AccessibilityTest::pressActionCopies()
@@ -157,7 +289,7 @@ void AccessibilityTest::informationPictures()
   QVERIFY(formula);
   QAccessibleInterface& picture = Accessible(Child<QWidget>(*formula, "Image1"));
   QCOMPARE(picture.text(QAccessible::Name), QStringLiteral("Formel für den Inhalt"));
-  QVERIFY(picture.text(QAccessible::Description).contains(QStringLiteral("arccos")));
+  QVERIFY(picture.text(QAccessible::Description).contains(QStringLiteral("Arkuskosinus")));
   picture.actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   QTRY_VERIFY(!formula->isVisible());
 }

@@ -27,6 +27,16 @@ inline std::unique_ptr<Form1> OpenForm1()
   return form;
 }
 
+// The same with the keyboard, as a user at the desktop has it.
+inline std::unique_ptr<Form1> OpenActiveForm1()
+{
+  auto form = OpenForm1();
+  QApplication::setActiveWindow(form.get());
+  if (!QTest::qWaitForWindowActive(form.get()))
+    qWarning("main window not active");
+  return form;
+}
+
 inline void ForgetSettings() { QFile::remove(SettingsFile()); }
 
 template <class Control> Control& Child(QWidget& window, const char* name)

@@ -57,6 +57,9 @@ private slots:
   void formulaWindow();
   void formulaOpensOnce();
   void pictureClickCloses();
+  void keyboard_data();
+  void keyboard();
+  void quitFromInformationWindow();
   void modelWindow();
   void sketchStaysVisible();
   void closingMainWindowClosesAll();
@@ -125,6 +128,63 @@ void InfoTest::pictureClickCloses()
   QTRY_VERIFY(NoneLeft<Form2>());
   QTest::mouseClick(&Child<QPushButton>(*form, "cmd_formel"), Qt::LeftButton);
   QCOMPARE(OpenWindows<Form2>().size(), 1);
+}
+
+void InfoTest::keyboard_data()
+{
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<bool>("closes");
+  QTest::newRow("Formel, Escape") << "cmd_formel" << int(Qt::Key_Escape) << true;
+  QTest::newRow("Formel, Return") << "cmd_formel" << int(Qt::Key_Return) << true;
+  QTest::newRow("Formel, Enter") << "cmd_formel" << int(Qt::Key_Enter) << true;
+  QTest::newRow("Formel, Space") << "cmd_formel" << int(Qt::Key_Space) << true;
+  QTest::newRow("Formel, a letter") << "cmd_formel" << int(Qt::Key_A) << false;
+  QTest::newRow("Bild, Escape") << "cmd_Bild" << int(Qt::Key_Escape) << true;
+  QTest::newRow("Bild, Space") << "cmd_Bild" << int(Qt::Key_Space) << true;
+}
+
+// Opened from the keyboard, the window has the focus on its picture, and
+// the keyboard closes it and hands the focus back to the button.
+void InfoTest::keyboard()
+{
+  QFETCH(QString, button);
+  QFETCH(int, key);
+  QFETCH(bool, closes);
+  const auto form = OpenActiveForm1();
+  auto& opener = Child<QPushButton>(*form, button.toLatin1().constData());
+  opener.setFocus(Qt::TabFocusReason);
+  QTest::keyClick(&opener, Qt::Key_Space);
+  QList<InfoWindow*> windows = OpenWindows<InfoWindow>();
+  QCOMPARE(windows.size(), 1);
+  InfoWindow* window = windows.first();
+  auto* picture = window->findChild<TwipsPicture*>();
+  QVERIFY(picture);
+  QApplication::setActiveWindow(window);
+  QVERIFY(QTest::qWaitForWindowActive(window));
+  QCOMPARE(QApplication::focusWidget(), picture);
+
+  QTest::keyClick(picture, Qt::Key(key));
+  if (!closes) {
+    QVERIFY(window->isVisible());
+    return;
+  }
+  QTRY_VERIFY(NoneLeft<InfoWindow>());
+  QTRY_COMPARE(QApplication::activeWindow(), form.get());
+  QCOMPARE(QApplication::focusWidget(), &opener);
+}
+
+// Ctrl+Q is the program's Quit, whichever of its windows has the keyboard.
+void InfoTest::quitFromInformationWindow()
+{
+  const auto form = OpenActiveForm1();
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_formel"), Qt::LeftButton);
+  Form2* formula = OpenWindows<Form2>().first();
+  QApplication::setActiveWindow(formula);
+  QVERIFY(QTest::qWaitForWindowActive(formula));
+  QTest::keyClick(&Child<TwipsPicture>(*formula, "Image1"), Qt::Key_Q, Qt::ControlModifier);
+  QVERIFY(!form->isVisible());
+  QTRY_VERIFY(NoneLeft<Form2>());
 }
 
 void InfoTest::modelWindow()

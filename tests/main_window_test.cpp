@@ -41,7 +41,12 @@ private slots:
   void resultShowsItsStart();
   void messageBox();
   void clipboard();
+  void tabOrder_data();
   void tabOrder();
+  void symbolsPressedBySpace();
+  void symbolShowsFocus();
+  void quitShortcut_data();
+  void quitShortcut();
   void enterAndEscapeDoNothing();
   void resizeKeepsControls();
   void exitSymbol();
@@ -561,16 +566,89 @@ void MainWindowTest::clipboard()
   QVERIFY(!clip.isVisible());
 }
 
+void MainWindowTest::tabOrder_data()
+{
+  QTest::addColumn<bool>("clipShown");
+  QTest::addColumn<QStringList>("order");
+  const QStringList written{"h", "L", "cmd_start", "txt_Liter", "cmd_formel", "cmd_Bild"};
+  QTest::newRow("clipboard symbol hidden") << false << written + QStringList{"img_exit", "D"};
+  QTest::newRow("clipboard symbol shown") << true << written + QStringList{"clip", "img_exit", "D"};
+}
+
 void MainWindowTest::tabOrder()
 {
-  const auto form = OpenForm1();
-  QApplication::setActiveWindow(form.get());
-  QVERIFY(QTest::qWaitForWindowActive(form.get()));
-  QCOMPARE(QApplication::focusWidget(), &Child<QWidget>(*form, "D"));
-  for (const char* next : {"h", "L", "cmd_start", "txt_Liter", "cmd_formel", "cmd_Bild", "D"}) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+  QFETCH(bool, clipShown);
+  QFETCH(QStringList, order);
+  const auto form = OpenActiveForm1();
+  if (clipShown) {
+    form->cmd_start_Click();
+    QTRY_VERIFY(Child<TwipsPicture>(*form, "clip").isVisible());
   }
+  QCOMPARE(QApplication::focusWidget(), &Child<QWidget>(*form, "D"));
+  for (const QString& next : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), next);
+  }
+}
+
+void MainWindowTest::symbolsPressedBySpace()
+{
+  const auto form = OpenActiveForm1();
+  auto& clip = Child<TwipsPicture>(*form, "clip");
+  form->cmd_start_Click();
+  QTRY_VERIFY(clip.isVisible());
+  clip.setFocus(Qt::TabFocusReason);
+  QGuiApplication::clipboard()->setText(QStringLiteral("alt"));
+  QTest::keyPress(&clip, Qt::Key_Space);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("alt")); // a button acts on the release
+  QTest::keyRelease(&clip, Qt::Key_Space);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2356,19449019234"));
+  QVERIFY(!clip.isVisible());
+  // Not on to the exit symbol, where a second Space would end the program.
+  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txt_Liter"));
+
+  Child<QLineEdit>(*form, "h").setText(QStringLiteral("44"));
+  auto& exit = Child<TwipsPicture>(*form, "img_exit");
+  exit.setFocus(Qt::TabFocusReason);
+  QTest::keyClick(&exit, Qt::Key_Space);
+  QVERIFY(!form->isVisible());
+  QSettings stored(SettingsFile(), QSettings::IniFormat);
+  QCOMPARE(stored.value(QStringLiteral("Optionen/h.Text")).toString(), QStringLiteral("44"));
+}
+
+// The symbols are pictures: the keyboard user must see where the focus is.
+void MainWindowTest::symbolShowsFocus()
+{
+  const auto form = OpenActiveForm1();
+  auto& exit = Child<TwipsPicture>(*form, "img_exit");
+  const QImage unfocused = exit.grab().toImage();
+  exit.setFocus(Qt::TabFocusReason);
+  QVERIFY(exit.grab().toImage() != unfocused);
+  Child<QWidget>(*form, "D").setFocus(Qt::TabFocusReason);
+  QCOMPARE(exit.grab().toImage(), unfocused);
+}
+
+void MainWindowTest::quitShortcut_data()
+{
+  QTest::addColumn<QString>("focus");
+  // The fields' key filter drops Ctrl+letters; Ctrl+Q still ends the program.
+  for (const char* control : {"h", "D", "L", "txt_Liter", "cmd_start"})
+    QTest::newRow(control) << QString::fromLatin1(control);
+}
+
+void MainWindowTest::quitShortcut()
+{
+  QFETCH(QString, focus);
+  const auto form = OpenActiveForm1();
+  auto& h = Child<QLineEdit>(*form, "h");
+  h.setText(QStringLiteral("55"));
+  QWidget& control = Child<QWidget>(*form, focus.toLatin1().constData());
+  control.setFocus(Qt::TabFocusReason);
+  QTest::keyClick(&control, Qt::Key_Q, Qt::ControlModifier);
+  QVERIFY(!form->isVisible());
+  QCOMPARE(h.text(), QStringLiteral("55")); // no character typed
+  QSettings stored(SettingsFile(), QSettings::IniFormat);
+  QCOMPARE(stored.value(QStringLiteral("Optionen/h.Text")).toString(), QStringLiteral("55"));
 }
 
 // No default button, no cancel button: whichever control has the focus.
@@ -581,7 +659,7 @@ void MainWindowTest::enterAndEscapeDoNothing()
   QVERIFY(QTest::qWaitForWindowActive(form.get()));
   auto& litres = Child<QLineEdit>(*form, "txt_Liter");
   MessageCatcher catcher;
-  for (const char* name : {"D", "h", "L", "cmd_start", "txt_Liter", "cmd_formel", "cmd_Bild"}) {
+  for (const char* name : {"D", "h", "L", "cmd_start", "txt_Liter", "cmd_formel", "cmd_Bild", "img_exit"}) {
     QWidget& control = Child<QWidget>(*form, name);
     control.setFocus();
     QCOMPARE(QApplication::focusWidget(), &control);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a task needs that the machine lacks.
-# Usage: tools/install-packages.sh build|test|package|bench|screenshot ...
+# Usage: tools/install-packages.sh build|test|package|bench|screenshot|screen-reader ...
 set -euo pipefail
 
 declare -A needs=(
@@ -9,7 +9,8 @@ declare -A needs=(
   [bench]="libx11-dev xvfb"
   [screenshot]="xvfb xdotool imagemagick"
   [package]="dpkg-dev file binutils gzip lintian appstream desktop-file-utils xvfb xauth xdotool procps"
-  [test]="clang-format libx11-dev xvfb xauth librsvg2-bin imagemagick desktop-file-utils appstream dpkg-dev xdotool clang libclang-rt-14-dev xclip python3 x11-xkb-utils poppler-utils"
+  [screen-reader]="xvfb xdotool xclip dbus at-spi2-core python3-pyatspi orca openbox"
+  [test]="clang-format libx11-dev xvfb xauth librsvg2-bin imagemagick desktop-file-utils appstream dpkg-dev xdotool clang libclang-rt-14-dev xclip python3 x11-xkb-utils poppler-utils dbus at-spi2-core python3-pyatspi"
 )
 
 wanted=()
