@@ -6,11 +6,16 @@
 namespace pegulon {
 
 Form3::Form3(QWidget* mainWindow)
-    : InfoWindow({QStringLiteral("Form3"), QStringLiteral("Bild Modell Tank"),
-                  QStringLiteral(":/assets/gauge_icon.gif"), 6510.0f, 6330.0f, QStringLiteral("Image2"),
-                  QStringLiteral(":/assets/tank_model.gif"), QStringLiteral("Modell eines liegenden Tanks"),
-                  QStringLiteral("Zylindrischer Tank mit Füllstandsanzeige; eingezeichnet sind die Länge L, der "
-                                 "Durchmesser D und die Füllhöhe h.")},
+    : InfoWindow({.name = QStringLiteral("Form3"),
+                  .caption = QStringLiteral("Bild Modell Tank"),
+                  .icon = QStringLiteral(":/assets/gauge_icon.gif"),
+                  .clientWidth = 6510.0f,
+                  .clientHeight = 6330.0f,
+                  .pictureName = QStringLiteral("Image2"),
+                  .picture = QStringLiteral(":/assets/tank_model.gif"),
+                  .pictureAccessibleName = QStringLiteral("Modell eines liegenden Tanks"),
+                  .pictureDescription = QStringLiteral("Zylindrischer Tank mit Füllstandsanzeige; eingezeichnet sind "
+                                                       "die Länge L, der Durchmesser D und die Füllhöhe h.")},
                  mainWindow)
 {
   // The colour of text on an active title bar: white in the usual scheme.
