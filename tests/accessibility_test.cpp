@@ -219,11 +219,9 @@ void AccessibilityTest::treeForScreenReaders()
   }
 
   QTest::mouseClick(&Child<QPushButton>(*form, "cmd_formel"), Qt::LeftButton);
-  Form2* formula = nullptr;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* window = qobject_cast<Form2*>(widget))
-      formula = window;
-  QVERIFY(formula);
+  const QList<Form2*> formulas = OpenWindows<Form2>();
+  QCOMPARE(formulas.size(), 1);
+  Form2* formula = formulas.first();
   QCOMPARE(Accessible(*formula).role(), QAccessible::Window);
   formula->close();
 
@@ -282,11 +280,9 @@ void AccessibilityTest::informationPictures()
 {
   const auto form = OpenForm1();
   QTest::mouseClick(&Child<QPushButton>(*form, "cmd_formel"), Qt::LeftButton);
-  Form2* formula = nullptr;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* window = qobject_cast<Form2*>(widget))
-      formula = window;
-  QVERIFY(formula);
+  const QList<Form2*> formulas = OpenWindows<Form2>();
+  QCOMPARE(formulas.size(), 1);
+  Form2* formula = formulas.first();
   QAccessibleInterface& picture = Accessible(Child<QWidget>(*formula, "Image1"));
   QCOMPARE(picture.text(QAccessible::Name), QStringLiteral("Formel für den Inhalt"));
   QVERIFY(picture.text(QAccessible::Description).contains(QStringLiteral("Arkuskosinus")));

@@ -119,6 +119,16 @@ private:
   QPalette saved_;
 };
 
+// The shown top-level windows of one kind, such as the formula window.
+template <class Window> QList<Window*> OpenWindows()
+{
+  QList<Window*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+      windows.append(window);
+  return windows;
+}
+
 // Every colour of every group, to compare a window's palette across schemes.
 inline QList<QColor> AllColours(const QPalette& palette)
 {

@@ -13,15 +13,6 @@ using namespace pegulon::test;
 
 namespace {
 
-template <class Window> QList<Window*> OpenWindows()
-{
-  QList<Window*> windows;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
-      windows.append(window);
-  return windows;
-}
-
 template <class Window> bool NoneLeft()
 {
   for (QWidget* widget : QApplication::topLevelWidgets())

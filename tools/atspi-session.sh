@@ -7,8 +7,23 @@
 #   program needs to find them; nothing of the user's desktop session is
 #   seen. Sets atspi_session_pids.
 # stop_atspi_session: ends all of them again, last started first.
+# find_atspi_python: sets python to a python3 that has pyatspi.
 
 atspi_session_pids=()
+
+# The system's Python carries the accessibility bindings, whatever python3
+# comes first on the path.
+find_atspi_python() {
+  local candidate
+  python=
+  for candidate in /usr/bin/python3 python3; do
+    if "$candidate" -c 'import pyatspi' 2>/dev/null; then
+      python=$candidate
+      return 0
+    fi
+  done
+  return 1
+}
 
 start_atspi_session() {
   local dir=$1

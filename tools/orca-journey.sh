@@ -18,14 +18,9 @@ full_log=${2:-}
   exit 1
 }
 bash tools/install-packages.sh screen-reader
-python=
-for candidate in /usr/bin/python3 python3; do
-  if "$candidate" -c 'import pyatspi' 2>/dev/null; then
-    python=$candidate
-    break
-  fi
-done
-[[ -n $python ]] || {
+# shellcheck source=atspi-session.sh
+source tools/atspi-session.sh
+find_atspi_python || {
   echo "orca-journey: no python3 with pyatspi" >&2
   exit 1
 }
@@ -59,7 +54,6 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 source tools/xvfb.sh
-source tools/atspi-session.sh
 export XVFB_FIRST_DISPLAY=${PEGULON_ORCA_FIRST_DISPLAY:-120}
 start_atspi_session "$work"
 a11y_bus=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress)

@@ -22,16 +22,6 @@ fail() {
 for tool in Xvfb xdotool xclip dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher; do
   command -v "$tool" >/dev/null || fail "$tool missing (bash tools/install-packages.sh test)"
 done
-# The system's Python carries the accessibility bindings, whatever python3
-# comes first on the path.
-python=
-for candidate in /usr/bin/python3 python3; do
-  if "$candidate" -c 'import pyatspi' 2>/dev/null; then
-    python=$candidate
-    break
-  fi
-done
-[[ -n $python ]] || fail "no python3 with pyatspi (bash tools/install-packages.sh test)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pegulon-atspi.XXXXXX")
 cleanup() {
@@ -48,6 +38,7 @@ trap 'exit 130' INT TERM
 source "$here/../../tools/xvfb.sh"
 # shellcheck source=../../tools/atspi-session.sh
 source "$here/../../tools/atspi-session.sh"
+find_atspi_python || fail "no python3 with pyatspi (bash tools/install-packages.sh test)"
 export XVFB_FIRST_DISPLAY=${PEGULON_ATSPI_FIRST_DISPLAY:-130}
 start_atspi_session "$work" || fail "no accessibility session"
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_ACCESSIBILITY
