@@ -18,6 +18,8 @@ const QString Section = QStringLiteral("Optionen");
 const QString KeyH = QStringLiteral("h.Text");
 const QString KeyD = QStringLiteral("D.Text");
 const QString KeyL = QStringLiteral("L.Text");
+const QString KeyEnds = QStringLiteral("Boden");
+const QString KeyContrast = QStringLiteral("Kontrast");
 
 // A hand-edited line such as "h.Text=1,5" without quotes reads as a list;
 // a value such as "@Rect(1 2 3 4)" is no text at all.
@@ -124,6 +126,8 @@ InputTexts LoadInputs()
       .h = Read(store, KeyH, QStringLiteral("50"), unreadable),
       .D = Read(store, KeyD, QStringLiteral("1"), unreadable),
       .L = Read(store, KeyL, QStringLiteral("6"), unreadable),
+      .ends = Read(store, KeyEnds, QStringLiteral("flach"), unreadable),
+      .highContrast = Read(store, KeyContrast, QStringLiteral("0"), unreadable) == QStringLiteral("1"),
   };
   if (store.status() == QSettings::AccessError)
     qWarning().noquote()
@@ -142,6 +146,8 @@ bool SaveInputs(const InputTexts& texts)
   store.setValue(KeyH, texts.h);
   store.setValue(KeyD, texts.D);
   store.setValue(KeyL, texts.L);
+  store.setValue(KeyEnds, texts.ends);
+  store.setValue(KeyContrast, texts.highContrast ? QStringLiteral("1") : QStringLiteral("0"));
   store.endGroup();
   if (WriteThrough(store))
     return true;

@@ -28,6 +28,8 @@ struct InputTexts {
   QString h;
   QString D;
   QString L;
+  QString ends = QStringLiteral("flach"); // "Boden": the tank's ends as the command line names them
+  bool highContrast = false;              // "Kontrast"
   friend bool operator==(const InputTexts&, const InputTexts&) = default;
 };
 

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calc/cylinder_content.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A horizontal tank as its owner measures it: the diameter, the length over
+// all (from the crown of one end to the crown of the other) and the shape of
+// its two equal ends. Flat ends are the plain cylinder, computed exactly as
+// CylinderContent computes it.
+
+namespace pegulon {
+
+enum class EndKind {
+  Flat,          // flach
+  Torispherical, // crown radius and knuckle radius as fractions of D
+  Hemispherical, // halbkugel, depth D/2
+  Ellipsoidal    // 2:1 semi-ellipsoid, depth D/4
+};
+
+struct TankEnds {
+  EndKind kind = EndKind::Flat;
+  double crown = 0.0;   // Torispherical only: crown radius / D
+  double knuckle = 0.0; // Torispherical only: knuckle radius / D
+  friend bool operator==(const TankEnds&, const TankEnds&) = default;
+};
+
+inline constexpr TankEnds FlatEnds{};
+inline constexpr TankEnds KloepperEnds{.kind = EndKind::Torispherical, .crown = 1.0, .knuckle = 0.1};    // DIN 28011
+inline constexpr TankEnds KorbbogenEnds{.kind = EndKind::Torispherical, .crown = 0.8, .knuckle = 0.154}; // DIN 28013
+inline constexpr TankEnds HemisphericalEnds{.kind = EndKind::Hemispherical};
+inline constexpr TankEnds EllipsoidalEnds{.kind = EndKind::Ellipsoidal};
+
+struct TankShape {
+  double diameter = 0.0; // m
+  double length = 0.0;   // m, over all
+  TankEnds ends;
+};
+
+// The depth of one end as a fraction of D: 0 for flat ends, about 0,1938 for
+// Klöpper, 0,2545 for Korbbogen, 0,5 hemispherical, 0,25 elliptical.
+double EndDepthFraction(const TankEnds& ends);
+
+// The shortest overall length in metres a tank of diameter D with these ends
+// can have: its two ends and no shell between them.
+double ShortestLength(double D, const TankEnds& ends);
+
+// The content at fill height h in centimetres. Flat ends give exactly
+// CylinderContent(h, D, L). For other ends: Overfull above D, Full at D,
+// Partial below with percent of the same tank's full content, and
+// CannotCompute for a tank shorter than its ends or values without a finite
+// result.
+ContentResult TankContent(double h, const TankShape& tank);
+
+// The names the command line, the settings and the Tankbuch use: "flach",
+// "kloepper", "korbbogen", "halbkugel", "ellipse", or "F:K" with the crown
+// and knuckle fractions written with the decimal comma (or the point, where
+// decimalPoint is set). Nothing for a name that is none of these.
+struct EndsParse {
+  std::optional<TankEnds> ends;
+  std::string error; // German, for a malformed or impossible F:K
+};
+EndsParse EndsFromName(std::string_view name, bool decimalPoint = false);
+std::string EndsName(const TankEnds& ends);  // the name EndsFromName reads back
+std::string EndsTitle(const TankEnds& ends); // "Klöpperböden DIN 28011", "Flache Böden", …
+
+} // namespace pegulon
