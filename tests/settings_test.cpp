@@ -288,7 +288,7 @@ void SettingsTest::faults_data()
       << "bleibt, wie sie ist" << (IsRoot() ? "das Dateisystem ist schreibgeschützt" : "keine Berechtigung") << store;
   QTest::newRow("full disk") << Fault::FullDisk << TextsBefore << ""
                              << ""
-                             << "kein Platz mehr auf dem Gerät" << store;
+                             << "kein Platz mehr auf dem Gerät" << QStringList{"Füllung", "Zisto.conf"};
   QTest::newRow("folder in place of the file")
       << Fault::FolderInPlace << Defaults << gone.arg("%1", "dort steht ein Ordner") << ""
       << "dort steht ein Ordner" << store;
@@ -386,6 +386,8 @@ void SettingsTest::faults()
   } else {
     Put(file, stored);
   }
+  if (fault == Fault::FullDisk)
+    QVERIFY(FillUp(folder + QStringLiteral("/Füllung"), 4096));
   if (readOnly) {
     if (IsRoot())
       QVERIFY(mount->MakeReadOnly());
@@ -414,7 +416,7 @@ void SettingsTest::faults()
   QCOMPARE(Inputs(*form), atStart);
 
   // On the full disk the texts are too long for the room left.
-  const QStringList typed = fault == Fault::FullDisk ? QStringList{QString(32767, u'ä'), QString(32767, u'ö'), "5"}
+  const QStringList typed = fault == Fault::FullDisk ? QStringList{QString(3000, u'ä'), QString(3000, u'ö'), "5"}
                                                      : QStringList{"33", "4", "5"};
   Type(*form, typed);
   catcher.count = 0;

@@ -441,6 +441,27 @@ HUP 101 1 6 box
 INT 7 2,5 5 result
 EOF
 
+say "check: SIGTERM with the X server frozen still ends the program, a second later, the inputs saved"
+start_program frozen
+type_inputs 26 1 3
+click start
+wait_for 10 "the clipboard symbol after the sweep" clip_shown
+kill -s STOP "$xvfb_pid"
+started=$(now_ms)
+kill -s TERM "$program_pid"
+ended_in_time=true
+deadline=$(($(now_ms) + 2000))
+while program_running; do
+  (($(now_ms) < deadline)) || { ended_in_time=false; break; }
+  sleep 0.05
+done
+ended=$(now_ms)
+kill -s CONT "$xvfb_pid"
+$ended_in_time || fail "with the X server frozen the program still runs $((ended - started)) ms after SIGTERM"
+expect_program_end
+grep -Eqx 'h\.Text=26' "$settings_file" || fail "frozen X server: h 26 not saved: $(tr '\n' ' ' <"$settings_file")"
+say "ok: frozen X server: ended $((ended - started)) ms after SIGTERM, 26 / 1 / 3 saved"
+
 say "check: on a dark KDE colour scheme the window keeps its light look"
 cp "$here/../../tools/dark-scheme.kdeglobals" "$work/config/kdeglobals"
 program_env=(XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5)
