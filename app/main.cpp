@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/display_check.h"
 #include "app/main_window.h"
 #include "app/session_end.h"
 #include "cli/command_line.h"
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
   // Before any application object: the command line needs no display.
   if (!pegulon::WantsWindow(argc, argv))
     return pegulon::RunCommandLine(argc, argv);
+  pegulon::ExitUnlessDisplayOpens();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));
   QApplication::setDesktopFileName(QStringLiteral("de.pegulon.Pegulon"));
