@@ -23,25 +23,26 @@ bool Possible(const TankEnds& ends)
 
 bool LostToUnderflow(double value) { return std::fpclassify(value) == FP_SUBNORMAL; }
 
-// The volumes of a tank with dished ends in cubic millimetres, from the
-// diameter d and overall length l in millimetres.
+// The volumes of a tank with dished ends in cubic millimetres.
 class DishedTank {
 public:
-  DishedTank(const TankEnds& ends, double d, double l)
-      : ends_(ends), d_(d), r_(d / 2.0)
+  // D and L in metres.
+  DishedTank(const TankEnds& ends, double D, double L) : ends_(ends), d_(D * 1000.0), r_(d_ / 2.0)
   {
     if (ends.kind == EndKind::Torispherical)
       torispherical_ = TorisphericalGeometry(ends.crown, ends.knuckle);
-    depth_ = (ends.kind == EndKind::Torispherical ? torispherical_.depth : EndDepthFraction(ends)) * d;
-    // A tank just as long as its two ends may come out a hair below zero.
-    shell_ = std::fmax(l - 2.0 * depth_, 0.0);
+    const double fraction = ends.kind == EndKind::Torispherical ? torispherical_.depth : EndDepthFraction(ends);
+    depth_ = fraction * d_;
+    // The shell from the lengths in metres: a tank hardly longer than its
+    // ends keeps the digits of L − 2·depth. One just as long as its ends
+    // may come out a hair below zero.
+    shell_ = std::fmax((L - 2.0 * fraction * D) * 1000.0, 0.0);
   }
 
   double Full() const
   {
-    const double ends = ends_.kind == EndKind::Torispherical
-                            ? 2.0 * (d_ * d_ * d_) * torispherical_.fullVolume
-                            : 4.0 / 3.0 * Pi() * depth_ * r_ * r_;
+    const double ends = ends_.kind == EndKind::Torispherical ? 2.0 * (d_ * d_ * d_) * torispherical_.fullVolume
+                                                             : 4.0 / 3.0 * Pi() * depth_ * r_ * r_;
     return Pi() * r_ * r_ * shell_ + ends;
   }
 
@@ -63,9 +64,14 @@ private:
   TorisphericalEnd torispherical_;
 };
 
+// The depth of an end is irrational: a length that rounds to the shortest
+// one, or just below it, is a tank of two ends and no shell.
 bool TooShort(const TankShape& tank)
 {
-  return !Possible(tank.ends) || !(tank.length >= ShortestLength(tank.diameter, tank.ends));
+  if (!Possible(tank.ends))
+    return true;
+  const double shortest = ShortestLength(tank.diameter, tank.ends);
+  return !(tank.length >= shortest - 1e-12 * std::fabs(shortest));
 }
 
 } // namespace
@@ -100,7 +106,7 @@ ContentResult TankContent(double h, const TankShape& tank)
   const double d = tank.diameter * 1000.0;
   if (f > d)
     return ContentResult{ContentKind::Overfull};
-  const DishedTank dished(tank.ends, d, tank.length * 1000.0);
+  const DishedTank dished(tank.ends, tank.diameter, tank.length);
   const double fullVolume = dished.Full();
   if (!std::isfinite(fullVolume) || LostToUnderflow(fullVolume))
     return ContentResult{};
@@ -122,7 +128,7 @@ std::optional<double> TankFullContent(const TankShape& tank)
     return FullContent(tank.diameter, tank.length);
   if (TooShort(tank))
     return std::nullopt;
-  const double fullVolume = DishedTank(tank.ends, tank.diameter * 1000.0, tank.length * 1000.0).Full();
+  const double fullVolume = DishedTank(tank.ends, tank.diameter, tank.length).Full();
   const double litres = 1e-6 * fullVolume;
   if (!std::isfinite(litres) || LostToUnderflow(fullVolume))
     return std::nullopt;

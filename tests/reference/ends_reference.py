@@ -55,8 +55,8 @@ class End:
         if self.kink is None:
             return self.R * sqrt(1 - (x / self.depth) ** 2)
         if x <= self.kink:
-            return self.R - self.knuckle + sqrt(self.knuckle ** 2 - x ** 2)
-        return sqrt(self.crown ** 2 - (x - self.c) ** 2)
+            return self.R - self.knuckle + sqrt(max(self.knuckle ** 2 - x ** 2, 0))
+        return sqrt(max(self.crown ** 2 - (x - self.c) ** 2, 0))
 
     def touch(self, level):
         """The x at which rho(x) = level (0 < level < R)."""
