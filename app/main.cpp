@@ -3,6 +3,7 @@
 #include "app/session_end.h"
 #include "cli/command_line.h"
 #include "settings/input_settings.h"
+#include "surface/program_look.h"
 
 #include <QApplication>
 
@@ -12,6 +13,8 @@ int main(int argc, char* argv[])
   if (!pegulon::WantsWindow(argc, argv))
     return pegulon::RunCommandLine(argc, argv);
   QApplication application(argc, argv);
+  // Whatever style QT_STYLE_OVERRIDE, -style or the desktop chose.
+  pegulon::UseProgramLook();
   QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));
   QApplication::setDesktopFileName(QStringLiteral("de.pegulon.Pegulon"));
   pegulon::Form1 window;
