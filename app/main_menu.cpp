@@ -48,7 +48,7 @@ MainMenu::MainMenu(QWidget* form1) : QMenuBar(form1)
   connect(AddItem(*help, QStringLiteral("Bild"), QStringLiteral("&Bild")), &QAction::triggered, this,
           &MainMenu::PictureRequested);
   help->addSeparator();
-  connect(AddItem(*help, QStringLiteral("UeberPegulon"), QStringLiteral("Ü&ber Pegulon")), &QAction::triggered, this,
+  connect(AddItem(*help, QStringLiteral("UeberPegulon"), QStringLiteral("Über &Pegulon")), &QAction::triggered, this,
           &MainMenu::AboutRequested);
 }
 
