@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
 #include "app/session_end.h"
+#include "chart/chart_pdf.h"
 #include "cli/command_line.h"
 #include "settings/input_settings.h"
 
@@ -8,9 +9,10 @@
 
 int main(int argc, char* argv[])
 {
-  // Before any application object: the command line needs no display.
+  // Before any application object: the command line needs no display. It
+  // comes here for the PDF, or when started here directly.
   if (!pegulon::WantsWindow(argc, argv))
-    return pegulon::RunCommandLine(argc, argv);
+    return pegulon::RunCommandLine(argc, argv, pegulon::chart::WriteChartPdf);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));
   QApplication::setDesktopFileName(QStringLiteral("de.pegulon.Pegulon"));
