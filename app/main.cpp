@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/display_check.h"
 #include "app/main_window.h"
 #include "app/session_end.h"
 #include "chart/chart_pdf.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
   // comes here for the PDF, or when started here directly.
   if (!pegulon::WantsWindow(argc, argv))
     return pegulon::RunCommandLine(argc, argv, pegulon::chart::WriteChartPdf);
+  pegulon::ExitUnlessDisplayOpens();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));
   QApplication::setDesktopFileName(QStringLiteral("de.pegulon.Pegulon"));

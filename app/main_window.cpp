@@ -10,19 +10,24 @@
 #include "settings/input_settings.h"
 #include "surface/accessible_window.h"
 #include "surface/light_palette.h"
+#include "surface/message_box.h"
 #include "surface/placement.h"
 #include "surface/step_timer.h"
 #include "surface/twips_line.h"
 #include "surface/twips_picture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolTip>
+#include <QtDebug>
 
 namespace pegulon {
 
@@ -193,23 +198,48 @@ void Form1::CreateControls()
 
 void Form1::Load()
 {
-  const InputTexts stored = LoadInputs();
-  h->setText(stored.h);
-  D->setText(stored.D);
-  L->setText(stored.L);
+  const LoadedInputs stored = LoadStoredInputs();
+  h->setText(stored.texts.h);
+  D->setText(stored.texts.D);
+  L->setText(stored.texts.L);
   ResetAll();
   TurnToZeroMark(state_, *SecZ);
+  // Told over the window once it is shown.
+  if (!stored.notice.isEmpty())
+    QTimer::singleShot(0, this, [this, notice = stored.notice] { ShowMessage(this, notice); });
 }
 
-void Form1::SaveInputTexts() { SaveInputs({h->text(), D->text(), L->text()}); }
+SaveOutcome Form1::SaveInputTexts() { return SaveInputs({h->text(), D->text(), L->text()}); }
 
-void Form1::Unload()
+// Closing can be called off only where the inputs could not be saved and
+// the user goes back to the window.
+bool Form1::Unload()
 {
-  SaveInputTexts();
+  const SaveOutcome saved = SaveInputTexts();
+  if (!saved.saved && !sessionEnding_) {
+    const bool end = AskMessage(this,
+                                QStringLiteral("Die Eingaben ließen sich nicht speichern: %1.\n(%2)\n\n"
+                                               "Ohne Speichern beenden?")
+                                    .arg(saved.reason, saved.file),
+                                QStringLiteral("Ohne Speichern beenden"), QStringLiteral("Zurück"));
+    if (!end && !sessionEnding_)
+      return false;
+  }
+  if (!saved.saved && sessionEnding_)
+    qWarning().noquote() << QStringLiteral("Pegulon: Eingaben nicht gespeichert, %1: %2").arg(saved.reason, saved.file);
   if (formula_)
     formula_->close();
   if (model_)
     model_->close();
+  return true;
+}
+
+void Form1::CloseForSessionEnd()
+{
+  sessionEnding_ = true;
+  if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+    box->reject();
+  close();
 }
 
 void Form1::ResetAll()
@@ -239,8 +269,10 @@ void Form1::Timer1_Timer()
 
 void Form1::closeEvent(QCloseEvent* event)
 {
-  Unload();
-  event->accept();
+  if (Unload())
+    event->accept();
+  else
+    event->ignore();
 }
 
 void Form1::clip_Click()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "settings/input_settings.h"
 #include "surface/window_state.h"
 
 #include <QPointer>
@@ -35,8 +36,13 @@ public:
 
   WindowState& State() { return state_; }
 
-  // The first unload step on its own, for the end of a desktop session.
-  void SaveInputTexts();
+  // The first unload step on its own, for a session manager's request to
+  // save before it logs out.
+  SaveOutcome SaveInputTexts();
+
+  // Closes the window at the end of the desktop session: an open message
+  // is closed, nothing is asked, a failed save is told on standard error.
+  void CloseForSessionEnd();
 
   // Handlers, public so the tests can drive them step by step.
   void cmd_start_Click();
@@ -49,7 +55,7 @@ private:
   void CreateSurface();
   void CreateControls();
   void Load();
-  void Unload();
+  bool Unload();
   void clip_Click();
   void cmd_formel_Click();
   void cmd_Bild_Click();
@@ -80,6 +86,8 @@ private:
   StepTimer* Timer1 = nullptr;
   DigitKeyFilter* keyFilter_ = nullptr;
   std::unique_ptr<ResultAnnouncer> announcer_;
+
+  bool sessionEnding_ = false;
 
   // Created when opened, gone when closed.
   QPointer<Form2> formula_;
