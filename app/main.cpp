@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/display_check.h"
 #include "app/main_window.h"
 #include "app/session_end.h"
+#include "chart/chart_pdf.h"
 #include "cli/command_line.h"
 #include "settings/input_settings.h"
 #include "surface/program_look.h"
@@ -9,9 +11,11 @@
 
 int main(int argc, char* argv[])
 {
-  // Before any application object: the command line needs no display.
+  // Before any application object: the command line needs no display. It
+  // comes here for the PDF, or when started here directly.
   if (!pegulon::WantsWindow(argc, argv))
-    return pegulon::RunCommandLine(argc, argv);
+    return pegulon::RunCommandLine(argc, argv, pegulon::chart::WriteChartPdf);
+  pegulon::ExitUnlessDisplayOpens();
   QApplication application(argc, argv);
   // Whatever style QT_STYLE_OVERRIDE, -style or the desktop chose.
   pegulon::UseProgramLook();

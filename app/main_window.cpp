@@ -19,14 +19,18 @@
 #include "surface/twips_line.h"
 #include "surface/twips_picture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolTip>
+#include <QtDebug>
 
 namespace pegulon {
 
@@ -236,33 +240,58 @@ void Form1::CreateControls()
 
 void Form1::Load()
 {
-  const InputTexts stored = LoadInputs();
-  h->setText(stored.h);
-  D->setText(stored.D);
-  L->setText(stored.L);
-  ends_ = EndsFromStoredName(stored.ends);
+  const LoadedInputs stored = LoadStoredInputs();
+  h->setText(stored.texts.h);
+  D->setText(stored.texts.D);
+  L->setText(stored.texts.L);
+  ends_ = EndsFromStoredName(stored.texts.ends);
   ShowEnds();
-  SetHighContrast(stored.highContrast);
+  SetHighContrast(stored.texts.highContrast);
   ResetAll();
   TurnToZeroMark(state_, *SecZ);
+  // Told over the window once it is shown.
+  if (!stored.notice.isEmpty())
+    QTimer::singleShot(0, this, [this, notice = stored.notice] { ShowMessage(this, notice); });
 }
 
-void Form1::SaveInputTexts()
+SaveOutcome Form1::SaveInputTexts()
 {
-  SaveInputs({.h = h->text(),
-              .D = D->text(),
-              .L = L->text(),
-              .ends = QString::fromStdString(EndsName(ends_)),
-              .highContrast = highContrast_});
+  return SaveInputs({.h = h->text(),
+                     .D = D->text(),
+                     .L = L->text(),
+                     .ends = QString::fromStdString(EndsName(ends_)),
+                     .highContrast = highContrast_});
 }
 
-void Form1::Unload()
+// Closing can be called off only where the inputs could not be saved and
+// the user goes back to the window.
+bool Form1::Unload()
 {
-  SaveInputTexts();
+  const SaveOutcome saved = SaveInputTexts();
+  if (!saved.saved && !sessionEnding_) {
+    const bool end = AskMessage(this,
+                                QStringLiteral("Die Eingaben ließen sich nicht speichern: %1.\n(%2)\n\n"
+                                               "Ohne Speichern beenden?")
+                                    .arg(saved.reason, saved.file),
+                                QStringLiteral("Ohne Speichern beenden"), QStringLiteral("Zurück"));
+    if (!end && !sessionEnding_)
+      return false;
+  }
+  if (!saved.saved && sessionEnding_)
+    qWarning().noquote() << QStringLiteral("Pegulon: Eingaben nicht gespeichert, %1: %2").arg(saved.reason, saved.file);
   if (formula_)
     formula_->close();
   if (model_)
     model_->close();
+  return true;
+}
+
+void Form1::CloseForSessionEnd()
+{
+  sessionEnding_ = true;
+  if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+    box->reject();
+  close();
 }
 
 void Form1::ShowEnds()
@@ -352,8 +381,10 @@ void Form1::Timer1_Timer()
 
 void Form1::closeEvent(QCloseEvent* event)
 {
-  Unload();
-  event->accept();
+  if (Unload())
+    event->accept();
+  else
+    event->ignore();
 }
 
 void Form1::clip_Click()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/tank_shape.h"
+#include "settings/input_settings.h"
 #include "surface/window_state.h"
 
 #include <QPointer>
@@ -38,8 +39,13 @@ public:
 
   WindowState& State() { return state_; }
 
-  // The first unload step on its own, for the end of a desktop session.
-  void SaveInputTexts();
+  // The first unload step on its own, for a session manager's request to
+  // save before it logs out.
+  SaveOutcome SaveInputTexts();
+
+  // Closes the window at the end of the desktop session: an open message
+  // is closed, nothing is asked, a failed save is told on standard error.
+  void CloseForSessionEnd();
 
   // Handlers, public so the tests can drive them step by step.
   void cmd_start_Click();
@@ -63,7 +69,7 @@ private:
   void ForgetResult();
   void ShowAbout();
   void Load();
-  void Unload();
+  bool Unload();
   void clip_Click();
   void cmd_formel_Click();
   void cmd_Bild_Click();
@@ -100,6 +106,8 @@ private:
   StepTimer* Timer1 = nullptr;
   DigitKeyFilter* keyFilter_ = nullptr;
   std::unique_ptr<ResultAnnouncer> announcer_;
+
+  bool sessionEnding_ = false;
 
   // Created when opened, gone when closed.
   QPointer<Form2> formula_;

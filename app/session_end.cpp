@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QtDebug>
 
 #include <cerrno>
 #include <csignal>
@@ -20,11 +21,29 @@ namespace {
 // and the event loop reads it and closes the window.
 int signalPipe[2] = {-1, -1};
 
+// However the end goes, the program is gone a second after the signal:
+// should the event loop not come round to the pipe, or the save not end,
+// the alarm ends the program without it.
+constexpr unsigned EndWithinSeconds = 1;
+
+void EndNow(int)
+{
+  static const char message[] = "Pegulon: beim Beenden aufgehalten, ohne Speichern beendet.\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+  _exit(1);
+}
+
 void NoteSignal(int)
 {
   const int savedErrno = errno;
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+  // The first signal's second stays the limit.
+  static volatile sig_atomic_t armed = 0;
+  if (!armed) {
+    armed = 1;
+    alarm(EndWithinSeconds);
+  }
   errno = savedErrno;
 }
 
@@ -33,7 +52,7 @@ void CloseMainWindow(Form1& window)
   char bytes[16];
   while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
   }
-  window.close();
+  window.CloseForSessionEnd();
 }
 
 } // namespace
@@ -51,8 +70,19 @@ void CloseOnSessionEnd(Form1& window)
   action.sa_flags = SA_RESTART;
   for (const int signal : {SIGTERM, SIGINT, SIGHUP})
     sigaction(signal, &action, nullptr);
+  struct sigaction watchdog = {};
+  watchdog.sa_handler = EndNow;
+  sigemptyset(&watchdog.sa_mask);
+  sigaction(SIGALRM, &watchdog, nullptr);
+  // From here on only destructors run; they need no watchdog.
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { alarm(0); });
 
-  const auto save = [&window](QSessionManager&) { window.SaveInputTexts(); };
+  const auto save = [&window](QSessionManager&) {
+    const SaveOutcome saved = window.SaveInputTexts();
+    if (!saved.saved)
+      qWarning().noquote()
+          << QStringLiteral("Pegulon: Eingaben nicht gespeichert, %1: %2").arg(saved.reason, saved.file);
+  };
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window, save);
   QObject::connect(qApp, &QGuiApplication::saveStateRequest, &window, save);
 }

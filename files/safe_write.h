@@ -20,10 +20,29 @@ struct WriteOutcome {
 };
 
 // Writes bytes to path. A regular file is replaced atomically (a temporary
-// file beside it, synced, renamed over it) and keeps its mode; a symlink is
-// followed and its target replaced, the link kept; "-" is standard output.
-// On failure an existing regular file is left whole.
+// file beside it, synced, renamed over it, the folder synced) and keeps its
+// mode and, where allowed, its owner; a file the user may not write is left
+// alone. A symlink is followed and its target replaced, the link kept; a
+// link to a file not yet there makes that file. "-" is standard output.
+// On failure an existing regular file is left whole and no temporary file
+// stays behind.
+//
+// WriteInto opens a device or FIFO without waiting: a FIFO that has no
+// reader is waited for up to NoReaderWait and then reported, never blocked
+// on. Once open, writing waits for the reader as any pipe writer does. A
+// reader that goes away is reported ("die Gegenseite hat die Verbindung
+// geschlossen"), never a SIGPIPE.
 WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes,
                              NonRegularTarget nonRegular = NonRegularTarget::WriteInto);
+
+inline constexpr int NoReaderWaitMilliseconds = 2000;
+
+// The file a path finally names, links followed (relative links against
+// the folder of the link); the last link's target where it points at
+// nothing yet. Empty, with errno set, for a link loop or an unreadable link.
+std::string FinalTarget(const std::string& path);
+
+// The German reason for an errno value, as WriteFileSafely reports it.
+std::string WriteFailureReason(int error);
 
 } // namespace pegulon

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/input_settings.h"
 
+#include "files/safe_write.h"
+#include "settings/store_file.h"
+#include "settings/store_lock.h"
+
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtDebug>
 
-#include <algorithm>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace pegulon {
 
@@ -20,6 +26,86 @@ const QString KeyD = QStringLiteral("D.Text");
 const QString KeyL = QStringLiteral("L.Text");
 const QString KeyEnds = QStringLiteral("Boden");
 const QString KeyContrast = QStringLiteral("Kontrast");
+
+// QSettings over a private copy of the store's bytes. The copy has a name
+// no QSettings has seen, so Qt's cache of files it has read never answers
+// in place of the bytes given.
+class StoreCopy {
+public:
+  explicit StoreCopy(const QByteArray& bytes)
+  {
+    const QString file = scratch_.filePath(QStringLiteral("Zisto.conf"));
+    QFile out(file);
+    if (!scratch_.isValid() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
+      return;
+    out.close();
+    settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    // Qt parses each section when it is first used: reading all keys parses
+    // the whole file, so that its status tells of a fault anywhere in it.
+    settings_->allKeys();
+  }
+
+  bool IsMade() const { return settings_ != nullptr; }
+  bool IsParsed() const { return settings_ && settings_->status() == QSettings::NoError; }
+  QSettings& Settings() { return *settings_; }
+
+  std::optional<QByteArray> Serialised()
+  {
+    settings_->sync();
+    QFile in(settings_->fileName());
+    if (settings_->status() != QSettings::NoError || !in.open(QIODevice::ReadOnly))
+      return std::nullopt;
+    return in.readAll();
+  }
+
+private:
+  QTemporaryDir scratch_;
+  std::unique_ptr<QSettings> settings_;
+};
+
+const QString NoScratch = QStringLiteral("im temporären Ordner ist kein Platz für eine Arbeitskopie");
+
+enum class Unusable { KeepAside, Leave };
+
+struct OpenedStore {
+  std::unique_ptr<StoreCopy> copy; // null where the file must not be written over
+  QString problem;                 // German: why the file could not be used
+  std::optional<QString> keptAside;
+};
+
+OpenedStore Open(const QString& file, Unusable unusable)
+{
+  StoreBytes bytes = ReadStoreBytes(file);
+  OpenedStore store;
+  if (bytes.state == StoreBytes::State::Missing || bytes.state == StoreBytes::State::Read) {
+    store.copy = std::make_unique<StoreCopy>(bytes.bytes);
+    if (!store.copy->IsMade()) {
+      store.copy.reset();
+      store.problem = NoScratch;
+      return store;
+    }
+    if (store.copy->IsParsed())
+      return store;
+    store.copy.reset();
+    bytes.state = StoreBytes::State::Unusable;
+    bytes.reason = QStringLiteral("ihr Inhalt ist keine lesbare Einstellungsdatei");
+  }
+  store.problem = bytes.reason;
+  if (bytes.state != StoreBytes::State::Unusable || unusable == Unusable::Leave)
+    return store;
+  const KeptAside aside = KeepAside(file);
+  if (!aside.path) {
+    store.problem += QStringLiteral(", und sie ließ sich nicht umbenennen (%1)").arg(aside.reason);
+    return store;
+  }
+  store.keptAside = aside.path;
+  store.copy = std::make_unique<StoreCopy>(QByteArray());
+  if (!store.copy->IsMade()) {
+    store.copy.reset();
+    store.problem = NoScratch;
+  }
+  return store;
+}
 
 // A hand-edited line such as "h.Text=1,5" without quotes reads as a list;
 // a value such as "@Rect(1 2 3 4)" is no text at all.
@@ -44,118 +130,108 @@ QString Read(const QSettings& store, const QString& key, const QString& defaultV
   return defaultValue;
 }
 
-std::optional<QByteArray> ContentOf(const QString& file)
+// Writes keys of one section into the store, under its lock, keeping the
+// rest of the file.
+SaveOutcome Write(const QString& application, const QString& section, const QList<std::pair<QString, QString>>& values)
 {
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly))
-    return std::nullopt;
-  return in.readAll();
-}
+  const QString file = StoreFile(application);
+  SaveOutcome outcome{.saved = false, .reason = {}, .file = file};
+  // As QSettings does: a first save makes the configuration folder.
+  const QString folder = QFileInfo(file).absolutePath();
+  if (!QFileInfo(folder).exists())
+    QDir().mkpath(folder);
 
-// Qt answers from memory for a file it has just written, so the check reads
-// a copy under a name it has not seen. A copy that cannot be made, as on a
-// disk that has just filled up, counts as not read back.
-bool ReadsBackAsWritten(const QSettings& store)
-{
-  const QTemporaryDir scratch;
-  const QString copy = scratch.filePath(QStringLiteral("check.conf"));
-  if (!scratch.isValid() || !QFile::copy(store.fileName(), copy))
-    return false;
-  const QSettings written(copy, QSettings::IniFormat);
-  const QStringList keys = store.allKeys();
-  return written.allKeys().size() == keys.size() && std::all_of(keys.cbegin(), keys.cend(), [&](const QString& key) {
-           return written.value(key) == store.value(key);
-         });
-}
-
-void PutBack(const QString& file, const std::optional<QByteArray>& previous)
-{
-  if (!previous) {
-    QFile::remove(file);
-    return;
+  const StoreLock lock(file);
+  if (!lock.Allows()) {
+    outcome.reason = lock.Reason();
+    return outcome;
   }
-  QSaveFile out(file);
-  // Unbuffered, so that a write cut short shows in what write() returns.
-  if (out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && out.write(*previous) == previous->size())
-    out.commit();
-}
-
-// Writes the store through now. Where the disk has room for only part of
-// the file, Qt commits the part and reports success; reading the file back
-// finds that, and the previous content goes back in its place.
-bool WriteThrough(QSettings& store)
-{
-  const std::optional<QByteArray> previous = ContentOf(store.fileName());
-  store.sync();
-  if (store.status() == QSettings::AccessError)
-    return false;
-  if (ReadsBackAsWritten(store))
-    return true;
-  PutBack(store.fileName(), previous);
-  return false;
+  OpenedStore store = Open(file, Unusable::KeepAside);
+  if (!store.copy) {
+    outcome.reason = store.problem;
+    return outcome;
+  }
+  if (store.keptAside)
+    qWarning().noquote() << QStringLiteral("Pegulon: %1 war unlesbar (%2) und liegt jetzt unter %3.")
+                                .arg(file, store.problem, *store.keptAside);
+  QSettings& settings = store.copy->Settings();
+  settings.beginGroup(section);
+  for (const auto& [key, value] : values)
+    settings.setValue(key, value);
+  settings.endGroup();
+  const std::optional<QByteArray> bytes = store.copy->Serialised();
+  if (!bytes) {
+    outcome.reason = NoScratch;
+    return outcome;
+  }
+  const WriteOutcome written = WriteFileSafely(file.toStdString(), bytes->toStdString(), NonRegularTarget::Refuse);
+  outcome.saved = written.written;
+  outcome.reason = QString::fromStdString(written.reason);
+  return outcome;
 }
 
 } // namespace
 
 QString ReadSetting(const QString& application, const QString& section, const QString& key, const QString& defaultValue)
 {
-  QSettings store(QSettings::UserScope, application);
-  store.beginGroup(section);
+  OpenedStore store = Open(StoreFile(application), Unusable::Leave);
+  if (!store.copy)
+    return defaultValue;
+  QSettings& settings = store.copy->Settings();
+  settings.beginGroup(section);
   bool unreadable = false;
-  return Read(store, key, defaultValue, unreadable);
+  return Read(settings, key, defaultValue, unreadable);
 }
 
 bool WriteSetting(const QString& application, const QString& section, const QString& key, const QString& value)
 {
-  QSettings store(QSettings::UserScope, application);
-  store.beginGroup(section);
-  store.setValue(key, value);
-  store.endGroup();
-  return WriteThrough(store);
+  return Write(application, section, {{key, value}}).saved;
 }
 
-InputTexts LoadInputs()
+LoadedInputs LoadStoredInputs()
 {
-  QSettings store(QSettings::UserScope, ApplicationTitle);
-  // Qt parses each section when it is first used: reading all keys parses
-  // the whole file, so that its status tells of a fault anywhere in it.
-  store.allKeys();
-  store.beginGroup(Section);
+  const QString file = StoreFile(QString::fromLatin1(ApplicationTitle));
+  OpenedStore store = Open(file, Unusable::KeepAside);
+  LoadedInputs loaded{.texts = {.h = QStringLiteral("50"), .D = QStringLiteral("1"), .L = QStringLiteral("6")},
+                      .notice = {}};
+  if (store.keptAside) {
+    loaded.notice = QStringLiteral("Die gespeicherten Eingaben ließen sich nicht lesen: %1.\n"
+                                   "Die alte Datei liegt jetzt unter %2.\nEs gelten die Vorgaben.")
+                        .arg(store.problem, *store.keptAside);
+    return loaded;
+  }
+  if (!store.copy) {
+    qWarning().noquote() << QStringLiteral("Pegulon: Einstellungen in %1 nicht lesbar (%2), es gelten die Vorgaben.")
+                                .arg(file, store.problem);
+    return loaded;
+  }
+  QSettings& settings = store.copy->Settings();
+  settings.beginGroup(Section);
   bool unreadable = false;
-  const InputTexts texts{
-      .h = Read(store, KeyH, QStringLiteral("50"), unreadable),
-      .D = Read(store, KeyD, QStringLiteral("1"), unreadable),
-      .L = Read(store, KeyL, QStringLiteral("6"), unreadable),
-      .ends = Read(store, KeyEnds, QStringLiteral("flach"), unreadable),
-      .highContrast = Read(store, KeyContrast, QStringLiteral("0"), unreadable) == QStringLiteral("1"),
+  loaded.texts = {
+      .h = Read(settings, KeyH, loaded.texts.h, unreadable),
+      .D = Read(settings, KeyD, loaded.texts.D, unreadable),
+      .L = Read(settings, KeyL, loaded.texts.L, unreadable),
+      .ends = Read(settings, KeyEnds, QStringLiteral("flach"), unreadable),
+      .highContrast = Read(settings, KeyContrast, QStringLiteral("0"), unreadable) == QStringLiteral("1"),
   };
-  if (store.status() == QSettings::AccessError)
-    qWarning().noquote()
-        << QStringLiteral("Pegulon: Einstellungen in %1 nicht lesbar, es gelten die Vorgaben.").arg(store.fileName());
-  else if (unreadable || store.status() == QSettings::FormatError)
+  if (unreadable)
     qWarning().noquote() << QStringLiteral(
                                 "Pegulon: Einstellungen in %1 teilweise unlesbar, für Unlesbares gelten die Vorgaben.")
-                                .arg(store.fileName());
-  return texts;
+                                .arg(file);
+  return loaded;
 }
 
-bool SaveInputs(const InputTexts& texts)
+InputTexts LoadInputs() { return LoadStoredInputs().texts; }
+
+SaveOutcome SaveInputs(const InputTexts& texts)
 {
-  QSettings store(QSettings::UserScope, ApplicationTitle);
-  store.beginGroup(Section);
-  store.setValue(KeyH, texts.h);
-  store.setValue(KeyD, texts.D);
-  store.setValue(KeyL, texts.L);
-  store.setValue(KeyEnds, texts.ends);
-  store.setValue(KeyContrast, texts.highContrast ? QStringLiteral("1") : QStringLiteral("0"));
-  store.endGroup();
-  if (WriteThrough(store))
-    return true;
-  qWarning().noquote()
-      << QStringLiteral(
-             "Pegulon: Eingaben nicht gespeichert, %1 ließ sich nicht schreiben, der bisherige Inhalt bleibt.")
-             .arg(store.fileName());
-  return false;
+  return Write(QString::fromLatin1(ApplicationTitle), Section,
+               {{KeyH, texts.h},
+                {KeyD, texts.D},
+                {KeyL, texts.L},
+                {KeyEnds, texts.ends},
+                {KeyContrast, texts.highContrast ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 
 } // namespace pegulon

@@ -5,9 +5,14 @@
 
 // The three input texts of the main window, remembered per user between
 // runs: an INI file "Zisto.conf" in the user's configuration folder
-// ($XDG_CONFIG_HOME, else ~/.config), read and written by QSettings. Texts
-// are kept exactly as typed; other keys of the file are kept as they are. A
-// link in place of the file stays a link, and its target is written.
+// ($XDG_CONFIG_HOME, else ~/.config) in QSettings' format. Texts are kept
+// exactly as typed; other sections and keys of the file are kept as they
+// are. A link in place of the file stays a link, and its target is written.
+//
+// QSettings parses and writes a private copy of the file only, so that it
+// never waits on the lock beside the store, never reads more than a
+// megabyte, and never replaces what is not a regular file: the file itself
+// is written through WriteFileSafely under the same lock QSettings uses.
 
 namespace pegulon {
 
@@ -33,11 +38,31 @@ struct InputTexts {
   friend bool operator==(const InputTexts&, const InputTexts&) = default;
 };
 
-// Load and save of all three texts. A store that cannot be read or written
-// is reported in one line on standard error, naming the file: loading then
-// gives the defaults for what it could not read, saving keeps the old
-// content and returns false.
+struct LoadedInputs {
+  InputTexts texts;
+  // German, for the window to show once at start: the store could not be
+  // read and where the old file is now. Empty when there is nothing to say.
+  QString notice;
+};
+
+// The stored texts, the defaults for what is absent or cannot be read. A
+// store that is larger than StoreSizeLimit, no UTF-8 text or not parseable
+// is renamed aside ("Zisto.conf.unlesbar-JJJJMMTT-hhmmss") and named in the
+// notice; a store that cannot be read at all (a folder or device in its
+// place, no permission) is left alone and reported on standard error.
+LoadedInputs LoadStoredInputs();
 InputTexts LoadInputs();
-bool SaveInputs(const InputTexts& texts);
+
+struct SaveOutcome {
+  bool saved = false;
+  QString reason; // German, when not saved: "keine Berechtigung", "kein Platz mehr auf dem Gerät", …
+  QString file;   // the store's path
+};
+
+// Writes the texts into the store, keeping everything else in it. Never
+// waits more than a second. Where the store cannot be written the old file
+// stays whole and the reason says why; nothing is printed, the caller tells
+// the user.
+SaveOutcome SaveInputs(const InputTexts& texts);
 
 } // namespace pegulon

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace pegulon {
 
@@ -30,24 +31,47 @@ QAccessibleInterface* MessageBoxFactory(const QString&, QObject* object)
   return nullptr;
 }
 
-} // namespace
-
-void ShowMessage(QWidget* parent, const QString& text)
+void Prepare(QMessageBox& box)
 {
   static const bool installed = [] {
     QAccessible::installFactory(MessageBoxFactory);
     return true;
   }();
   (void)installed;
-  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("MessageBox"));
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
-  // Once answered, the box hands the keyboard back to the window it stood
-  // over; without a window manager nothing else would.
+}
+
+// Once answered, the box hands the keyboard back to the window it stood
+// over; without a window manager nothing else would.
+void HandBack(QWidget* parent)
+{
   if (parent && parent->isVisible())
     parent->window()->activateWindow();
+}
+
+} // namespace
+
+void ShowMessage(QWidget* parent, const QString& text)
+{
+  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+  Prepare(box);
+  box.exec();
+  HandBack(parent);
+}
+
+bool AskMessage(QWidget* parent, const QString& text, const QString& defaultAnswer, const QString& otherAnswer)
+{
+  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton, parent);
+  Prepare(box);
+  QPushButton* first = box.addButton(defaultAnswer, QMessageBox::AcceptRole);
+  QPushButton* other = box.addButton(otherAnswer, QMessageBox::RejectRole);
+  box.setDefaultButton(first);
+  box.setEscapeButton(other);
+  box.exec();
+  HandBack(parent);
+  return box.clickedButton() == first;
 }
 
 } // namespace pegulon

@@ -7,8 +7,15 @@ class QWidget;
 
 namespace pegulon {
 
-// The program's only dialog: modal, titled with the application's name, an
-// OK button and no icon. The event loop keeps running while it is open.
+// The program's dialogs: modal, titled with the application's name, no
+// icon. The event loop keeps running while one is open.
+
+// A message with an OK button.
 void ShowMessage(QWidget* parent, const QString& text);
+
+// A question with two answers: true for the first, the default button that
+// Enter presses; false for the other (Escape, the close box) and for a box
+// closed by the program.
+bool AskMessage(QWidget* parent, const QString& text, const QString& defaultAnswer, const QString& otherAnswer);
 
 } // namespace pegulon
