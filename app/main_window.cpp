@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include "app/accessible_texts.h"
+#include "app/chart_window.h"
 #include "app/ends_choice.h"
 #include "app/key_filter.h"
 #include "app/main_menu.h"
@@ -120,6 +121,7 @@ Form1::~Form1() = default;
 void Form1::CreateMenu()
 {
   menu_ = new MainMenu(this);
+  connect(menu_, &MainMenu::DipChartRequested, this, &Form1::OpenDipChart);
   connect(menu_, &MainMenu::QuitRequested, this, &QWidget::close);
   connect(menu_, &MainMenu::EndsChosen, this, &Form1::SetEnds);
   connect(menu_, &MainMenu::HighContrastChosen, this, &Form1::SetHighContrast);
@@ -283,6 +285,8 @@ bool Form1::Unload()
     formula_->close();
   if (model_)
     model_->close();
+  if (chart_)
+    chart_->close();
   return true;
 }
 
@@ -308,6 +312,8 @@ void Form1::SetEnds(const TankEnds& ends)
   ends_ = ends;
   ShowEnds();
   ForgetResult();
+  if (chart_)
+    chart_->ChangeEnds(ends_);
 }
 
 // The litres shown were those of other ends: they go, and the gauge with them.
@@ -336,6 +342,8 @@ void Form1::SetHighContrast(bool on)
   QFont gaugeFont = font();
   gaugeFont.setBold(on);
   lbl_MEM->setFont(gaugeFont);
+  if (chart_)
+    chart_->setPalette(palette());
 }
 
 void Form1::ShowAbout()

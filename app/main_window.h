@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace pegulon {
 
+class ChartWindow;
 class DigitKeyFilter;
 class Form2;
 class Form3;
@@ -56,6 +57,9 @@ public:
   void SetEnds(const TankEnds& ends);
   bool HighContrast() const { return highContrast_; }
   void SetHighContrast(bool on);
+  // "Peiltabelle…": the chart of the tank in the fields, or the message why
+  // there is none.
+  void OpenDipChart();
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -112,6 +116,7 @@ private:
   // Created when opened, gone when closed.
   QPointer<Form2> formula_;
   QPointer<Form3> model_;
+  QPointer<ChartWindow> chart_;
 };
 
 } // namespace pegulon

@@ -245,15 +245,11 @@ void WindowMenuTest::endsComputed()
   const ContentResult expected = TankContent(80, {.diameter = 1.6, .length = 3.75, .ends = KloepperEnds});
   const ContentResult flat = CylinderContent(80, 1.6, 3.75);
   auto& litres = Child<QLineEdit>(*form, "txt_Liter");
-  if (expected.kind == ContentKind::Partial) {
-    QCOMPARE(litres.text(), QString::fromStdString(NumberToText(expected.litres)));
-    QVERIFY(litres.text() != QString::fromStdString(NumberToText(flat.litres)));
-    QVERIFY(std::abs(form->State().FillPercent - expected.percent) < 1e-12);
-    QCOMPARE(catcher.count, 0);
-  } else {
-    QVERIFY(litres.text().isEmpty());
-    QCOMPARE(catcher.count, 1);
-  }
+  QCOMPARE(expected.kind, ContentKind::Partial);
+  QCOMPARE(litres.text(), QString::fromStdString(NumberToText(expected.litres)));
+  QVERIFY(litres.text() != QString::fromStdString(NumberToText(flat.litres)));
+  QVERIFY(std::abs(form->State().FillPercent - expected.percent) < 1e-12);
+  QCOMPARE(catcher.count, 0);
 }
 
 // A tank shorter than its two ends: the message names the shortest length.
