@@ -2,18 +2,23 @@
 #include "app/display_check.h"
 #include "app/main_window.h"
 #include "app/session_end.h"
+#include "chart/chart_pdf.h"
 #include "cli/command_line.h"
 #include "settings/input_settings.h"
+#include "surface/program_look.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-  // Before any application object: the command line needs no display.
+  // Before any application object: the command line needs no display. It
+  // comes here for the PDF, or when started here directly.
   if (!pegulon::WantsWindow(argc, argv))
-    return pegulon::RunCommandLine(argc, argv);
+    return pegulon::RunCommandLine(argc, argv, pegulon::chart::WriteChartPdf);
   pegulon::ExitUnlessDisplayOpens();
   QApplication application(argc, argv);
+  // Whatever style QT_STYLE_OVERRIDE, -style or the desktop chose.
+  pegulon::UseProgramLook();
   QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));
   QApplication::setDesktopFileName(QStringLiteral("de.pegulon.Pegulon"));
   pegulon::Form1 window;

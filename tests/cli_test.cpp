@@ -70,6 +70,7 @@ private slots:
   void pdfUnwritable();
   void window_data();
   void window();
+  void linksNoToolkit();
 
 private:
   Outcome Run(const QStringList& arguments, const QString& program = QStringLiteral(PEGULON_PROGRAM));
@@ -112,7 +113,7 @@ void CliTest::outcome_data()
   QTest::addColumn<QString>("out"); // the whole output, or its start when it ends without a newline
   QTest::addColumn<QString>("err"); // a part of the message
 
-  const QString overfull = QStringLiteral("Die Füllhöhe ist größer als der Tankdurchmesser ! Bitte erneut eingeben !");
+  const QString overfull = QStringLiteral("größer als der Tankdurchmesser (100 cm)");
   QTest::newRow("content") << QStringList{"--liter", "80", "2", "6,25"} << 0 << "7334,24516613695\t37,3530039052331\n"
                            << "";
   QTest::newRow("content, full tank") << QStringList{"--liter", "100", "1", "6"} << 0 << "4712,38898038469\t100\n"
@@ -120,7 +121,8 @@ void CliTest::outcome_data()
   QTest::newRow("content, empty") << QStringList{"--liter", "0", "1", "6"} << 0 << "0\t0\n"
                                   << "";
   QTest::newRow("content, overfull") << QStringList{"--liter", "101", "1", "6"} << 1 << "" << overfull;
-  QTest::newRow("content, 201 in 2,01") << QStringList{"--liter", "201", "2,01", "6"} << 1 << "" << overfull;
+  QTest::newRow("content, 201 in 2,01") << QStringList{"--liter", "201", "2,01", "6"} << 1 << ""
+                                        << "größer als der Tankdurchmesser (201 cm)";
   QTest::newRow("content, point without --punkt") << QStringList{"--liter", "1.000", "1", "6"} << 1 << ""
                                                   << "Füllhöhe H „1.000“: keine gültige Zahl";
   QTest::newRow("content, --punkt") << QStringList{"--punkt", "--liter", "80", "2", "6.25"} << 0
@@ -133,7 +135,11 @@ void CliTest::outcome_data()
   QTest::newRow("content, no number") << QStringList{"--liter", "80", "zwei", "6"} << 1 << ""
                                       << "Tankdurchmesser D „zwei“";
   QTest::newRow("content, no length") << QStringList{"--liter", "0", "1", "0"} << 1 << ""
-                                      << "Mit diesen Werten lässt sich kein Inhalt berechnen !";
+                                      << "Tanklänge L „0“: der Wert muss größer als 0 sein";
+  QTest::newRow("content, no diameter") << QStringList{"--liter", "0", "0", "6"} << 1 << ""
+                                        << "Tankdurchmesser D „0“: der Wert muss größer als 0 sein";
+  QTest::newRow("chart, no diameter") << QStringList{"--peiltabelle", "0", "6"} << 1 << ""
+                                      << "Tankdurchmesser D „0“: der Wert muss größer als 0 sein";
   QTest::newRow("content, missing value") << QStringList{"--liter", "80", "2"} << 2 << ""
                                           << "--liter braucht";
   QTest::newRow("content, option for a value") << QStringList{"--liter", "80", "2", "--punkt"} << 2 << ""
@@ -143,21 +149,53 @@ void CliTest::outcome_data()
   QTest::newRow("unknown option") << QStringList{"--liters", "80", "2", "6"} << 2 << ""
                                   << "unbekannte Option „--liters“";
   QTest::newRow("no task") << QStringList{"--punkt"} << 2 << ""
-                           << "keine Aufgabe";
+                           << "keine Aufgabe angegeben";
+  QTest::newRow("values without a task") << QStringList{"80", "2", "6,25"} << 2 << ""
+                                         << "keine Aufgabe angegeben: --liter, --hoehe oder --peiltabelle";
+  QTest::newRow("window option with a task") << QStringList{"-style", "fusion", "--liter", "80", "2", "6,25"} << 2 << ""
+                                             << "die Fensteroption „-style“ gilt nur ohne Aufgabe";
+  QTest::newRow("-h") << QStringList{"-h"} << 0 << "Aufruf: pegulon"
+                      << "";
+  QTest::newRow("-- before a negative value") << QStringList{"--liter", "--", "-1", "2", "6"} << 1 << ""
+                                              << "Füllhöhe H „-1“: der Wert darf nicht negativ sein";
+  QTest::newRow("-- makes an option a value") << QStringList{"--liter", "80", "2", "--", "--punkt"} << 1 << ""
+                                              << "Tanklänge L „--punkt“: keine gültige Zahl";
   QTest::newRow("two tasks") << QStringList{"--liter", "1", "2", "3", "--hoehe", "1", "2", "3"} << 2 << ""
                              << "nur eine";
 
-  QTest::newRow("chart") << QStringList{"--peiltabelle", "0,02", "1"} << 0
-                         << "Peiltabelle: Tankdurchmesser D = 0,02 m, Tanklänge L = 1 m\n\n"
-                            "Höhe [cm]         Inhalt [l]  Füllung [%]\n"
-                            "        0                  0            0\n"
-                            "        1   0,15707963267949           50\n"
-                            "        2  0,314159265358979          100\n"
+  // Rounded to one decimal, the decimal commas in one column, the
+  // heights aligned on theirs too.
+  QTest::newRow("chart") << QStringList{"--peiltabelle", "0,02", "1", "--schritt", "0,5"} << 0
+                         << "Peiltabelle: Tankdurchmesser D = 0,02 m, Tanklänge L = 1 m, Flache Böden\n\n"
+                            "Höhe [cm]  Inhalt [l]  Füllung [%]\n"
+                            "      0           0,0          0,0\n"
+                            "      0,5         0,1         19,6\n"
+                            "      1           0,2         50,0\n"
+                            "      1,5         0,3         80,4\n"
+                            "      2           0,3        100,0\n"
                          << "";
+  QTest::newRow("chart, three decimals") << QStringList{"--peiltabelle", "0,02", "1", "--stellen", "3"} << 0
+                                         << "Peiltabelle: Tankdurchmesser D = 0,02 m, Tanklänge L = 1 m, "
+                                            "Flache Böden\n\n"
+                                            "Höhe [cm]  Inhalt [l]  Füllung [%]\n"
+                                            "        0       0,000        0,000\n"
+                                            "        1       0,157       50,000\n"
+                                            "        2       0,314      100,000\n"
+                                         << "";
+  // Every digit that reads back as the same double, never the exponent.
   QTest::newRow("chart, --punkt, CSV") << QStringList{"--peiltabelle", "0.02", "1", "--csv", "--punkt"} << 0
-                                       << "Höhe [cm];Inhalt [l];Füllung [%]\n0;0;0\n1;0.15707963267949;50\n"
-                                          "2;0.314159265358979;100\n"
+                                       << "Höhe [cm];Inhalt [l];Füllung [%]\n0;0;0\n"
+                                          "1;0.15707963267948963;49.999999999999986\n"
+                                          "2;0.3141592653589793;100\n"
                                        << "";
+  QTest::newRow("chart, CSV of a tiny tank") << QStringList{"--peiltabelle", "0,001", "1", "--csv", "--schritt", "0,01"}
+                                             << 0 << "Höhe [cm];Inhalt [l];Füllung [%]\n0;0;0\n0,01;0,0000"
+                                             << "";
+  QTest::newRow("chart, decimals not whole") << QStringList{"--peiltabelle", "2", "6", "--stellen", "1,5"} << 1 << ""
+                                             << "--stellen „1,5“: eine ganze Zahl von 0 bis 10 erwartet";
+  QTest::newRow("chart, decimals for CSV")
+      << QStringList{"--peiltabelle", "2", "6", "--stellen", "2", "--csv"} << 2 << ""
+      << "--stellen gilt nicht für --csv";
   QTest::newRow("chart, point without --punkt") << QStringList{"--peiltabelle", "2", "6.25"} << 1 << ""
                                                 << "Tanklänge L „6.25“";
   QTest::newRow("chart, step 0") << QStringList{"--peiltabelle", "2", "6", "--schritt", "0"} << 1 << ""
@@ -167,7 +205,7 @@ void CliTest::outcome_data()
   QTest::newRow("chart, missing length") << QStringList{"--peiltabelle", "2"} << 2 << ""
                                          << "--peiltabelle braucht";
   QTest::newRow("chart, missing step") << QStringList{"--peiltabelle", "2", "6", "--schritt"} << 2 << ""
-                                       << "der Option --schritt fehlt";
+                                       << "der Option --schritt fehlt der Wert S";
   QTest::newRow("chart, CSV and PDF") << QStringList{"--peiltabelle", "2", "6", "--csv", "--pdf", "x.pdf"} << 2 << ""
                                       << "schließen einander aus";
   QTest::newRow("step without chart") << QStringList{"--liter", "1", "2", "3", "--schritt", "1"} << 2 << ""
@@ -238,57 +276,91 @@ void CliTest::chartRows_data()
                                               << "0,001";
 }
 
-// Every row is what the window shows for its height; the last is the full
-// tank, and the columns line up.
+// Every row is what the window computes for its height, to the last bit in
+// the CSV; the last is the full tank; the text has the same rows.
 void CliTest::chartRows()
 {
   QFETCH(QString, D);
   QFETCH(QString, L);
   QFETCH(QString, step);
-  const Outcome outcome = Run({"--peiltabelle", D, L, "--schritt", step});
-  QCOMPARE(outcome.status, 0);
-  QCOMPARE(outcome.err, QString());
-  const QList<QStringList> rows = TextRows(outcome.out);
+  const QStringList tank{"--peiltabelle", D, L, "--schritt", step};
+  const Outcome csv = Run(tank + QStringList{"--csv"});
+  QCOMPARE(csv.status, 0);
+  QCOMPARE(csv.err, QString());
+  QStringList lines = csv.out.split(QLatin1Char('\n'));
+  QCOMPARE(lines.takeFirst(), QStringLiteral("Höhe [cm];Inhalt [l];Füllung [%]"));
+  QCOMPARE(lines.takeLast(), QString()); // after the final newline
   const double diameter = Number(D);
   const double length = Number(L);
   const double stepValue = Number(step);
-  QCOMPARE(rows.size(), static_cast<qsizetype>(std::ceil(diameter * 100.0 / stepValue - 1e-9)) + 1);
+  QCOMPARE(lines.size(), static_cast<qsizetype>(std::ceil(diameter * 100.0 / stepValue - 1e-9)) + 1);
 
-  for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
-    QCOMPARE(rows[i].size(), 3);
-    QCOMPARE(rows[i][0], Text(static_cast<double>(i) * stepValue));
-    const ContentResult result = CylinderContent(Number(rows[i][0]), diameter, length);
+  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+    const QStringList cells = lines[i].split(QLatin1Char(';'));
+    QCOMPARE(cells.size(), 3);
+    QCOMPARE(cells[0], Text(static_cast<double>(i) * stepValue));
+    const ContentResult result = CylinderContent(Number(cells[0]), diameter, length);
     QCOMPARE(result.kind, ContentKind::Partial);
-    QCOMPARE(rows[i][1], Text(result.litres));
-    QCOMPARE(rows[i][2], Text(result.percent));
+    QCOMPARE(Number(cells[1]), result.litres);
+    QCOMPARE(Number(cells[2]), result.percent);
   }
-  const QStringList& last = rows.last();
+  const QStringList last = lines.last().split(QLatin1Char(';'));
   QCOMPARE(last[0], Text(diameter * 100.0));
   const double radius = diameter / 2.0;
   const double full = 3.14159265358979 * radius * radius * length * 1000.0;
   QVERIFY2(std::fabs(Number(last[1]) - full) <= full * 1e-13, qPrintable(last[1]));
   QCOMPARE(last[2], QStringLiteral("100"));
 
-  const QStringList lines = outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  for (qsizetype i = 2; i < lines.size(); ++i)
-    QCOMPARE(lines[i].size(), lines[1].size());
+  const Outcome text = Run(tank);
+  QCOMPARE(text.status, 0);
+  const QList<QStringList> rows = TextRows(text.out);
+  QCOMPARE(rows.size(), lines.size());
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    QCOMPARE(rows[i][0], lines[i].split(QLatin1Char(';'))[0]);
+    QVERIFY2(std::fabs(Number(rows[i][1]) - Number(lines[i].split(QLatin1Char(';'))[1])) <= 0.05,
+             qPrintable(rows[i].join(QLatin1Char(' '))));
+  }
 }
 
-// Read back as a spreadsheet would: a header and the text chart's numbers.
+// The chart's CSV is a maker's chart that --tabelle reads back: the same
+// rows again, and a reading between two rows on the line between them.
 void CliTest::csvReadsBack()
 {
-  const QStringList tank{"--peiltabelle", "1,5", "4", "--schritt", "2,5"};
-  const Outcome text = Run(tank);
-  const Outcome csv = Run(tank + QStringList{"--csv"});
-  QCOMPARE(csv.status, 0);
-  QCOMPARE(csv.err, QString());
-  QVERIFY(csv.out.endsWith(QLatin1Char('\n')));
-  const QStringList lines = csv.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  QCOMPARE(lines.first(), QStringLiteral("Höhe [cm];Inhalt [l];Füllung [%]"));
-  const QList<QStringList> rows = TextRows(text.out);
-  QCOMPARE(lines.size() - 1, rows.size());
-  for (qsizetype i = 0; i < rows.size(); ++i)
-    QCOMPARE(lines[i + 1].split(QLatin1Char(';')), rows[i]);
+  const QString file = home_.filePath(QStringLiteral("tank.csv"));
+  for (const QStringList& options : {QStringList{}, QStringList{"--punkt"}}) {
+    const bool point = !options.isEmpty();
+    const QStringList tank{"--peiltabelle", point ? "1.5" : "1,5", "4", "--schritt", point ? "2.5" : "2,5"};
+    const Outcome csv = Run(tank + options + QStringList{"--csv", file});
+    QCOMPARE(csv.status, 0);
+    QCOMPARE(csv.out, QString());
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QString chart = QString::fromUtf8(written.readAll());
+    QCOMPARE(chart.count(QLatin1Char('\n')), 62); // the heading, 0 to 150 cm in 61 rows
+    const Outcome again = Run(QStringList{"--tabelle", file, "--peiltabelle", "--csv", "--schritt", "2,5"});
+    QCOMPARE(again.status, 0);
+    QCOMPARE(again.err, QString());
+    // Heights and litres to the bit; the percent, now litres over the full
+    // litres, to the last digits.
+    const QStringList before =
+        (point ? QString(chart).replace(QLatin1Char('.'), QLatin1Char(',')) : chart).split(QLatin1Char('\n'));
+    const QStringList after = again.out.split(QLatin1Char('\n'));
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after[0], before[0]);
+    for (qsizetype i = 1; i + 1 < after.size(); ++i) {
+      const QStringList was = before[i].split(QLatin1Char(';'));
+      const QStringList is = after[i].split(QLatin1Char(';'));
+      QCOMPARE(is.mid(0, 2), was.mid(0, 2));
+      QVERIFY2(std::fabs(Number(is[2]) - Number(was[2])) <= 1e-12, qPrintable(after[i]));
+    }
+
+    const double below = CylinderContent(5.0, 1.5, 4.0).litres;
+    const double above = CylinderContent(7.5, 1.5, 4.0).litres;
+    const Outcome between = Run({"--tabelle", file, "--liter", "6"});
+    QCOMPARE(between.status, 0);
+    const double litres = Number(between.out.split(QLatin1Char('\t')).first());
+    QVERIFY2(std::fabs(litres - (below + (above - below) * 0.4)) <= 1e-9 * above, qPrintable(between.out));
+  }
 }
 
 void CliTest::heightRoundTrip_data()
@@ -426,7 +498,10 @@ void CliTest::window_data()
   QTest::newRow("task") << QStringList{"--liter", "80", "2", "6,25"} << false;
   QTest::newRow("help") << QStringList{"--help"} << false;
   QTest::newRow("a number") << QStringList{"-5"} << false;
-  QTest::newRow("unknown single dash") << QStringList{"-h"} << false;
+  QTest::newRow("help, short") << QStringList{"-h"} << false;
+  QTest::newRow("style alone") << QStringList{"-style", "fusion"} << true;
+  QTest::newRow("style attached, reverse") << QStringList{"-style=windows", "-reverse"} << true;
+  QTest::newRow("style with a task") << QStringList{"-style", "fusion", "--liter", "80", "2", "6,25"} << false;
 }
 
 void CliTest::window()
@@ -441,6 +516,16 @@ void CliTest::window()
     argv.push_back(text.data());
   argv.push_back(nullptr);
   QCOMPARE(WantsWindow(static_cast<int>(texts.size()), argv.data()), window);
+}
+
+// A sensor's call maps no library of the toolkit: the command line is a
+// program of its own.
+void CliTest::linksNoToolkit()
+{
+  const Outcome dynamic = Run({"-d", QStringLiteral(PEGULON_PROGRAM)}, QStringLiteral("readelf"));
+  QCOMPARE(dynamic.status, 0);
+  QVERIFY2(dynamic.out.contains(QStringLiteral("(NEEDED)")), qPrintable(dynamic.out));
+  QVERIFY2(!dynamic.out.contains(QStringLiteral("libQt")), qPrintable(dynamic.out));
 }
 
 QTEST_GUILESS_MAIN(CliTest)

@@ -47,6 +47,16 @@ template <class Control> Control& Child(QWidget& window, const char* name)
   return *control;
 }
 
+// The specified layout at the bottom of the main window, below the menu bar
+// and the line naming the ends; positions are measured from its corner.
+inline QWidget& LayoutOf(QWidget& form1)
+{
+  auto* layout = form1.findChild<QWidget*>(QStringLiteral("Layout"), Qt::FindDirectChildrenOnly);
+  if (!layout)
+    qFatal("no layout");
+  return *layout;
+}
+
 // The three inputs as a user leaves them before clicking "Inhalt berechnen".
 inline void SetInputs(QWidget& form1, const QString& h, const QString& D, const QString& L)
 {

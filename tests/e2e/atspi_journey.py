@@ -198,15 +198,20 @@ def check_tree(program):
     frame = program.window("Pegulon")
     if role(frame) != "frame":
         raise Failure(f"the main window is a {role(frame)}, not a frame")
-    parts = [(role(child), child.name) for child in children(frame)]
+    top = [(role(child), child.name) for child in children(frame) if role(child) != "notification"]
+    if [kind for kind, _ in top] != ["menu bar", "label", "panel"]:
+        raise Failure(f"the main window holds {top}, not the menu bar, the line naming the ends and the layout")
+    layout = [child for child in children(frame) if role(child) == "panel"][0]
+    parts = [(role(child), child.name) for child in children(layout)]
     for unnamed_stop in ("Zeiger", "Trennlinie", "Mitte der Füllstandsanzeige"):
         if any(name == unnamed_stop for _, name in parts):
             raise Failure(f"decorative part '{unnamed_stop}' is in the tree: {parts}")
     if any(kind in ("filler", "unknown") for kind, _ in parts):
         raise Failure(f"parts without a role: {parts}")
     focusable = [name for kind, name in parts
-                 if states(program.child(frame, kind, name)).contains(pyatspi.STATE_FOCUSABLE)]
-    say("ok: main window is a frame; parts: " + "; ".join(f"{kind} '{name}'" for kind, name in parts))
+                 if states(program.child(layout, kind, name)).contains(pyatspi.STATE_FOCUSABLE)]
+    say("ok: main window is a frame with a menu bar, the ends '" + top[1][1] + "' and the layout; parts: "
+        + "; ".join(f"{kind} '{name}'" for kind, name in parts))
     return focusable
 
 
