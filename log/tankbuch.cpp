@@ -170,7 +170,7 @@ std::string ImmutableUri(const std::string& path)
   return uri + "?immutable=1";
 }
 
-Examined Examine(const std::string& path)
+Examined Examine(const std::string& path, Tankbuch::Check pages)
 {
   struct stat status {};
   if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
@@ -212,7 +212,10 @@ Examined Examine(const std::string& path)
                               "diese Version kann es nicht lesen.");
     // quick_check finds what a crash or a stray write leaves behind in a
     // fraction of integrity_check's time, which also compares every index.
-    const Answer check = Ask(db, "PRAGMA quick_check");
+    // A damaged page the header check misses makes that call fail with
+    // SQLITE_CORRUPT, and the next full check puts the file aside.
+    const Answer check = pages == Tankbuch::Check::EveryPage ? Ask(db, "PRAGMA quick_check")
+                                                             : Answer{.code = SQLITE_OK, .value = 0, .text = "ok"};
     if (MeansDamaged(check.code) || (check.code == SQLITE_OK && check.text != "ok"))
       return Judged(db, Verdict::Damaged);
     if (check.code != SQLITE_OK)
@@ -234,7 +237,13 @@ Examined Examine(const std::string& path)
   if (prepared.verdict != Verdict::Usable)
     return prepared;
   // FULL: a change reported as saved survives a power cut, not just a crash.
-  Execute(prepared.db, "PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;");
+  Execute(prepared.db, "PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON; PRAGMA journal_size_limit = 1048576;");
+  // The WAL file stays when the last connection closes (emptied into the
+  // database first, so that a copy of the database alone is complete): a
+  // cron job's one reading then syncs blocks of a file that exists instead of
+  // creating, syncing and deleting a new one, which costs it most of its time.
+  int persist = 1;
+  sqlite3_file_control(prepared.db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
   return prepared;
 }
 
@@ -324,13 +333,13 @@ OpenOutcome NotOpened(std::string error)
 
 } // namespace
 
-OpenOutcome Tankbuch::Open(const std::string& path)
+OpenOutcome Tankbuch::Open(const std::string& path, Check check)
 {
   if (path.empty())
     return NotOpened("Es gibt keinen Ordner für das Tankbuch: weder XDG_DATA_HOME noch HOME ist gesetzt.");
   if (std::string error = MakeFolderFor(path); !error.empty())
     return NotOpened(std::move(error));
-  Examined examined = Examine(path);
+  Examined examined = Examine(path, check);
   OpenOutcome outcome;
   if (examined.verdict == Verdict::Damaged || examined.verdict == Verdict::Foreign) {
     const bool damaged = examined.verdict == Verdict::Damaged;
@@ -342,7 +351,7 @@ OpenOutcome Tankbuch::Open(const std::string& path)
     outcome.notice = std::string("Die Datei „") + path + "“ " +
                      (damaged ? "ist beschädigt" : "ist eine fremde Datenbank und kein Tankbuch") +
                      ". Sie wurde unverändert als „" + target + "“ beiseitegelegt; ein neues Tankbuch ist angelegt.";
-    examined = Examine(path);
+    examined = Examine(path, check);
   }
   if (examined.verdict != Verdict::Usable) {
     outcome.error = examined.error.empty() ? "Das Tankbuch „" + path + "“ lässt sich nicht anlegen." : examined.error;

@@ -31,8 +31,15 @@ class Tankbuch {
 public:
   static constexpr int BusyTimeoutMilliseconds = 8000;
 
+  // How much of the file is read before it is used. Every page costs time:
+  // 35 ms for ten years of hourly readings, where adding one takes 1 ms.
+  enum class Check {
+    EveryPage, // PRAGMA quick_check: for the window and whatever reads the whole log
+    Header     // the header and the pages the call touches: for a sensor's one reading
+  };
+
   // Opens the file, creating it and its folders (mode 0700) when missing.
-  static OpenOutcome Open(const std::string& path);
+  static OpenOutcome Open(const std::string& path, Check check = Check::EveryPage);
   ~Tankbuch();
   Tankbuch(const Tankbuch&) = delete;
   Tankbuch& operator=(const Tankbuch&) = delete;

@@ -530,22 +530,26 @@ void LogTest::olderFileMigratedNewerLeftAlone()
 
 void LogTest::unusableFileSetAside_data()
 {
-  QTest::addColumn<QByteArray>("sql"); // empty: garbage bytes instead of a database
+  QTest::addColumn<QByteArray>("sql"); // empty: garbage bytes instead of a database; "page": one page damaged
   QTest::addColumn<QString>("label");
-  QTest::newRow("garbage") << QByteArray() << "beschaedigt";
+  QTest::addColumn<bool>("headerOnly"); // as a sensor's call opens it
+  QTest::newRow("garbage") << QByteArray() << "beschaedigt" << false;
+  QTest::newRow("garbage, header only") << QByteArray() << "beschaedigt" << true;
+  QTest::newRow("one damaged page") << QByteArray("page") << "beschaedigt" << false;
   QTest::newRow("foreign database") << QByteArray(
                                            "CREATE TABLE rezepte (name TEXT); INSERT INTO rezepte VALUES ('Kuchen');")
-                                    << "fremd";
+                                    << "fremd" << true;
   QTest::newRow("Tankbuch without its tables")
       << QByteArray("PRAGMA user_version = 2; CREATE TABLE tanks (id); PRAGMA application_id = ") +
              QByteArray::number(TankbuchApplicationId)
-      << "beschaedigt";
+      << "beschaedigt" << false;
 }
 
 void LogTest::unusableFileSetAside()
 {
   QFETCH(QByteArray, sql);
   QFETCH(QString, label);
+  QFETCH(bool, headerOnly);
   const std::string path = NewPath();
   {
     std::unique_ptr<Tankbuch> book = Opened(path);
@@ -556,6 +560,13 @@ void LogTest::unusableFileSetAside()
     QFile file(QString::fromStdString(path));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(QByteArray(5000, '\x5A'));
+  } else if (sql == "page") {
+    // The header intact, the third page (a table's first) overwritten.
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.size() >= 3 * 4096);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(2 * 4096));
+    file.write(QByteArray(4096, '\x5A'));
   } else {
     QVERIFY(QFile::remove(QString::fromStdString(path)));
     sqlite3* db = nullptr;
@@ -564,7 +575,7 @@ void LogTest::unusableFileSetAside()
     sqlite3_close(db);
   }
   const QByteArray original = FileBytes(QString::fromStdString(path));
-  OpenOutcome opened = Tankbuch::Open(path);
+  OpenOutcome opened = Tankbuch::Open(path, headerOnly ? Tankbuch::Check::Header : Tankbuch::Check::EveryPage);
   QVERIFY2(opened.book, opened.error.c_str());
   QVERIFY(QString::fromStdString(opened.setAsidePath).startsWith(QString::fromStdString(path) + "." + label + "-"));
   QCOMPARE(FileBytes(QString::fromStdString(opened.setAsidePath)), original);
