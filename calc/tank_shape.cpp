@@ -1,9 +1,81 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/tank_shape.h"
 
+#include "calc/circle_segment.h"
+#include "calc/ellipsoidal_end.h"
+#include "calc/full_content.h"
+#include "calc/number_text.h"
+#include "calc/torispherical_end.h"
+
+#include <cmath>
+
 namespace pegulon {
 
-// Provisional: flat ends only until the dished ends' geometry is in.
+namespace {
+
+bool Possible(const TankEnds& ends)
+{
+  if (ends.kind != EndKind::Torispherical)
+    return true;
+  return ends.knuckle > 0.0 && ends.knuckle < 0.5 && ends.crown >= 0.5 && ends.crown > ends.knuckle &&
+         std::isfinite(ends.crown);
+}
+
+bool LostToUnderflow(double value) { return std::fpclassify(value) == FP_SUBNORMAL; }
+
+// The volumes of a tank with dished ends in cubic millimetres.
+class DishedTank {
+public:
+  // D and L in metres.
+  DishedTank(const TankEnds& ends, double D, double L) : ends_(ends), d_(D * 1000.0), r_(d_ / 2.0)
+  {
+    if (ends.kind == EndKind::Torispherical)
+      torispherical_ = TorisphericalGeometry(ends.crown, ends.knuckle);
+    const double fraction = ends.kind == EndKind::Torispherical ? torispherical_.depth : EndDepthFraction(ends);
+    depth_ = fraction * d_;
+    // The shell from the lengths in metres: a tank hardly longer than its
+    // ends keeps the digits of L − 2·depth. One just as long as its ends
+    // may come out a hair below zero.
+    shell_ = std::fmax((L - 2.0 * fraction * D) * 1000.0, 0.0);
+  }
+
+  double Full() const
+  {
+    const double ends = ends_.kind == EndKind::Torispherical ? 2.0 * (d_ * d_ * d_) * torispherical_.fullVolume
+                                                             : 4.0 / 3.0 * Pi() * depth_ * r_ * r_;
+    return Pi() * r_ * r_ * shell_ + ends;
+  }
+
+  // 0 ≤ f < d
+  double Partial(double f) const
+  {
+    const double shell = CircleSegment(r_, f, d_ - f) * shell_;
+    if (ends_.kind != EndKind::Torispherical)
+      return shell + EllipsoidalEndsVolume(f, r_, depth_);
+    return shell + 2.0 * (d_ * d_ * d_) * TorisphericalEndVolume(torispherical_, f / d_, (d_ - f) / d_);
+  }
+
+private:
+  TankEnds ends_;
+  double d_;
+  double r_;
+  double depth_ = 0.0;
+  double shell_ = 0.0;
+  TorisphericalEnd torispherical_;
+};
+
+// The depth of an end is irrational: a length that rounds to the shortest
+// one, or just below it, is a tank of two ends and no shell.
+bool TooShort(const TankShape& tank)
+{
+  if (!Possible(tank.ends))
+    return true;
+  const double shortest = ShortestLength(tank.diameter, tank.ends);
+  return !(tank.length >= shortest - 1e-12 * std::fabs(shortest));
+}
+
+} // namespace
+
 double EndDepthFraction(const TankEnds& ends)
 {
   switch (ends.kind) {
@@ -14,7 +86,9 @@ double EndDepthFraction(const TankEnds& ends)
   case EndKind::Ellipsoidal:
     return 0.25;
   case EndKind::Torispherical:
-    break;
+    if (!Possible(ends))
+      return std::nan("");
+    return TorisphericalGeometry(ends.crown, ends.knuckle).depth;
   }
   return 0.0;
 }
@@ -25,10 +99,43 @@ ContentResult TankContent(double h, const TankShape& tank)
 {
   if (tank.ends.kind == EndKind::Flat)
     return CylinderContent(h, tank.diameter, tank.length);
-  return ContentResult{};
+  if (TooShort(tank))
+    return ContentResult{};
+  // In millimetres, compared as the flat tank compares them.
+  const double f = h * 10.0;
+  const double d = tank.diameter * 1000.0;
+  if (f > d)
+    return ContentResult{ContentKind::Overfull};
+  const DishedTank dished(tank.ends, tank.diameter, tank.length);
+  const double fullVolume = dished.Full();
+  if (!std::isfinite(fullVolume) || LostToUnderflow(fullVolume))
+    return ContentResult{};
+  if (f == d)
+    return ContentResult{ContentKind::Full, 1e-6 * fullVolume};
+  if (!(f >= 0.0))
+    return ContentResult{};
+  const double volume = dished.Partial(f);
+  const double litres = 1e-6 * volume;
+  const double percent = (volume / fullVolume) * 100.0;
+  if (!std::isfinite(litres) || !std::isfinite(percent) || LostToUnderflow(volume))
+    return ContentResult{};
+  return ContentResult{ContentKind::Partial, litres, percent, d / 2.0};
 }
 
-EndsParse EndsFromName(std::string_view name, bool)
+std::optional<double> TankFullContent(const TankShape& tank)
+{
+  if (tank.ends.kind == EndKind::Flat)
+    return FullContent(tank.diameter, tank.length);
+  if (TooShort(tank))
+    return std::nullopt;
+  const double fullVolume = DishedTank(tank.ends, tank.diameter, tank.length).Full();
+  const double litres = 1e-6 * fullVolume;
+  if (!std::isfinite(litres) || LostToUnderflow(fullVolume))
+    return std::nullopt;
+  return litres;
+}
+
+EndsParse EndsFromName(std::string_view name, bool decimalPoint)
 {
   if (name == "flach")
     return {FlatEnds, {}};
@@ -40,39 +147,75 @@ EndsParse EndsFromName(std::string_view name, bool)
     return {HemisphericalEnds, {}};
   if (name == "ellipse")
     return {EllipsoidalEnds, {}};
-  return {};
+  const auto colon = name.find(':');
+  if (colon == std::string_view::npos)
+    return {};
+  const auto number = [decimalPoint](std::string_view text) -> std::optional<double> {
+    std::string written(text);
+    if (decimalPoint) {
+      if (written.find(',') != std::string::npos)
+        return std::nullopt;
+      for (char& c : written)
+        if (c == '.')
+          c = ',';
+    }
+    return NumberFromText(written);
+  };
+  const std::optional<double> crown = number(name.substr(0, colon));
+  const std::optional<double> knuckle = number(name.substr(colon + 1));
+  const char* example = decimalPoint ? "1:0.1" : "1:0,1";
+  if (!crown || !knuckle)
+    return {.ends = std::nullopt,
+            .error = std::string("Bodenform F:K braucht zwei Zahlen, Wölbradius F und Krempenradius K als "
+                                 "Vielfache des Durchmessers, z. B. ") +
+                     example};
+  if (!(*knuckle > 0.0 && *knuckle < 0.5))
+    return {.ends = std::nullopt,
+            .error = std::string("Krempenradius K muss größer als 0 und kleiner als ") +
+                     (decimalPoint ? "0.5" : "0,5") + " sein"};
+  if (!(*crown >= 0.5 && *crown > *knuckle))
+    return {.ends = std::nullopt,
+            .error = std::string("Wölbradius F muss mindestens ") + (decimalPoint ? "0.5" : "0,5") +
+                     " und größer als K sein"};
+  return {.ends = TankEnds{.kind = EndKind::Torispherical, .crown = *crown, .knuckle = *knuckle}, .error = {}};
 }
 
 std::string EndsName(const TankEnds& ends)
 {
-  if (ends == KloepperEnds)
-    return "kloepper";
-  if (ends == KorbbogenEnds)
-    return "korbbogen";
   switch (ends.kind) {
+  case EndKind::Flat:
+    return "flach";
   case EndKind::Hemispherical:
     return "halbkugel";
   case EndKind::Ellipsoidal:
     return "ellipse";
-  default:
-    return "flach";
+  case EndKind::Torispherical:
+    if (ends == KloepperEnds)
+      return "kloepper";
+    if (ends == KorbbogenEnds)
+      return "korbbogen";
+    return NumberToText(ends.crown) + ":" + NumberToText(ends.knuckle);
   }
+  return "flach";
 }
 
 std::string EndsTitle(const TankEnds& ends)
 {
-  if (ends == KloepperEnds)
-    return "Klöpperböden DIN 28011";
-  if (ends == KorbbogenEnds)
-    return "Korbbogenböden DIN 28013";
   switch (ends.kind) {
+  case EndKind::Flat:
+    return "Flache Böden";
   case EndKind::Hemispherical:
     return "Halbkugelböden";
   case EndKind::Ellipsoidal:
     return "Elliptische Böden (2:1)";
-  default:
-    return "Flache Böden";
+  case EndKind::Torispherical:
+    if (ends == KloepperEnds)
+      return "Klöpperböden DIN 28011";
+    if (ends == KorbbogenEnds)
+      return "Korbbogenböden DIN 28013";
+    return "Torisphärische Böden R = " + NumberToText(ends.crown) + " D, r = " + NumberToText(ends.knuckle) + " D";
   }
+  return "Flache Böden";
 }
 
 } // namespace pegulon

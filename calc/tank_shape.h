@@ -55,6 +55,12 @@ double ShortestLength(double D, const TankEnds& ends);
 // result.
 ContentResult TankContent(double h, const TankShape& tank);
 
+// The litres of the full tank, as TankContent gives them for h = D, for the
+// heights whose millimetres are not exactly the diameter's (the dip chart's
+// last row, the fill height of a full tank). Flat ends: FullContent(D, L).
+// Nothing where TankContent could not compute.
+std::optional<double> TankFullContent(const TankShape& tank);
+
 // The names the command line, the settings and the Tankbuch use: "flach",
 // "kloepper", "korbbogen", "halbkugel", "ellipse", or "F:K" with the crown
 // and knuckle fractions written with the decimal comma (or the point, where
