@@ -9,6 +9,7 @@
 #include "log/forecast_text.h"
 #include "log/log_import.h"
 #include "log/log_report.h"
+#include "log/plot_points.h"
 #include "log/schema.h"
 #include "log/tankbuch.h"
 #include "log/tankbuch_path.h"
@@ -26,6 +27,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -123,6 +125,8 @@ private slots:
   void consumptionCountsDeliveries();
   void forecastWithoutDate_data();
   void forecastWithoutDate();
+  void dishedEndsAsTheCalculation();
+  void plotThinsButKeepsLowsAndJumps();
   void entriesKeptInTimeOrder();
   void refusedEntries_data();
   void refusedEntries();
@@ -260,6 +264,59 @@ void LogTest::forecastWithoutDate()
       DeriveLog(MemoryLog(readings), DeriveOptions{.now = Local(2026, 12, 22), .energyKwhPerLitre = std::nullopt});
   QCOMPARE(int(derived.forecast.kind), kind);
   QCOMPARE(QString::fromStdString(ForecastSentence(derived.forecast)), sentence);
+}
+
+void LogTest::dishedEndsAsTheCalculation()
+{
+  std::unique_ptr<Tankbuch> book = Opened(NewPath());
+  QVERIFY(book);
+  const TankShape kloepper{.diameter = 1.6, .length = 3.75, .ends = KloepperEnds};
+  const BookReply made = SaveTankCommand(*book, TankInput{.name = "Klöpper",
+                                                          .shape = kloepper,
+                                                          .reserveLitres = std::nullopt,
+                                                          .energyKwhPerLitre = std::nullopt});
+  QVERIFY2(made.ok, made.error.c_str());
+  QVERIFY2(made.text.find("Klöpperböden DIN 28011, voll 7104 l, Reserve 710 l") != std::string::npos,
+           made.text.c_str());
+  const std::int64_t now = Local(2026, 12, 22);
+  const BookReply added = AddReadingCommand(*book, "Klöpper", Reading(Local(2026, 12, 1), 80), now);
+  QVERIFY2(added.ok, added.error.c_str());
+  QVERIFY(AddReadingCommand(*book, "", Reading(Local(2026, 12, 11), 100, true), now).ok);
+  const Fetched<LoadedLog> loaded = LoadDerived(*book, "Klöpper", now);
+  QVERIFY(loaded);
+  const DerivedLog& derived = loaded.value->derived;
+  QCOMPARE(derived.readings[0].litres.value(), TankContent(80, kloepper).litres);
+  QCOMPARE(derived.readings[0].percent.value(), TankContent(80, kloepper).percent);
+  QCOMPARE(derived.readings[1].fillHeightCm, 60.0);
+  QCOMPARE(derived.readings[1].consumption.value(),
+           TankContent(80, kloepper).litres - TankContent(60, kloepper).litres);
+  QCOMPARE(derived.fullLitres.value(), TankContent(160, kloepper).litres);
+}
+
+void LogTest::plotThinsButKeepsLowsAndJumps()
+{
+  // A year of hourly readings, filled up at its middle: the low just before
+  // and the high just after must both be drawn.
+  const std::int64_t start = Local(2025, 1, 1);
+  std::vector<ReadingInput> readings;
+  for (int i = 0; i < 8760; ++i)
+    readings.push_back(Reading(start + std::int64_t{i} * 3600, 180.0 - 150.0 * (i % 4380) / 4380.0));
+  const TankLog log = MemoryLog(readings, {Delivery(start + 4380 * 3600 - 60, 15000)});
+  const DerivedLog derived =
+      DeriveLog(log, DeriveOptions{.now = start + 8760 * 3600, .energyKwhPerLitre = std::nullopt});
+  const std::vector<PlotPoint> points = PlotPoints(log, derived, 400);
+  QVERIFY2(points.size() >= 400 && points.size() <= 802, qPrintable(QString::number(points.size())));
+  QVERIFY(std::is_sorted(points.begin(), points.end(),
+                         [](const PlotPoint& a, const PlotPoint& b) { return a.timeUtc < b.timeUtc; }));
+  const auto drawn = [&](int hour) {
+    return std::any_of(points.begin(), points.end(), [&](const PlotPoint& p) {
+      return p.timeUtc == start + std::int64_t{hour} * 3600 && p.litres == derived.readings[hour].litres.value();
+    });
+  };
+  QVERIFY(drawn(0) && drawn(4379) && drawn(4380) && drawn(8759));
+  const TankLog few = MemoryLog({Reading(start, 80), Reading(start + 3600, 79), Reading(start + 7200, 78)});
+  QCOMPARE(PlotPoints(few, DeriveLog(few, DeriveOptions{.now = start, .energyKwhPerLitre = std::nullopt}), 400).size(),
+           std::size_t{3});
 }
 
 void LogTest::entriesKeptInTimeOrder()
