@@ -144,7 +144,7 @@ Examined Prepare(sqlite3* db, const std::string& path, bool readOnly)
     return Judged(db, Verdict::Foreign);
   }
   if (code == SQLITE_OK && current.value < TankbuchSchemaVersion)
-    code = MigrateSchema(db, static_cast<int>(current.value));
+    code = MigrateSchema(db, ours ? static_cast<int>(current.value) : 0);
   if (code == SQLITE_OK)
     code = Execute(db, "COMMIT");
   if (code != SQLITE_OK) {
@@ -222,8 +222,10 @@ Examined Examine(const std::string& path, Tankbuch::Check pages)
       return Unusable(db, "Das Tankbuch „" + path + "“ lässt sich nicht lesen: " + Reason(db, check.code) + ".");
     const Answer tables = Ask(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
                                   "name IN ('tanks', 'readings', 'deliveries')");
-    if (tables.code != SQLITE_OK || (version.value >= 1 && tables.value != 3))
+    if (MeansDamaged(tables.code) || (tables.code == SQLITE_OK && version.value >= 1 && tables.value != 3))
       return Judged(db, Verdict::Damaged);
+    if (tables.code != SQLITE_OK) // busy or failing disk: no reason to put the file aside
+      return Unusable(db, "Das Tankbuch „" + path + "“ lässt sich nicht lesen: " + Reason(db, tables.code) + ".");
   } else if (objects.value != 0) {
     return Judged(db, Verdict::Foreign);
   }
