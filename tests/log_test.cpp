@@ -97,6 +97,20 @@ TankLog MemoryLog(std::vector<ReadingInput> readings, std::vector<DeliveryInput>
   return log;
 }
 
+// Unmounts a file system mounted for a test, or makes a folder writable
+// again, however the test ends, so that the temporary folder can go.
+struct LeaveFolder {
+  std::string folder;
+  bool unmount = false;
+  ~LeaveFolder()
+  {
+    if (unmount)
+      umount(folder.c_str());
+    else
+      chmod(folder.c_str(), 0755);
+  }
+};
+
 } // namespace
 
 class LogTest : public QObject {
@@ -655,17 +669,7 @@ void LogTest::readOnlyFile()
   const bool root = geteuid() == 0;
   if (root && mount("tankbuch", folder.c_str(), "tmpfs", 0, "size=4m") != 0)
     QSKIP("running as root, but no tmpfs can be mounted to make a read-only file");
-  const struct Unmount {
-    std::string folder;
-    bool root;
-    ~Unmount()
-    {
-      if (root)
-        umount(folder.c_str());
-      else
-        chmod(folder.c_str(), 0755);
-    }
-  } unmount{folder, root};
+  const LeaveFolder leave{.folder = folder, .unmount = root};
   const std::string path = folder + "/tankbuch.sqlite";
   {
     std::unique_ptr<Tankbuch> book = Opened(path);
@@ -702,6 +706,7 @@ void LogTest::fullDisk()
   const std::string folder = folder_.path().toStdString() + "/full";
   QVERIFY(QDir().mkpath(QString::fromStdString(folder)));
   const bool mounted = geteuid() == 0 && mount("tankbuch", folder.c_str(), "tmpfs", 0, "size=192k") == 0;
+  const LeaveFolder leave{.folder = folder, .unmount = mounted};
   const std::string path = folder + "/tankbuch.sqlite";
   QStringList arguments = {QString::fromStdString(path), QStringLiteral("100000"), QStringLiteral("--fill")};
   if (!mounted)
@@ -724,8 +729,6 @@ void LogTest::fullDisk()
     QVERIFY2(log, log.error.c_str());
     QCOMPARE(qsizetype(log.value->readings.size()), saved);
   }
-  if (mounted)
-    QCOMPARE(umount(folder.c_str()), 0);
 }
 
 void LogTest::twoWritersLoseNothing()
