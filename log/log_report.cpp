@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <charconv>
+#include <cmath>
 
 namespace pegulon {
 
@@ -49,9 +51,13 @@ std::string OptionalFull(const std::optional<double>& value, bool decimalPoint)
   return value ? FullText(*value, decimalPoint) : std::string();
 }
 
-nlohmann::json OptionalJson(const std::optional<double>& value)
+// No control characters, nothing beyond ASCII: written into JSON as it is.
+bool IsPlainAscii(const std::string& text)
 {
-  return value ? nlohmann::json(Rounded15(*value)) : nlohmann::json(nullptr);
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+      return false;
+  return true;
 }
 
 } // namespace
@@ -142,47 +148,90 @@ std::string LogAsCsv(const TankLog& log, const DerivedLog& derived, bool decimal
   return csv;
 }
 
+namespace {
+
+// Written by hand rather than as one nlohmann tree: ten years of hourly
+// readings took 1,7 s as a tree, and a script waits for it.
+void AppendNumber(std::string& out, std::optional<double> value)
+{
+  if (!value || !std::isfinite(*value)) {
+    out += "null";
+    return;
+  }
+  char buffer[32];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, Rounded15(*value));
+  out.append(buffer, written.ptr);
+}
+
+void AppendText(std::string& out, const std::string& text)
+{
+  if (text.find_first_of("\"\\") == std::string::npos && IsPlainAscii(text)) {
+    out += '"';
+    out += text;
+    out += '"';
+    return;
+  }
+  out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace
+
 std::string LogAsJson(const TankLog& log, const DerivedLog& derived)
 {
   const TankShape& shape = log.tank.shape;
-  nlohmann::json tank = {{"name", log.tank.name},
-                         {"d_m", shape.diameter},
-                         {"l_m", shape.length},
-                         {"boden", EndsName(shape.ends)},
-                         {"voll_l", OptionalJson(derived.fullLitres)},
-                         {"reserve_l", Rounded15(derived.reserveLitres)},
-                         {"kwh_pro_l", OptionalJson(derived.energyKwhPerLitre)}};
-  nlohmann::json entries = nlohmann::json::array();
+  std::string out = "{\"tank\":{\"name\":";
+  AppendText(out, log.tank.name);
+  out += ",\"d_m\":";
+  AppendNumber(out, shape.diameter);
+  out += ",\"l_m\":";
+  AppendNumber(out, shape.length);
+  out += ",\"boden\":";
+  AppendText(out, EndsName(shape.ends));
+  out += ",\"voll_l\":";
+  AppendNumber(out, derived.fullLitres);
+  out += ",\"reserve_l\":";
+  AppendNumber(out, derived.reserveLitres);
+  out += ",\"kwh_pro_l\":";
+  AppendNumber(out, derived.energyKwhPerLitre);
+  out += "},\"eintraege\":[";
+  bool first = true;
   for (const LogLine& line : LinesInTimeOrder(log)) {
+    out += first ? "{" : ",{";
+    first = false;
     if (line.isDelivery) {
       const DeliveryEntry& entry = log.deliveries[line.index];
-      entries.push_back({{"art", "lieferung"},
-                         {"id", entry.id},
-                         {"zeit_utc", UtcIsoText(entry.delivery.timeUtc)},
-                         {"liter", entry.delivery.litres},
-                         {"preis_eur_pro_100l", OptionalJson(entry.delivery.pricePer100Litres)},
-                         {"notiz", entry.delivery.note}});
+      out += "\"art\":\"lieferung\",\"id\":" + std::to_string(entry.id) + ",\"zeit_utc\":\"" +
+             UtcIsoText(entry.delivery.timeUtc) + "\",\"liter\":";
+      AppendNumber(out, entry.delivery.litres);
+      out += ",\"preis_eur_pro_100l\":";
+      AppendNumber(out, entry.delivery.pricePer100Litres);
+      out += ",\"notiz\":";
+      AppendText(out, entry.delivery.note);
     } else {
       const ReadingEntry& entry = log.readings[line.index];
       const DerivedReading& content = derived.readings[line.index];
-      entries.push_back({{"art", "peilung"},
-                         {"id", entry.id},
-                         {"zeit_utc", UtcIsoText(entry.reading.timeUtc)},
-                         {"hoehe_cm", entry.reading.heightCm},
-                         {"von_oben", entry.reading.fromTop},
-                         {"fuellhoehe_cm", Rounded15(content.fillHeightCm)},
-                         {"liter", OptionalJson(content.litres)},
-                         {"prozent", OptionalJson(content.percent)},
-                         {"verbrauch_l", OptionalJson(content.consumption)},
-                         {"kosten_eur", OptionalJson(content.cost)},
-                         {"notiz", entry.reading.note}});
+      out += "\"art\":\"peilung\",\"id\":" + std::to_string(entry.id) + ",\"zeit_utc\":\"" +
+             UtcIsoText(entry.reading.timeUtc) + "\",\"hoehe_cm\":";
+      AppendNumber(out, entry.reading.heightCm);
+      out += entry.reading.fromTop ? ",\"von_oben\":true" : ",\"von_oben\":false";
+      out += ",\"fuellhoehe_cm\":";
+      AppendNumber(out, content.fillHeightCm);
+      out += ",\"liter\":";
+      AppendNumber(out, content.litres);
+      out += ",\"prozent\":";
+      AppendNumber(out, content.percent);
+      out += ",\"verbrauch_l\":";
+      AppendNumber(out, content.consumption);
+      out += ",\"kosten_eur\":";
+      AppendNumber(out, content.cost);
+      out += ",\"notiz\":";
+      AppendText(out, entry.reading.note);
     }
+    out += "}";
   }
-  const nlohmann::json json = {{"tank", tank},
-                               {"eintraege", entries},
-                               {"verbrauch_30_tage", ConsumptionJson(derived.last30Days)},
-                               {"verbrauch_seit_lieferung", ConsumptionJson(derived.sinceLastDelivery)}};
-  return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  out += "],\"verbrauch_30_tage\":" + ConsumptionJson(derived.last30Days).dump() +
+         ",\"verbrauch_seit_lieferung\":" + ConsumptionJson(derived.sinceLastDelivery).dump() + "}\n";
+  return out;
 }
 
 } // namespace pegulon

@@ -16,6 +16,7 @@
 #include "log/time_text.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -487,6 +488,18 @@ void LogTest::csvExportImportsBack()
   const QByteArray csv = FileBytes(QString::fromStdString(exportPath));
   QVERIFY(csv.startsWith(LogCsvHeading));
   QVERIFY2(csv.contains("Peilung;2026-06-11T08:00:00+02:00;126;ja;;;;"), csv.constData());
+
+  // Scripts read the same entries as JSON, the note with its quotes and umlaut intact.
+  const QJsonObject json =
+      QJsonDocument::fromJson(QByteArray::fromStdString(LogAsJson(loaded.value->log, loaded.value->derived))).object();
+  const QJsonArray entries = json["eintraege"].toArray();
+  QCOMPARE(entries.size(), 3);
+  QCOMPARE(entries[0].toObject()["von_oben"].toBool(), true);
+  QCOMPARE(entries[0].toObject()["fuellhoehe_cm"].toDouble(), 74.0);
+  QCOMPARE(entries[1].toObject()["notiz"].toString().toStdString(), noted.note);
+  QCOMPARE(entries[1].toObject()["liter"].toDouble(), Litres(80.25));
+  QCOMPARE(entries[2].toObject()["preis_eur_pro_100l"].toDouble(), 98.76);
+  QCOMPARE(json["tank"].toObject()["voll_l"].toDouble(), 19634.9540849362);
 
   const std::int64_t other = book->SaveTank(Tank("Garten")).id;
   const TankLog empty = *book->Load(other).value;
