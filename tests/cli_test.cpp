@@ -76,6 +76,7 @@ private slots:
   void window_data();
   void window();
   void linksNoToolkit();
+  void withoutWindowProgram();
   void equivalentReadings_data();
   void equivalentReadings();
   void json_data();
@@ -643,6 +644,26 @@ void CliTest::linksNoToolkit()
   QCOMPARE(dynamic.status, 0);
   QVERIFY2(dynamic.out.contains(QStringLiteral("(NEEDED)")), qPrintable(dynamic.out));
   QVERIFY2(!dynamic.out.contains(QStringLiteral("libQt")), qPrintable(dynamic.out));
+}
+
+// Copied alone, the command line still computes, and says what it misses
+// for the window and the PDF.
+void CliTest::withoutWindowProgram()
+{
+  const QString alone = Fixture("alone/pegulon");
+  QVERIFY(QDir(home_.path()).mkpath(QStringLiteral("alone")));
+  QVERIFY(QFile::copy(QStringLiteral(PEGULON_PROGRAM), alone));
+  QCOMPARE(Run({"--liter", "80", "2", "6,25"}, alone).out, QStringLiteral("7334,24516613695\t37,3530039052331\n"));
+  const QString missing = QStringLiteral("pegulon-window“ lässt sich nicht starten: nicht gefunden");
+  const Outcome pdf = Run({"--peiltabelle", "1", "2", "--pdf", Fixture("alone/chart.pdf")}, alone);
+  QCOMPARE(pdf.status, 1);
+  QVERIFY2(pdf.err.contains(QStringLiteral("die Datei lässt sich nicht schreiben: ")) && pdf.err.contains(missing),
+           qPrintable(pdf.err));
+  const Outcome window = Run({}, alone);
+  QCOMPARE(window.status, 1);
+  QVERIFY2(window.err.startsWith(QStringLiteral("pegulon: das Fenster lässt sich nicht öffnen: ")) &&
+               window.err.contains(missing),
+           qPrintable(window.err));
 }
 
 void CliTest::equivalentReadings_data()
