@@ -49,13 +49,26 @@ public:
   bool IsParsed() const { return settings_ && settings_->status() == QSettings::NoError; }
   QSettings& Settings() { return *settings_; }
 
+  // The copy as QSettings has written it. Where the disk has room for only
+  // part of it, Qt commits the part and reports success (measured with Qt
+  // 6.4): parsing the bytes once more finds that.
   std::optional<QByteArray> Serialised()
   {
     settings_->sync();
     QFile in(settings_->fileName());
     if (settings_->status() != QSettings::NoError || !in.open(QIODevice::ReadOnly))
       return std::nullopt;
-    return in.readAll();
+    const QByteArray bytes = in.readAll();
+    StoreCopy written(bytes);
+    if (!written.IsParsed())
+      return std::nullopt;
+    const QStringList keys = settings_->allKeys();
+    if (written.Settings().allKeys() != keys)
+      return std::nullopt;
+    for (const QString& key : keys)
+      if (written.Settings().value(key) != settings_->value(key))
+        return std::nullopt;
+    return bytes;
   }
 
 private:
@@ -64,6 +77,8 @@ private:
 };
 
 const QString NoScratch = QStringLiteral("im temporären Ordner ist kein Platz für eine Arbeitskopie");
+
+const QString CopyCutShort = QStringLiteral("die Arbeitskopie im temporären Ordner ließ sich nicht ganz schreiben");
 
 enum class Unusable { KeepAside, Leave };
 
@@ -161,7 +176,7 @@ SaveOutcome Write(const QString& application, const QString& section, const QLis
   settings.endGroup();
   const std::optional<QByteArray> bytes = store.copy->Serialised();
   if (!bytes) {
-    outcome.reason = NoScratch;
+    outcome.reason = CopyCutShort;
     return outcome;
   }
   const WriteOutcome written = WriteFileSafely(file.toStdString(), bytes->toStdString(), NonRegularTarget::Refuse);
