@@ -137,17 +137,17 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
     about += " (ergibt " + chart::WriteNumber(height, request_.separator) + " cm)";
   const double margin = ClampShare * tank.fullHeight;
 
-  ContentResult result;
   if (height < 0.0 && !(request_.clamp && height >= -margin)) {
-    result.kind = ContentKind::CannotCompute;
     return Failed(about + ": unter dem leeren Tank" + (request_.clamp ? ", auch mit --begrenzen" : ""));
   }
-  result = tank.source->content(std::max(height, 0.0));
+  double used = std::max(height, 0.0); // the height the content is of
+  ContentResult result = tank.source->content(used);
   // The full tank's height may lie a hair above the diameter in double
   // precision (2,01 m); from the top, a gap of 0 is the full tank.
   if (result.kind == ContentKind::Overfull &&
       ((request_.clamp && height <= tank.fullHeight + margin) || (request_.fromTop && height <= tank.fullHeight))) {
     result = {.kind = ContentKind::Full, .litres = tank.source->fullLitres.value_or(0.0), .percent = 100.0};
+    used = tank.fullHeight;
   }
   switch (result.kind) {
   case ContentKind::Overfull:
@@ -171,9 +171,8 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
             .line = chart::WriteNumber(result.litres, request_.separator) + "\t" +
                     chart::WriteNumber(result.percent, request_.separator),
             .error = {}};
-  nlohmann::ordered_json object{{"liter", JsonNumber(result.litres)},
-                                {"prozent", JsonNumber(result.percent)},
-                                {"hoehe_cm", JsonNumber(std::max(height, 0.0))}};
+  nlohmann::ordered_json object{
+      {"liter", JsonNumber(result.litres)}, {"prozent", JsonNumber(result.percent)}, {"hoehe_cm", JsonNumber(used)}};
   if (maker_) {
     object["tabelle"] = request_.makerChart;
   } else {
@@ -181,7 +180,7 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
     object["l_m"] = JsonNumber(tank.shape.length);
     object["boden"] = EndsName(tank.shape.ends);
   }
-  if (measured)
+  if (measured || request_.clamp) // the reading as it came, before it was turned or clamped
     object["messwert_cm"] = JsonNumber(reading);
   return {.answered = true, .line = Dumped(object), .error = {}};
 }

@@ -715,6 +715,9 @@ void CliTest::json_data()
                                 << QStringList{"liter", "prozent", "hoehe_cm", "d_m", "l_m", "boden", "messwert_cm"}
                                 << QStringList{
                                        "7334,24516613695", "37,3530039052331", "80", "2", "6,25", "flach", "120"};
+  QTest::newRow("clamped") << QStringList{"--json", "--begrenzen", "--liter", "-3", "2", "6,25"} << 0
+                           << QStringList{"liter", "prozent", "hoehe_cm", "d_m", "l_m", "boden", "messwert_cm"}
+                           << QStringList{"0", "0", "0", "2", "6,25", "flach", "-3"};
   QTest::newRow("error") << QStringList{"--json", "--liter", "300", "2", "6,25"} << 1 << QStringList{"fehler"}
                          << QStringList{"Füllhöhe H „300“: größer als der Tankdurchmesser (200 cm)"};
 }
