@@ -64,7 +64,9 @@ std::optional<double> TankFullContent(const TankShape& tank);
 // The names the command line, the settings and the Tankbuch use: "flach",
 // "kloepper", "korbbogen", "halbkugel", "ellipse", or "F:K" with the crown
 // and knuckle fractions written with the decimal comma (or the point, where
-// decimalPoint is set). Nothing for a name that is none of these.
+// decimalPoint is set). Nothing for a name that is none of these; an F:K
+// that is malformed or has no torispherical end (0 < K < ½, ½ ≤ F ≤ 1000,
+// F > K) comes with a German message.
 struct EndsParse {
   std::optional<TankEnds> ends;
   std::string error; // German, for a malformed or impossible F:K

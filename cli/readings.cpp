@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/readings.h"
 
+#include "calc/fill_height.h"
 #include "calc/number_text.h"
 #include "chart/content_source.h"
-#include "cli/fill_height.h"
 
 #include <nlohmann/json.hpp>
 
@@ -199,9 +199,7 @@ Reply ReadingAnswerer::Height(double litres, const Tank& tank, std::string_view 
                     chart::WriteNumber(found.litres, request_.separator) + " l)");
     height = found.height;
   } else {
-    if (tank.shape.ends.kind != EndKind::Flat)
-      return Failed(about + ": die Füllhöhe lässt sich für diese Böden noch nicht berechnen");
-    const HeightResult result = FillHeight(litres, tank.shape.diameter, tank.shape.length);
+    const HeightResult result = FillHeight(litres, tank.shape);
     switch (result.kind) {
     case HeightKind::MoreThanFull:
       return Failed(about + ": der volle Tank fasst nur " + chart::WriteNumber(result.fullLitres, request_.separator) +

@@ -294,6 +294,12 @@ void CliTest::outcome_data()
   QTest::newRow("Klöpper") << QStringList{"--boden", "kloepper", "--liter", "80", "1,6", "3,75"} << 0
                            << "3551,90598568785\t50\n"
                            << "";
+  QTest::newRow("Klöpper, height") << QStringList{"--boden", "kloepper", "--hoehe", "3551,90598568785", "1,6", "3,75"}
+                                   << 0 << "80\n"
+                                   << "";
+  QTest::newRow("Klöpper, more than full")
+      << QStringList{"--boden", "kloepper", "--hoehe", "7200", "1,6", "3,75"} << 1 << ""
+      << "Menge LITER „7200“: der volle Tank fasst nur 7103,8119713757 l";
   QTest::newRow("unknown ends") << QStringList{"--liter", "1", "2", "3", "--boden", "gewölbt"} << 2 << ""
                                 << "unbekannter Boden „gewölbt“, möglich sind flach, kloepper, korbbogen, halbkugel, "
                                    "ellipse und F:K";
