@@ -73,6 +73,8 @@ private slots:
   void pdf_data();
   void pdf();
   void pdfUnwritable();
+  void outputUnwritable_data();
+  void outputUnwritable();
   void window_data();
   void window();
   void linksNoToolkit();
@@ -609,6 +611,43 @@ void CliTest::pdfUnwritable()
   QCOMPARE(outcome.out, QString());
   QVERIFY2(outcome.err.contains(QStringLiteral("lässt sich nicht schreiben")), qPrintable(outcome.err));
   QVERIFY(!QFile::exists(file));
+}
+
+void CliTest::outputUnwritable_data()
+{
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("stdoutFile"); // where standard output goes, or nowhere special
+  QTest::addColumn<QString>("err");
+  QTest::newRow("CSV into a missing folder")
+      << QStringList{"--peiltabelle", "1", "2", "--csv", "/nonexistent/tank.csv"} << QString()
+      << "pegulon: --csv „/nonexistent/tank.csv“: die Datei lässt sich nicht schreiben: der Ordner existiert nicht\n";
+  QTest::newRow("text onto a full disk") << QStringList{"--peiltabelle", "1", "2", "--text", "/dev/full"} << QString()
+                                         << "pegulon: --text „/dev/full“: die Datei lässt sich nicht schreiben: kein "
+                                            "Platz mehr auf dem Gerät\n";
+  QTest::newRow("content onto a full disk")
+      << QStringList{"--liter", "80", "2", "6,25"} << "/dev/full"
+      << "pegulon: die Ausgabe lässt sich nicht schreiben: kein Platz mehr auf dem Gerät\n";
+  QTest::newRow("batch onto a full disk")
+      << QStringList{"--liter", "-"} << "/dev/full"
+      << "pegulon: die Ausgabe lässt sich nicht schreiben: kein Platz mehr auf dem Gerät\n";
+}
+
+// A write that fails says what and why, and the status is 1.
+void CliTest::outputUnwritable()
+{
+  QFETCH(QStringList, arguments);
+  QFETCH(QString, stdoutFile);
+  QFETCH(QString, err);
+  QProcess process;
+  process.setProcessEnvironment(Environment());
+  if (!stdoutFile.isEmpty())
+    process.setStandardOutputFile(stdoutFile);
+  process.start(QStringLiteral(PEGULON_PROGRAM), arguments);
+  process.write("80 2 6,25\n");
+  process.closeWriteChannel();
+  QVERIFY(process.waitForFinished(60000));
+  QCOMPARE(QString::fromUtf8(process.readAllStandardError()), err);
+  QCOMPARE(process.exitCode(), 1);
 }
 
 void CliTest::window_data()
