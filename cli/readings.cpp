@@ -91,6 +91,8 @@ ReadingAnswerer::ReadingAnswerer(const Request& request, const chart::MakerChart
   }
 }
 
+const char* ReadingAnswerer::ReadingName() const { return request_.fromTop ? "Abstand von oben H" : "Füllhöhe H"; }
+
 Reply ReadingAnswerer::Failed(std::string message) const
 {
   Reply reply{.answered = false, .line = {}, .error = std::move(message)};
@@ -103,7 +105,7 @@ Reply ReadingAnswerer::Answer(std::span<const std::string_view> values) const
 {
   const bool content = request_.task == Task::Content;
   Values read(request_.separator);
-  const double first = read.Read(content ? "Füllhöhe H" : "Menge LITER", values[0],
+  const double first = read.Read(content ? ReadingName() : "Menge LITER", values[0],
                                  content && (request_.clamp || request_.fromTop || !request_.offset.empty())
                                      ? Values::Rule::AnySign
                                      : Values::Rule::NotNegative);
@@ -132,9 +134,9 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
   // The offset first, then the reading from the top turned into a height.
   const bool measured = request_.fromTop || !request_.offset.empty();
   const double height = request_.fromTop ? tank.fullHeight - (reading - offset_) : reading + offset_;
-  std::string about = "Füllhöhe H " + Quoted(typed);
+  std::string about = std::string(ReadingName()) + " " + Quoted(typed);
   if (measured)
-    about += " (ergibt " + chart::WriteNumber(height, request_.separator) + " cm)";
+    about += " ergibt die Füllhöhe " + chart::WriteNumber(height, request_.separator) + " cm";
   const double margin = ClampShare * tank.fullHeight;
 
   if (height < 0.0 && !(request_.clamp && height >= -margin)) {

@@ -266,8 +266,9 @@ void CliTest::outcome_data()
 
   // Readings from the top, an offset, clamping: their errors. What they
   // compute is checked against plain readings in equivalentReadings.
-  QTest::newRow("from the top, more than empty") << QStringList{"--von-oben", "--liter", "201", "2", "6,25"} << 1 << ""
-                                                 << "Füllhöhe H „201“ (ergibt -1 cm): unter dem leeren Tank";
+  QTest::newRow("from the top, more than empty")
+      << QStringList{"--von-oben", "--liter", "201", "2", "6,25"} << 1 << ""
+      << "Abstand von oben H „201“ ergibt die Füllhöhe -1 cm: unter dem leeren Tank";
   QTest::newRow("from the top, gap 0 of 2,01 m")
       << QStringList{"--von-oben", "--liter", "0", "2,01", "6"} << 0 << "19038,5227196522\t100\n"
       << "";
