@@ -41,7 +41,9 @@ struct TankShape {
 };
 
 // The depth of one end as a fraction of D: 0 for flat ends, about 0,1938 for
-// Klöpper, 0,2545 for Korbbogen, 0,5 hemispherical, 0,25 elliptical.
+// Klöpper, 0,2545 for Korbbogen, 0,5 hemispherical, 0,25 elliptical; not a
+// number for crown and knuckle radii that make no torispherical end (which
+// EndsFromName never gives).
 double EndDepthFraction(const TankEnds& ends);
 
 // The shortest overall length in metres a tank of diameter D with these ends
