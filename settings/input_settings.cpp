@@ -86,6 +86,7 @@ struct OpenedStore {
   std::unique_ptr<StoreCopy> copy; // null where the file must not be written over
   QString problem;                 // German: why the file could not be used
   std::optional<QString> keptAside;
+  bool unusable = false; // readable, but no store: kept aside where it could be moved
 };
 
 OpenedStore Open(const QString& file, Unusable unusable)
@@ -106,7 +107,8 @@ OpenedStore Open(const QString& file, Unusable unusable)
     bytes.reason = QStringLiteral("ihr Inhalt ist keine lesbare Einstellungsdatei");
   }
   store.problem = bytes.reason;
-  if (bytes.state != StoreBytes::State::Unusable || unusable == Unusable::Leave)
+  store.unusable = bytes.state == StoreBytes::State::Unusable;
+  if (!store.unusable || unusable == Unusable::Leave)
     return store;
   const KeptAside aside = KeepAside(file);
   if (!aside.path) {
@@ -213,6 +215,12 @@ LoadedInputs LoadStoredInputs()
     loaded.notice = QStringLiteral("Die gespeicherten Eingaben ließen sich nicht lesen: %1.\n"
                                    "Die alte Datei liegt jetzt unter %2.\nEs gelten die Vorgaben.")
                         .arg(store.problem, *store.keptAside);
+    return loaded;
+  }
+  if (store.unusable && !store.copy) {
+    loaded.notice = QStringLiteral("Die gespeicherten Eingaben ließen sich nicht lesen: %1.\n"
+                                   "Die Datei %2 bleibt, wie sie ist.\nEs gelten die Vorgaben.")
+                        .arg(store.problem, file);
     return loaded;
   }
   if (!store.copy) {

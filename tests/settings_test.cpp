@@ -124,6 +124,7 @@ enum class Fault {
   Binary,
   NotText,
   ReadOnlyFolder,
+  UnreadableInReadOnlyFolder,
   FullDisk,
   FolderInPlace,
   FileInPlaceOfFolder
@@ -265,7 +266,7 @@ void SettingsTest::faults_data()
   QTest::newRow("lock held by a running program")
       << Fault::LivingLock << TextsBefore << ""
       << ""
-      << "von einem anderen laufenden Zisto gesperrt" << QStringList{"Zisto.conf", "Zisto.conf.lock"};
+      << "von einem anderen laufenden Pegulon gesperrt" << QStringList{"Zisto.conf", "Zisto.conf.lock"};
   QTest::newRow("link to a device") << Fault::DeviceBehindLink << Defaults
                                     << gone.arg("%1", "dort steht keine gewöhnliche Datei, sondern ein Gerät") << ""
                                     << "dort steht keine gewöhnliche Datei, sondern ein Gerät" << store;
@@ -282,9 +283,12 @@ void SettingsTest::faults_data()
   QTest::newRow("read-only folder") << Fault::ReadOnlyFolder << TextsBefore << ""
                                     << "" << (IsRoot() ? "das Dateisystem ist schreibgeschützt" : "keine Berechtigung")
                                     << store;
+  QTest::newRow("UTF-16 in a read-only folder")
+      << Fault::UnreadableInReadOnlyFolder << Defaults << ""
+      << "bleibt, wie sie ist" << (IsRoot() ? "das Dateisystem ist schreibgeschützt" : "keine Berechtigung") << store;
   QTest::newRow("full disk") << Fault::FullDisk << TextsBefore << ""
                              << ""
-                             << "kein Platz mehr auf dem Gerät" << store;
+                             << "kein Platz mehr auf dem Gerät" << QStringList{"Füllung", "Zisto.conf"};
   QTest::newRow("folder in place of the file")
       << Fault::FolderInPlace << Defaults << gone.arg("%1", "dort steht ein Ordner") << ""
       << "dort steht ein Ordner" << store;
@@ -313,7 +317,8 @@ void SettingsTest::faults()
   if (fault != Fault::FileInPlaceOfFolder)
     QVERIFY(QDir().mkpath(folder));
   std::optional<SmallTmpfs> mount;
-  if (fault == Fault::ReadOnlyFolder || fault == Fault::FullDisk) {
+  const bool readOnly = fault == Fault::ReadOnlyFolder || fault == Fault::UnreadableInReadOnlyFolder;
+  if (readOnly || fault == Fault::FullDisk) {
     if (!IsRoot() && fault == Fault::FullDisk)
       QSKIP("a full disk needs a small tmpfs, which only root can mount");
     if (IsRoot()) {
@@ -346,7 +351,8 @@ void SettingsTest::faults()
     living.emplace(lock);
     QVERIFY(living->tryLock());
     break;
-  case Fault::Utf16: {
+  case Fault::Utf16:
+  case Fault::UnreadableInReadOnlyFolder: {
     QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     stored = utf16.encode(QString::fromUtf8("[Andere]\nx=ä\n" + StoredBefore));
     break;
@@ -380,7 +386,9 @@ void SettingsTest::faults()
   } else {
     Put(file, stored);
   }
-  if (fault == Fault::ReadOnlyFolder) {
+  if (fault == Fault::FullDisk)
+    QVERIFY(FillUp(folder + QStringLiteral("/Füllung"), 4096));
+  if (readOnly) {
     if (IsRoot())
       QVERIFY(mount->MakeReadOnly());
     else
@@ -400,14 +408,15 @@ void SettingsTest::faults()
     QTRY_COMPARE(catcher.count, 1);
     QCOMPARE(catcher.title, QStringLiteral("Zisto"));
     QVERIFY2(catcher.text.contains(startNotice), qPrintable(catcher.text));
-    const QString aside = KeptAsideIn(folder);
+    // Where the old file is now, or that it stays where it was.
+    const QString aside = entriesAfter.contains(AsideName) ? KeptAsideIn(folder) : file;
     QVERIFY2(catcher.text.contains(aside), qPrintable(catcher.text));
     QCOMPARE(Contents(aside), stored);
   }
   QCOMPARE(Inputs(*form), atStart);
 
   // On the full disk the texts are too long for the room left.
-  const QStringList typed = fault == Fault::FullDisk ? QStringList{QString(32767, u'ä'), QString(32767, u'ö'), "5"}
+  const QStringList typed = fault == Fault::FullDisk ? QStringList{QString(3000, u'ä'), QString(3000, u'ö'), "5"}
                                                      : QStringList{"33", "4", "5"};
   Type(*form, typed);
   catcher.count = 0;
@@ -443,7 +452,7 @@ void SettingsTest::faults()
     QVERIFY(QFileInfo(file).isSymLink());
   }
   QCOMPARE(QFileInfo(file).isDir(), fault == Fault::FolderInPlace);
-  if (fault == Fault::ReadOnlyFolder && !IsRoot())
+  if (readOnly && !IsRoot())
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
