@@ -7,6 +7,7 @@
 #include "files/safe_write.h"
 #include "surface/message_box.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <array>
@@ -133,6 +135,11 @@ void ChartWindow::ChangeEnds(const TankEnds& ends)
 
 std::optional<QString> ChartWindow::Fill(const TankShape& tank, double step)
 {
+  const QString cannot =
+      QStringLiteral("Mit diesen Werten lässt sich keine Peiltabelle berechnen ! Bitte erneut eingeben !");
+  // A tank of no size would have a chart of one row of nothing.
+  if (!(tank.diameter > 0.0) || !(tank.length > 0.0))
+    return cannot;
   chart::DipChart made = chart::MakeDipChart(tank, step);
   switch (made.problem) {
   case chart::ChartProblem::TooManyRows:
@@ -141,7 +148,7 @@ std::optional<QString> ChartWindow::Fill(const TankShape& tank, double step)
         .arg(QString::fromUtf8(Steps[static_cast<std::size_t>(stepIndex_)].text))
         .arg(static_cast<long>(chart::MaxChartRows));
   case chart::ChartProblem::CannotCompute:
-    return QStringLiteral("Mit diesen Werten lässt sich keine Peiltabelle berechnen ! Bitte erneut eingeben !");
+    return cannot;
   case chart::ChartProblem::None:
     break;
   }
@@ -242,6 +249,16 @@ void ChartWindow::Save(const QString& what, const QString& path, const QByteArra
   if (!outcome.written)
     ShowMessage(this, QStringLiteral("Die Peiltabelle ließ sich nicht als %1 speichern: %2.\n(%3)")
                           .arg(what, QString::fromStdString(outcome.reason), path));
+}
+
+// Closed while it has the keyboard, the window hands it back to the main
+// window once it is gone; without a window manager nothing else would.
+void ChartWindow::closeEvent(QCloseEvent* event)
+{
+  QWidget* main = parentWidget();
+  if (main && main->isVisible() && (isActiveWindow() || QApplication::activeWindow() == main))
+    QTimer::singleShot(0, main, [main] { main->activateWindow(); });
+  QWidget::closeEvent(event);
 }
 
 void ChartWindow::keyPressEvent(QKeyEvent* event)

@@ -37,6 +37,7 @@ public:
   bool PrintTo(QPrinter& printer) const;
 
 protected:
+  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -19,6 +19,8 @@ QString NotANumberMessage(const QString& fieldName)
 
 std::optional<QString> TooShortMessage(const TankShape& tank)
 {
+  if (tank.ends.kind == EndKind::Flat)
+    return std::nullopt;
   const double shortest = ShortestLength(tank.diameter, tank.ends);
   if (!(tank.length < shortest) || !std::isfinite(shortest))
     return std::nullopt;

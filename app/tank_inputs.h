@@ -21,7 +21,7 @@ QString NotANumberMessage(const QString& fieldName);
 
 // For a tank shorter over all than its two ends: names the shortest length,
 // rounded up to the millimetre, that these ends allow. Nothing for a tank
-// that is long enough.
+// that is long enough, and for flat ends, which take no length.
 std::optional<QString> TooShortMessage(const TankShape& tank);
 
 } // namespace pegulon
