@@ -184,6 +184,10 @@ Examined Examine(const std::string& path, Tankbuch::Check pages)
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, Tankbuch::BusyTimeoutMilliseconds);
   bool readOnly = sqlite3_db_readonly(db, "main") == 1;
+  // One read transaction for everything that decides what the file is:
+  // another process creating the tables commits them together with the
+  // file's kind, and between two separate reads the file would look foreign.
+  Execute(db, "BEGIN");
   Answer application = Ask(db, "PRAGMA application_id");
   if ((application.code & 0xFF) == SQLITE_CANTOPEN && access(path.c_str(), W_OK) != 0) {
     // A WAL file on a read-only disk, or in a folder the user may not
@@ -195,6 +199,7 @@ Examined Examine(const std::string& path, Tankbuch::Check pages)
       return Unusable(db, "Das Tankbuch „" + path + "“ lässt sich nicht öffnen: " + Reason(db, SQLITE_CANTOPEN) + ".");
     sqlite3_extended_result_codes(db, 1);
     readOnly = true;
+    Execute(db, "BEGIN");
     application = Ask(db, "PRAGMA application_id");
   }
   const Answer version = Ask(db, "PRAGMA user_version");
@@ -229,6 +234,7 @@ Examined Examine(const std::string& path, Tankbuch::Check pages)
   } else if (objects.value != 0) {
     return Judged(db, Verdict::Foreign);
   }
+  Execute(db, "COMMIT");
   if (!readOnly) {
     if (const int code = UseWriteAheadLog(db); code != SQLITE_OK)
       return MeansDamaged(code)
@@ -343,6 +349,19 @@ OpenOutcome Tankbuch::Open(const std::string& path, Check check)
     return NotOpened(std::move(error));
   Examined examined = Examine(path, check);
   OpenOutcome outcome;
+  // Looked at twice before it is moved: a file is put aside only for what it
+  // is, never for a moment in another process's work on it.
+  if (examined.verdict == Verdict::Damaged || examined.verdict == Verdict::Foreign) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const Verdict first = examined.verdict;
+    examined = Examine(path, check);
+    if (examined.verdict != first && examined.verdict != Verdict::Usable)
+      examined =
+          Examined{.db = nullptr,
+                   .verdict = Verdict::Unusable,
+                   .error = "Das Tankbuch „" + path + "“ lässt sich gerade nicht lesen; bitte noch einmal versuchen.",
+                   .readOnly = false};
+  }
   if (examined.verdict == Verdict::Damaged || examined.verdict == Verdict::Foreign) {
     const bool damaged = examined.verdict == Verdict::Damaged;
     std::string error;

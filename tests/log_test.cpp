@@ -15,7 +15,9 @@
 #include "log/tankbuch_path.h"
 #include "log/time_text.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -156,7 +158,8 @@ private slots:
   void unusableFileSetAside();
   void readOnlyFile();
   void fullDisk();
-  void twoWritersLoseNothing();
+  void writersLoseNothing_data();
+  void writersLoseNothing();
   void readerSeesWriter();
   void killedWriterKeepsCommitted();
 };
@@ -744,22 +747,39 @@ void LogTest::fullDisk()
   }
 }
 
-void LogTest::twoWritersLoseNothing()
+void LogTest::writersLoseNothing_data()
 {
+  QTest::addColumn<int>("writers");  // every second one opens the file anew for each reading
+  QTest::addColumn<int>("readings"); // each
+  QTest::newRow("two, 1000 readings each") << 2 << 1000;
+  // All of them find no file and make it at once.
+  QTest::newRow("eight on a new file") << 8 << 40;
+}
+
+void LogTest::writersLoseNothing()
+{
+  QFETCH(int, writers);
+  QFETCH(int, readings);
   const std::string path = NewPath();
-  QProcess first, second;
-  first.start(Writer(), {QString::fromStdString(path), QStringLiteral("1000")});
-  second.start(Writer(), {QString::fromStdString(path), QStringLiteral("1000"), QStringLiteral("--reopen")});
-  QVERIFY(first.waitForFinished(120000) && second.waitForFinished(120000));
-  for (QProcess* writer : {&first, &second}) {
+  std::vector<std::unique_ptr<QProcess>> processes;
+  for (int i = 0; i < writers; ++i) {
+    processes.push_back(std::make_unique<QProcess>());
+    QStringList arguments = {QString::fromStdString(path), QString::number(readings)};
+    if (i % 2 == 1)
+      arguments << QStringLiteral("--reopen");
+    processes.back()->start(Writer(), arguments);
+  }
+  for (const auto& writer : processes) {
+    QVERIFY(writer->waitForFinished(120000));
     QCOMPARE(QString::fromUtf8(writer->readAllStandardError()), QString());
     QCOMPARE(writer->exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(writer->readAllStandardOutput()).count(QStringLiteral("saved ")), 1000);
+    QCOMPARE(QString::fromUtf8(writer->readAllStandardOutput()).count(QStringLiteral("saved ")), readings);
   }
   std::unique_ptr<Tankbuch> book = Opened(path);
   QVERIFY(book);
   QCOMPARE(book->Tanks().value->size(), std::size_t{1});
-  QCOMPARE(book->Load(book->FindTank("").value->id).value->readings.size(), std::size_t{2000});
+  QCOMPARE(book->Load(book->FindTank("").value->id).value->readings.size(), std::size_t(writers * readings));
+  QVERIFY(QDir(QFileInfo(QString::fromStdString(path)).path()).entryList({QStringLiteral("*.fremd-*")}).isEmpty());
 }
 
 void LogTest::readerSeesWriter()
