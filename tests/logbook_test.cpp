@@ -196,26 +196,42 @@ private slots:
     QTRY_COMPARE(Rows(*window), 0);
     QVERIFY(StoredReadings().empty());
 
+    // Meanwhile a sensor stores a reading of its own, which takes the
+    // freed id; the deleted reading comes back under another.
+    {
+      OpenOutcome sensor = Tankbuch::Open(Path().toStdString());
+      QVERIFY(sensor.book
+                  ->AddReading(sensor.book->FindTank("").value->id,
+                               {.timeUtc = NowUtc() - Day, .heightCm = 66.0, .fromTop = false, .note = {}}, NowUtc())
+                  .saved);
+    }
+    const auto heights = [this] {
+      std::vector<double> cm;
+      for (const ReadingEntry& entry : StoredReadings())
+        cm.push_back(entry.reading.heightCm);
+      return cm;
+    };
+
     Click(*window, "cmd_Rueckgaengig"); // the deletion
-    QTRY_COMPARE(Rows(*window), 1);
-    QCOMPARE(StoredReadings().at(0).reading.heightCm, 70.5);
+    QTRY_COMPARE(Rows(*window), 2);
+    QCOMPARE(heights(), (std::vector<double>{66.0, 70.5}));
     Click(*window, "cmd_Rueckgaengig"); // the edit, on the entry brought back
-    QTRY_COMPARE(Cell(*window, 0, EntryTableModel::Height), QStringLiteral("75"));
-    QCOMPARE(StoredReadings().size(), std::size_t{1});
-    QCOMPARE(StoredReadings().at(0).reading.heightCm, 75.0);
+    QTRY_COMPARE(Cell(*window, 1, EntryTableModel::Height), QStringLiteral("75"));
+    QCOMPARE(heights(), (std::vector<double>{66.0, 75.0}));
     Click(*window, "cmd_Rueckgaengig"); // the reading itself
-    QTRY_COMPARE(Rows(*window), 0);
-    QVERIFY(StoredReadings().empty());
+    QTRY_COMPARE(Rows(*window), 1);
+    QCOMPARE(heights(), (std::vector<double>{66.0}));
     Click(*window, "cmd_Wiederholen");
     Click(*window, "cmd_Wiederholen");
-    QTRY_COMPARE(Cell(*window, 0, EntryTableModel::Height), QStringLiteral("70,5"));
+    QTRY_COMPARE(Cell(*window, 1, EntryTableModel::Height), QStringLiteral("70,5"));
+    QCOMPARE(heights(), (std::vector<double>{66.0, 70.5}));
 
     window->findChild<QLineEdit*>(QStringLiteral("txt_Lieferung"))->setText(QStringLiteral("3000"));
     window->findChild<QLineEdit*>(QStringLiteral("txt_Preis"))->setText(QStringLiteral("95,5"));
     window->findChild<QLineEdit*>(QStringLiteral("txt_Zeit"))
         ->setText(QString::fromStdString(LocalDateTimeText(NowUtc() - 2 * Day)));
     Click(*window, "cmd_Lieferung");
-    QTRY_COMPARE(Rows(*window), 2);
+    QTRY_COMPARE(Rows(*window), 3);
     QCOMPARE(Cell(*window, 0, EntryTableModel::Kind), QStringLiteral("Lieferung")); // two days ago, first
     QCOMPARE(Cell(*window, 0, EntryTableModel::Price), QStringLiteral("95,50"));
     QVERIFY(window->findChild<QLineEdit*>(QStringLiteral("txt_Lieferung"))->text().isEmpty());
