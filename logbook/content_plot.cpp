@@ -15,6 +15,8 @@ namespace pegulon {
 
 namespace {
 
+constexpr std::size_t MarkedPoints = 60;
+
 double Msecs(std::int64_t timeUtc) { return static_cast<double>(timeUtc) * 1000.0; }
 
 QLineSeries* MakeSeries(const QString& name, QChart& chart)
@@ -44,9 +46,10 @@ ContentPlot::ContentPlot(QWidget* parent) : QChartView(parent)
   chart->setBackgroundRoundness(0);
   setChart(chart);
 
-  curve_ = MakeSeries(QStringLiteral("Inhalt"), *chart);
-  reserve_ = MakeSeries(QStringLiteral("Reserve"), *chart);
+  // Drawn in this order: the curve over the forecast line that runs along it.
   forecast_ = MakeSeries(QStringLiteral("Prognose"), *chart);
+  reserve_ = MakeSeries(QStringLiteral("Reserve"), *chart);
+  curve_ = MakeSeries(QStringLiteral("Inhalt"), *chart);
   timeAxis_ = new QDateTimeAxis(chart);
   timeAxis_->setFormat(QStringLiteral("dd.MM.yyyy"));
   timeAxis_->setTickCount(5);
@@ -54,7 +57,7 @@ ContentPlot::ContentPlot(QWidget* parent) : QChartView(parent)
   litresAxis_->setLabelFormat(QStringLiteral("%.0f l"));
   chart->addAxis(timeAxis_, Qt::AlignBottom);
   chart->addAxis(litresAxis_, Qt::AlignLeft);
-  for (QLineSeries* series : {curve_, reserve_, forecast_}) {
+  for (QLineSeries* series : {forecast_, reserve_, curve_}) {
     series->attachAxis(timeAxis_);
     series->attachAxis(litresAxis_);
   }
@@ -66,7 +69,8 @@ void ContentPlot::StylePens()
   const qreal width = highContrast_ ? 4.0 : 2.0;
   curve_->setPen(QPen(CurveColour, width));
   reserve_->setPen(QPen(ReserveColour, width));
-  QPen dashed(ForecastColour, width);
+  // Orange on white is too faint for high contrast: black dashes there.
+  QPen dashed(highContrast_ ? QColor(Qt::black) : ForecastColour, width);
   dashed.setStyle(Qt::DashLine);
   forecast_->setPen(dashed);
 }
@@ -106,6 +110,8 @@ void ContentPlot::Draw()
   for (const PlotPoint& point : points)
     curve.append(QPointF(Msecs(point.timeUtc), point.litres));
   curve_->replace(curve);
+  // A few readings are marked one by one; thousands would be a smear.
+  curve_->setPointsVisible(points.size() <= MarkedPoints);
 
   const Forecast& forecast = loaded_.derived.forecast;
   const bool line = forecast.kind == ForecastKind::Reaches || forecast.kind == ForecastKind::ReserveReached;

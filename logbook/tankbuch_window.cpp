@@ -79,7 +79,7 @@ TankbuchWindow::TankbuchWindow(QWidget* mainWindow, HeightSource height)
   watch_ = new QTimer(this);
   watch_->setInterval(WatchMilliseconds);
   connect(watch_, &QTimer::timeout, this, &TankbuchWindow::RefreshIfChanged);
-  resize(760, 720);
+  resize(900, 720);
 }
 
 TankbuchWindow::~TankbuchWindow() = default;
@@ -265,7 +265,11 @@ void TankbuchWindow::Reload()
   const QModelIndex current = table_->currentIndex();
   const std::optional<EntryKey> kept =
       current.isValid() ? std::optional<EntryKey>(model_->KeyAt(current.row())) : std::nullopt;
+  const bool first = model_->rowCount() == 0;
   model_->SetLog(loaded_);
+  // Sized to the first entries shown; Qt measures at most a thousand rows.
+  if (first && model_->rowCount() > 0)
+    table_->resizeColumnsToContents();
   if (kept) {
     const int row = model_->RowOf(*kept);
     if (row >= 0)

@@ -40,7 +40,7 @@ int main(int argc, char* argv[])
   for (const auto& [days, cm] : {std::pair{50, 60.0}, {40, 52.0}, {31, 47.0}, {21, 80.0}, {11, 74.0}, {1, 69.0}})
     readings.push_back({.timeUtc = daysAgo(days), .heightCm = cm, .fromTop = false, .note = {}});
   const std::vector<DeliveryInput> deliveries{
-      {.timeUtc = daysAgo(30), .litres = 3400.0, .pricePer100Litres = 98.5, .note = "Herbstlieferung"}};
+      {.timeUtc = daysAgo(30), .litres = 4400.0, .pricePer100Litres = 98.5, .note = "Herbstlieferung"}};
   const Saved saved = book.AddEntries(keller.value->id, readings, deliveries, now);
   if (!saved.saved) {
     std::fprintf(stderr, "%s\n", saved.error.c_str());
