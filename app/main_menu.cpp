@@ -18,7 +18,7 @@ MainMenu::MainMenu(QWidget* form1) : QMenuBar(form1)
   QAction* chart = AddItem(*file, QStringLiteral("Peiltabelle"), QStringLiteral("&Peiltabelle…"));
   chart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   connect(chart, &QAction::triggered, this, &MainMenu::DipChartRequested);
-  QAction* book = AddItem(*file, QStringLiteral("Tankbuch"), QStringLiteral("Tank&buch…"));
+  QAction* book = AddItem(*file, QStringLiteral("Tankbuch"), QStringLiteral("&Tankbuch…"));
   book->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
   connect(book, &QAction::triggered, this, &MainMenu::TankbuchRequested);
   file->addSeparator();

@@ -64,6 +64,16 @@ ContentPlot::ContentPlot(QWidget* parent) : QChartView(parent)
   StylePens();
 }
 
+// The view's scene does not always delete the chart with itself (seen under
+// LeakSanitizer after the series were refilled): taken out and deleted here.
+ContentPlot::~ContentPlot()
+{
+  if (QChart* owned = chart()) {
+    scene()->removeItem(owned);
+    delete owned;
+  }
+}
+
 void ContentPlot::StylePens()
 {
   const qreal width = highContrast_ ? 4.0 : 2.0;

@@ -24,6 +24,7 @@ public:
   static inline const QColor ForecastColour{0xe0, 0x80, 0x00};
 
   explicit ContentPlot(QWidget* parent);
+  ~ContentPlot() override;
 
   void Show(const LoadedLog& loaded);
   void SetHighContrast(bool on);
