@@ -26,8 +26,14 @@ int signalPipe[2] = {-1, -1};
 // the alarm ends the program without it.
 constexpr unsigned EndWithinSeconds = 1;
 
+// Set once the window has closed and the event loop ends: from then on
+// only the teardown runs, which a frozen display server can hold up.
+volatile sig_atomic_t unloaded = 0;
+
 void EndNow(int)
 {
+  if (unloaded)
+    _exit(0);
   static const char message[] = "Pegulon: beim Beenden aufgehalten, ohne Speichern beendet.\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
   _exit(1);
@@ -74,8 +80,7 @@ void CloseOnSessionEnd(Form1& window)
   watchdog.sa_handler = EndNow;
   sigemptyset(&watchdog.sa_mask);
   sigaction(SIGALRM, &watchdog, nullptr);
-  // From here on only destructors run; they need no watchdog.
-  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { alarm(0); });
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { unloaded = 1; });
 
   const auto save = [&window](QSessionManager&) {
     const SaveOutcome saved = window.SaveInputTexts();

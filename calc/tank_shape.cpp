@@ -13,12 +13,19 @@ namespace pegulon {
 
 namespace {
 
+// A crown flatter than 1000 D is a flat end in all but the digits the
+// crown's closed form would lose to it.
+constexpr double FlattestCrown = 1000.0;
+
+bool PossibleKnuckle(double knuckle) { return knuckle > 0.0 && knuckle < 0.5; }
+
+bool PossibleCrown(double crown, double knuckle) { return crown >= 0.5 && crown > knuckle && crown <= FlattestCrown; }
+
 bool Possible(const TankEnds& ends)
 {
   if (ends.kind != EndKind::Torispherical)
     return true;
-  return ends.knuckle > 0.0 && ends.knuckle < 0.5 && ends.crown >= 0.5 && ends.crown > ends.knuckle &&
-         std::isfinite(ends.crown);
+  return PossibleKnuckle(ends.knuckle) && PossibleCrown(ends.crown, ends.knuckle);
 }
 
 bool LostToUnderflow(double value) { return std::fpclassify(value) == FP_SUBNORMAL; }
@@ -169,14 +176,13 @@ EndsParse EndsFromName(std::string_view name, bool decimalPoint)
             .error = std::string("Bodenform F:K braucht zwei Zahlen, Wölbradius F und Krempenradius K als "
                                  "Vielfache des Durchmessers, z. B. ") +
                      example};
-  if (!(*knuckle > 0.0 && *knuckle < 0.5))
+  const char* half = decimalPoint ? "0.5" : "0,5";
+  if (!PossibleKnuckle(*knuckle))
     return {.ends = std::nullopt,
-            .error = std::string("Krempenradius K muss größer als 0 und kleiner als ") +
-                     (decimalPoint ? "0.5" : "0,5") + " sein"};
-  if (!(*crown >= 0.5 && *crown > *knuckle))
+            .error = std::string("Krempenradius K muss größer als 0 und kleiner als ") + half + " sein"};
+  if (!PossibleCrown(*crown, *knuckle))
     return {.ends = std::nullopt,
-            .error = std::string("Wölbradius F muss mindestens ") + (decimalPoint ? "0.5" : "0,5") +
-                     " und größer als K sein"};
+            .error = std::string("Wölbradius F muss mindestens ") + half + ", größer als K und höchstens 1000 sein"};
   return {.ends = TankEnds{.kind = EndKind::Torispherical, .crown = *crown, .knuckle = *knuckle}, .error = {}};
 }
 

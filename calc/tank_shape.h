@@ -41,7 +41,9 @@ struct TankShape {
 };
 
 // The depth of one end as a fraction of D: 0 for flat ends, about 0,1938 for
-// Klöpper, 0,2545 for Korbbogen, 0,5 hemispherical, 0,25 elliptical.
+// Klöpper, 0,2545 for Korbbogen, 0,5 hemispherical, 0,25 elliptical; not a
+// number for crown and knuckle radii that make no torispherical end (which
+// EndsFromName never gives).
 double EndDepthFraction(const TankEnds& ends);
 
 // The shortest overall length in metres a tank of diameter D with these ends
@@ -64,7 +66,9 @@ std::optional<double> TankFullContent(const TankShape& tank);
 // The names the command line, the settings and the Tankbuch use: "flach",
 // "kloepper", "korbbogen", "halbkugel", "ellipse", or "F:K" with the crown
 // and knuckle fractions written with the decimal comma (or the point, where
-// decimalPoint is set). Nothing for a name that is none of these.
+// decimalPoint is set). Nothing for a name that is none of these; an F:K
+// that is malformed or has no torispherical end (0 < K < ½, ½ ≤ F ≤ 1000,
+// F > K) comes with a German message.
 struct EndsParse {
   std::optional<TankEnds> ends;
   std::string error; // German, for a malformed or impossible F:K

@@ -51,7 +51,12 @@ std::string Wrapped(std::string_view text, std::size_t indent)
 std::string Roff(std::string_view text)
 {
   std::string out;
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    // JSON has no blanks to break a line at; roff may break after a comma
+    // between its members.
+    if (i > 0 && c == '"' && text[i - 1] == ',')
+      out.append("\\:");
     if (c == '\\')
       out.append("\\e");
     else if (c == '-')
@@ -115,7 +120,8 @@ std::string VersionText()
 
 std::string ManualOptions()
 {
-  std::string out;
+  // Left-aligned: a JSON example has too few blanks to stretch.
+  std::string out = ".ad l\n";
   for (const OptionSpec& option : Options()) {
     out += ".TP\n";
     if (!option.alias.empty())
@@ -129,7 +135,7 @@ std::string ManualOptions()
       out += ".br\nBeispiel:\n.B " + Roff(option.example) + "\n.br\n" + Roff(option.exampleText) + ".\n";
     }
   }
-  return out;
+  return out + ".ad b\n";
 }
 
 } // namespace pegulon::cli

@@ -130,9 +130,13 @@ constexpr std::array options = {
         .value = OptionValue::None,
         .tasks = ForContent | ForHeight,
         .tasksText = "mit --liter oder --hoehe",
-        .help = "Gibt jedes Ergebnis als JSON-Objekt auf einer Zeile aus, Zahlen mit allen Stellen, die sie genau "
-                "wiedergeben, etwa {\"liter\": 7334.245166136949, \"prozent\": 37.35300390523307, \"hoehe_cm\": 80, "
-                "\"d_m\": 2, \"l_m\": 6.25, \"boden\": \"flach\"}; ein Fehler als {\"fehler\": \"…\"}.",
+        .help = "Gibt jedes Ergebnis als JSON-Objekt auf einer Zeile aus, Zahlen mit allen Stellen, die genau "
+                "denselben Wert wiedergeben (ganze Zahlen ohne Komma), etwa "
+                "{\"liter\":7334.245166136946,\"prozent\":37.353003905233095,\"hoehe_cm\":80,\"d_m\":2,"
+                "\"l_m\":6.25,\"boden\":\"flach\"}; mit --von-oben, --versatz oder --begrenzen dazu den Messwert "
+                "\"messwert_cm\", mit "
+                "--tabelle \"tabelle\" statt D, L und Boden. Ein Fehler steht als {\"fehler\":\"…\"} auf der "
+                "Standardausgabe und als Meldung auf der Standardfehlerausgabe.",
         .example = "pegulon --json --liter 80 2 6,25 | mosquitto_pub -t tank/inhalt -l",
         .exampleText = "der Inhalt für die Hausautomation",
     },

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/readings.h"
 
+#include "calc/fill_height.h"
 #include "calc/number_text.h"
 #include "chart/content_source.h"
-#include "cli/fill_height.h"
 
 #include <nlohmann/json.hpp>
 
@@ -91,6 +91,8 @@ ReadingAnswerer::ReadingAnswerer(const Request& request, const chart::MakerChart
   }
 }
 
+const char* ReadingAnswerer::ReadingName() const { return request_.fromTop ? "Abstand von oben H" : "Füllhöhe H"; }
+
 Reply ReadingAnswerer::Failed(std::string message) const
 {
   Reply reply{.answered = false, .line = {}, .error = std::move(message)};
@@ -103,7 +105,7 @@ Reply ReadingAnswerer::Answer(std::span<const std::string_view> values) const
 {
   const bool content = request_.task == Task::Content;
   Values read(request_.separator);
-  const double first = read.Read(content ? "Füllhöhe H" : "Menge LITER", values[0],
+  const double first = read.Read(content ? ReadingName() : "Menge LITER", values[0],
                                  content && (request_.clamp || request_.fromTop || !request_.offset.empty())
                                      ? Values::Rule::AnySign
                                      : Values::Rule::NotNegative);
@@ -132,22 +134,22 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
   // The offset first, then the reading from the top turned into a height.
   const bool measured = request_.fromTop || !request_.offset.empty();
   const double height = request_.fromTop ? tank.fullHeight - (reading - offset_) : reading + offset_;
-  std::string about = "Füllhöhe H " + Quoted(typed);
+  std::string about = std::string(ReadingName()) + " " + Quoted(typed);
   if (measured)
-    about += " (ergibt " + chart::WriteNumber(height, request_.separator) + " cm)";
+    about += " ergibt die Füllhöhe " + chart::WriteNumber(height, request_.separator) + " cm";
   const double margin = ClampShare * tank.fullHeight;
 
-  ContentResult result;
   if (height < 0.0 && !(request_.clamp && height >= -margin)) {
-    result.kind = ContentKind::CannotCompute;
     return Failed(about + ": unter dem leeren Tank" + (request_.clamp ? ", auch mit --begrenzen" : ""));
   }
-  result = tank.source->content(std::max(height, 0.0));
+  double used = std::max(height, 0.0); // the height the content is of
+  ContentResult result = tank.source->content(used);
   // The full tank's height may lie a hair above the diameter in double
   // precision (2,01 m); from the top, a gap of 0 is the full tank.
   if (result.kind == ContentKind::Overfull &&
       ((request_.clamp && height <= tank.fullHeight + margin) || (request_.fromTop && height <= tank.fullHeight))) {
     result = {.kind = ContentKind::Full, .litres = tank.source->fullLitres.value_or(0.0), .percent = 100.0};
+    used = tank.fullHeight;
   }
   switch (result.kind) {
   case ContentKind::Overfull:
@@ -171,9 +173,8 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
             .line = chart::WriteNumber(result.litres, request_.separator) + "\t" +
                     chart::WriteNumber(result.percent, request_.separator),
             .error = {}};
-  nlohmann::ordered_json object{{"liter", JsonNumber(result.litres)},
-                                {"prozent", JsonNumber(result.percent)},
-                                {"hoehe_cm", JsonNumber(std::max(height, 0.0))}};
+  nlohmann::ordered_json object{
+      {"liter", JsonNumber(result.litres)}, {"prozent", JsonNumber(result.percent)}, {"hoehe_cm", JsonNumber(used)}};
   if (maker_) {
     object["tabelle"] = request_.makerChart;
   } else {
@@ -181,7 +182,7 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
     object["l_m"] = JsonNumber(tank.shape.length);
     object["boden"] = EndsName(tank.shape.ends);
   }
-  if (measured)
+  if (measured || request_.clamp) // the reading as it came, before it was turned or clamped
     object["messwert_cm"] = JsonNumber(reading);
   return {.answered = true, .line = Dumped(object), .error = {}};
 }
@@ -200,9 +201,7 @@ Reply ReadingAnswerer::Height(double litres, const Tank& tank, std::string_view 
                     chart::WriteNumber(found.litres, request_.separator) + " l)");
     height = found.height;
   } else {
-    if (tank.shape.ends.kind != EndKind::Flat)
-      return Failed(about + ": die Füllhöhe lässt sich für diese Böden noch nicht berechnen");
-    const HeightResult result = FillHeight(litres, tank.shape.diameter, tank.shape.length);
+    const HeightResult result = FillHeight(litres, tank.shape);
     switch (result.kind) {
     case HeightKind::MoreThanFull:
       return Failed(about + ": der volle Tank fasst nur " + chart::WriteNumber(result.fullLitres, request_.separator) +

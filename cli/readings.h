@@ -39,6 +39,7 @@ private:
   Reply Content(double reading, const Tank& tank, std::string_view typed) const;
   Reply Height(double litres, const Tank& tank, std::string_view typed) const;
   Reply Failed(std::string message) const;
+  const char* ReadingName() const; // what H is: the fill height, or the gap from the top
 
   const Request& request_;
   const chart::MakerChart* maker_;

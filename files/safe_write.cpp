@@ -260,7 +260,7 @@ WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes, No
   }
   // A file made read-only is kept as it is, though its folder would let
   // a rename replace it.
-  if (exists && ::access(target.c_str(), W_OK) != 0)
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
     return Failed(errno);
   return ReplaceRegularFile(target, exists ? &info : nullptr, bytes);
 }

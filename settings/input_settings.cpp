@@ -49,13 +49,26 @@ public:
   bool IsParsed() const { return settings_ && settings_->status() == QSettings::NoError; }
   QSettings& Settings() { return *settings_; }
 
+  // The copy as QSettings has written it. Where the disk has room for only
+  // part of it, Qt commits the part and reports success (measured with Qt
+  // 6.4): parsing the bytes once more finds that.
   std::optional<QByteArray> Serialised()
   {
     settings_->sync();
     QFile in(settings_->fileName());
     if (settings_->status() != QSettings::NoError || !in.open(QIODevice::ReadOnly))
       return std::nullopt;
-    return in.readAll();
+    const QByteArray bytes = in.readAll();
+    StoreCopy written(bytes);
+    if (!written.IsParsed())
+      return std::nullopt;
+    const QStringList keys = settings_->allKeys();
+    if (written.Settings().allKeys() != keys)
+      return std::nullopt;
+    for (const QString& key : keys)
+      if (written.Settings().value(key) != settings_->value(key))
+        return std::nullopt;
+    return bytes;
   }
 
 private:
@@ -65,12 +78,15 @@ private:
 
 const QString NoScratch = QStringLiteral("im temporären Ordner ist kein Platz für eine Arbeitskopie");
 
+const QString CopyCutShort = QStringLiteral("die Arbeitskopie im temporären Ordner ließ sich nicht ganz schreiben");
+
 enum class Unusable { KeepAside, Leave };
 
 struct OpenedStore {
   std::unique_ptr<StoreCopy> copy; // null where the file must not be written over
   QString problem;                 // German: why the file could not be used
   std::optional<QString> keptAside;
+  bool unusable = false; // readable, but no store: kept aside where it could be moved
 };
 
 OpenedStore Open(const QString& file, Unusable unusable)
@@ -91,7 +107,8 @@ OpenedStore Open(const QString& file, Unusable unusable)
     bytes.reason = QStringLiteral("ihr Inhalt ist keine lesbare Einstellungsdatei");
   }
   store.problem = bytes.reason;
-  if (bytes.state != StoreBytes::State::Unusable || unusable == Unusable::Leave)
+  store.unusable = bytes.state == StoreBytes::State::Unusable;
+  if (!store.unusable || unusable == Unusable::Leave)
     return store;
   const KeptAside aside = KeepAside(file);
   if (!aside.path) {
@@ -161,7 +178,7 @@ SaveOutcome Write(const QString& application, const QString& section, const QLis
   settings.endGroup();
   const std::optional<QByteArray> bytes = store.copy->Serialised();
   if (!bytes) {
-    outcome.reason = NoScratch;
+    outcome.reason = CopyCutShort;
     return outcome;
   }
   const WriteOutcome written = WriteFileSafely(file.toStdString(), bytes->toStdString(), NonRegularTarget::Refuse);
@@ -198,6 +215,12 @@ LoadedInputs LoadStoredInputs()
     loaded.notice = QStringLiteral("Die gespeicherten Eingaben ließen sich nicht lesen: %1.\n"
                                    "Die alte Datei liegt jetzt unter %2.\nEs gelten die Vorgaben.")
                         .arg(store.problem, *store.keptAside);
+    return loaded;
+  }
+  if (store.unusable && !store.copy) {
+    loaded.notice = QStringLiteral("Die gespeicherten Eingaben ließen sich nicht lesen: %1.\n"
+                                   "Die Datei %2 bleibt, wie sie ist.\nEs gelten die Vorgaben.")
+                        .arg(store.problem, file);
     return loaded;
   }
   if (!store.copy) {

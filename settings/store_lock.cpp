@@ -118,7 +118,7 @@ StoreLock::StoreLock(const QString& storeFile)
       return;
     }
     if (after.owner == Owner::Living) {
-      reason_ = QStringLiteral("von einem anderen laufenden Zisto gesperrt (Prozess %1)").arg(after.pid);
+      reason_ = QStringLiteral("von einem anderen laufenden Pegulon gesperrt (Prozess %1)").arg(after.pid);
       return;
     }
   }

@@ -34,7 +34,7 @@ public:
   // takes no lock file at all (read-only), so that no one else can hold it.
   bool Allows() const { return reason_.isEmpty(); }
   // German, when the store may not be written: "die Sperrdatei … ist ein
-  // Ordner", "von einem anderen laufenden Zisto gesperrt (Prozess 123)".
+  // Ordner", "von einem anderen laufenden Pegulon gesperrt (Prozess 123)".
   const QString& Reason() const { return reason_; }
 
 private:

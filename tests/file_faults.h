@@ -4,12 +4,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -54,6 +57,32 @@ private:
   QByteArray folder_;
   QString why_;
 };
+
+// Fills the file system that holds the folder of `filler` with that file,
+// leaving `room` bytes.
+inline bool FillUp(const QString& filler, qint64 room)
+{
+  struct statvfs space {};
+  const QByteArray path = filler.toLocal8Bit();
+  const QByteArray folder = path.left(path.lastIndexOf('/'));
+  if (::statvfs(folder.constData(), &space) != 0)
+    return false;
+  const qint64 free = qint64(space.f_bavail) * qint64(space.f_frsize);
+  if (free <= room)
+    return true;
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return false;
+  const QByteArray block(4096, 'x');
+  qint64 left = free - room;
+  bool ok = true;
+  while (ok && left > 0) {
+    const ssize_t n = ::write(fd, block.constData(), size_t(std::min<qint64>(left, block.size())));
+    ok = n > 0;
+    left -= n;
+  }
+  return ::close(fd) == 0 && ok;
+}
 
 // Files larger than the limit cannot be written, as on a full disk: writes
 // fail with EFBIG.

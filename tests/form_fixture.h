@@ -102,6 +102,8 @@ private:
     okButton = box->button(QMessageBox::Ok) != nullptr;
     if (QAbstractButton* ok = box->button(QMessageBox::Ok))
       ok->click();
+    else if (QAbstractButton* answer = box->defaultButton())
+      answer->click(); // what Enter does
     else
       box->done(0);
   }

@@ -1,21 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "file_faults.h"
 #include "form_fixture.h"
 #include "settings/input_settings.h"
 #include "surface/step_timer.h"
 #include "surface/twips_picture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStringEncoder>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
-#include <csignal>
+#include <ctime>
 #include <optional>
-#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace pegulon;
 using namespace pegulon::test;
@@ -48,45 +57,9 @@ void ExpectOnlyMessage(const QString& text)
   QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(text) + u'$'));
 }
 
-// Files larger than the limit cannot be written, as on a full disk.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes)
-  {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limited = old_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit()
-  {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = SIG_DFL;
-};
-
 const QByteArray StoredBefore = "[Optionen]\nh.Text=12\nD.Text=2\nL.Text=7\n";
 const QStringList TextsBefore{"12", "2", "7"};
 const QStringList Defaults{"50", "1", "6"};
-
-QString SaveFailure(const QString& file)
-{
-  return QStringLiteral(
-             "Pegulon: Eingaben nicht gespeichert, %1 ließ sich nicht schreiben, der bisherige Inhalt bleibt.")
-      .arg(file);
-}
-
-QString LoadFailure(const QString& file)
-{
-  return QStringLiteral("Pegulon: Einstellungen in %1 nicht lesbar, es gelten die Vorgaben.").arg(file);
-}
 
 QString LoadedInPieces(const QString& file)
 {
@@ -94,8 +67,68 @@ QString LoadedInPieces(const QString& file)
       .arg(file);
 }
 
-// Each of these also stops root, as CI runs.
-enum class Fault { Malformed, Binary, NotText, FolderIsFile, FileIsFolder, FullDisk, NoWritableFolder };
+const QString AsideName = QStringLiteral("Zisto.conf.unlesbar-*");
+
+// The folder's entries, a kept-aside store under the one name AsideName.
+QStringList EntriesOf(const QString& folder)
+{
+  static const QRegularExpression aside(QStringLiteral("^Zisto\\.conf\\.unlesbar-\\d{8}-\\d{6}$"));
+  QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (QString& entry : entries)
+    if (aside.match(entry).hasMatch())
+      entry = AsideName;
+  entries.sort();
+  return entries;
+}
+
+QString KeptAsideIn(const QString& folder)
+{
+  const QStringList found = QDir(folder).entryList({QStringLiteral("Zisto.conf.unlesbar-*")}, QDir::Files);
+  return found.size() == 1 ? folder + u'/' + found.first() : QString();
+}
+
+// A process id that no process has: a child that has ended.
+qint64 DeadProcess()
+{
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+QByteArray LockOf(qint64 pid)
+{
+  return QByteArray::number(pid) + "\npegulon\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+}
+
+void MakeOlder(const QString& file, int seconds)
+{
+  const struct timeval when[2] = {{.tv_sec = time(nullptr) - seconds, .tv_usec = 0},
+                                  {.tv_sec = time(nullptr) - seconds, .tv_usec = 0}};
+  if (utimes(file.toLocal8Bit().constData(), when) != 0)
+    qFatal("cannot date %s", qPrintable(file));
+}
+
+// What a store left in a state its user did not make looks like.
+enum class Fault {
+  EmptyLock,
+  DeadLockWithRmlock,
+  LockIsFolder,
+  LockFromTheFuture,
+  LivingLock,
+  DeviceBehindLink,
+  Utf16,
+  Garbage,
+  Malformed,
+  Binary,
+  NotText,
+  ReadOnlyFolder,
+  UnreadableInReadOnlyFolder,
+  FullDisk,
+  FolderInPlace,
+  FileInPlaceOfFolder
+};
 
 } // namespace
 
@@ -113,6 +146,9 @@ private slots:
   void storedTexts();
   void faults_data();
   void faults();
+  void goBackToTheWindow();
+  void sessionEndTellsOnStandardError_data();
+  void sessionEndTellsOnStandardError();
   void interruptedSaveKeepsOldContent();
   void linkStaysLink_data();
   void linkStaysLink();
@@ -123,7 +159,9 @@ void SettingsTest::init()
 {
   UseConfigFolder(ConfigFolder());
   ForgetSettings();
-  QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+  // Anything else on standard error is a fault; the offscreen platform's
+  // note on every message box is not.
+  QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints)")));
 }
 
 void SettingsTest::cleanup() { UseConfigFolder(ConfigFolder()); }
@@ -202,89 +240,296 @@ void SettingsTest::faults_data()
 {
   QTest::addColumn<Fault>("fault");
   QTest::addColumn<QStringList>("atStart");
-  QTest::addColumn<bool>("reportedAtStart");
-  QTest::addColumn<bool>("saved");
+  QTest::addColumn<QString>("startWarning"); // what standard error says at start, %1 the store
+  QTest::addColumn<QString>("startNotice");  // part of the message shown at start
+  QTest::addColumn<QString>("closeReason");  // part of the question at the close; empty when saved
+  QTest::addColumn<QStringList>("entriesAfter");
 
-  QTest::newRow("malformed lines") << Fault::Malformed << QStringList{"12", "1", "7"} << true << true;
-  QTest::newRow("binary file") << Fault::Binary << Defaults << true << true;
-  QTest::newRow("value is no text") << Fault::NotText << QStringList{"50", "2", "7"} << true << true;
-  QTest::newRow("file in place of the folder") << Fault::FolderIsFile << Defaults << false << false;
-  QTest::newRow("folder in place of the file") << Fault::FileIsFolder << Defaults << true << false;
-  QTest::newRow("full disk") << Fault::FullDisk << TextsBefore << false << false;
-  QTest::newRow("folder in /proc") << Fault::NoWritableFolder << Defaults << false << false;
+  const QStringList store{"Zisto.conf"};
+  const QStringList keptAside{"Zisto.conf", AsideName};
+  const QString gone = QStringLiteral("Pegulon: Einstellungen in %1 nicht lesbar (%2), es gelten die Vorgaben.");
+  const QString noText = QStringLiteral("die Datei ist kein UTF-8-Text");
+
+  QTest::newRow("empty lock") << Fault::EmptyLock << TextsBefore << ""
+                              << ""
+                              << "" << store;
+  QTest::newRow("dead owner's lock with an empty .rmlock") << Fault::DeadLockWithRmlock << TextsBefore << ""
+                                                           << ""
+                                                           << "" << store;
+  QTest::newRow("lock from the future") << Fault::LockFromTheFuture << TextsBefore << ""
+                                        << ""
+                                        << "" << store;
+  QTest::newRow("lock is a folder") << Fault::LockIsFolder << TextsBefore << ""
+                                    << ""
+                                    << "die Sperrdatei Zisto.conf.lock ist ein Ordner"
+                                    << QStringList{"Zisto.conf", "Zisto.conf.lock"};
+  QTest::newRow("lock held by a running program")
+      << Fault::LivingLock << TextsBefore << ""
+      << ""
+      << "von einem anderen laufenden Pegulon gesperrt" << QStringList{"Zisto.conf", "Zisto.conf.lock"};
+  QTest::newRow("link to a device") << Fault::DeviceBehindLink << Defaults
+                                    << gone.arg("%1", "dort steht keine gewöhnliche Datei, sondern ein Gerät") << ""
+                                    << "dort steht keine gewöhnliche Datei, sondern ein Gerät" << store;
+  QTest::newRow("UTF-16") << Fault::Utf16 << Defaults << "" << noText << "" << keptAside;
+  QTest::newRow("2 MB of garbage") << Fault::Garbage << Defaults << ""
+                                   << "die Datei ist größer als 1 MB"
+                                   << "" << keptAside;
+  QTest::newRow("malformed line") << Fault::Malformed << Defaults << ""
+                                  << "ihr Inhalt ist keine lesbare Einstellungsdatei"
+                                  << "" << keptAside;
+  QTest::newRow("binary") << Fault::Binary << Defaults << "" << noText << "" << keptAside;
+  QTest::newRow("value is no text") << Fault::NotText << QStringList{"50", "2", "7"} << LoadedInPieces("%1") << ""
+                                    << "" << store;
+  QTest::newRow("read-only folder") << Fault::ReadOnlyFolder << TextsBefore << ""
+                                    << "" << (IsRoot() ? "das Dateisystem ist schreibgeschützt" : "keine Berechtigung")
+                                    << store;
+  QTest::newRow("UTF-16 in a read-only folder")
+      << Fault::UnreadableInReadOnlyFolder << Defaults << ""
+      << "bleibt, wie sie ist" << (IsRoot() ? "das Dateisystem ist schreibgeschützt" : "keine Berechtigung") << store;
+  QTest::newRow("full disk") << Fault::FullDisk << TextsBefore << ""
+                             << ""
+                             << "kein Platz mehr auf dem Gerät" << QStringList{"Füllung", "Zisto.conf"};
+  QTest::newRow("folder in place of the file")
+      << Fault::FolderInPlace << Defaults << gone.arg("%1", "dort steht ein Ordner") << ""
+      << "dort steht ein Ordner" << store;
+  QTest::newRow("file in place of the folder")
+      << Fault::FileInPlaceOfFolder << Defaults << gone.arg("%1", "ein Teil des Pfades ist kein Ordner") << ""
+      << "ein Teil des Pfades ist kein Ordner" << QStringList();
 }
 
+// Each fault as a user meets it: start, type, close with the window's
+// close, answer the question with Enter, start again.
 void SettingsTest::faults()
 {
   QFETCH(Fault, fault);
   QFETCH(QStringList, atStart);
-  QFETCH(bool, reportedAtStart);
-  QFETCH(bool, saved);
+  QFETCH(QString, startWarning);
+  QFETCH(QString, startNotice);
+  QFETCH(QString, closeReason);
+  QFETCH(QStringList, entriesAfter);
 
   QTemporaryDir home;
   QVERIFY(home.isValid());
-  const QString folder = fault == Fault::NoWritableFolder ? QStringLiteral("/proc") : home.filePath("config");
+  const QString folder = home.filePath("config");
   const QString file = folder + QStringLiteral("/Zisto.conf");
+  const QString lock = file + QStringLiteral(".lock");
+  const QString device = home.filePath("knoten");
+  if (fault != Fault::FileInPlaceOfFolder)
+    QVERIFY(QDir().mkpath(folder));
+  std::optional<SmallTmpfs> mount;
+  const bool readOnly = fault == Fault::ReadOnlyFolder || fault == Fault::UnreadableInReadOnlyFolder;
+  if (readOnly || fault == Fault::FullDisk) {
+    if (!IsRoot() && fault == Fault::FullDisk)
+      QSKIP("a full disk needs a small tmpfs, which only root can mount");
+    if (IsRoot()) {
+      mount.emplace(folder, 64);
+      if (!mount->Mounted())
+        QSKIP(qPrintable(mount->Why()));
+    }
+  }
+  if (fault == Fault::DeviceBehindLink && !IsRoot())
+    QSKIP("mknod of a device needs root");
+
   QByteArray stored = StoredBefore;
-  if (fault == Fault::Malformed)
+  std::optional<QLockFile> living;
+  switch (fault) {
+  case Fault::EmptyLock:
+    Put(lock, "");
+    break;
+  case Fault::DeadLockWithRmlock:
+    Put(lock, LockOf(DeadProcess()));
+    Put(lock + QStringLiteral(".rmlock"), "");
+    break;
+  case Fault::LockFromTheFuture:
+    Put(lock, "");
+    MakeOlder(lock, -3600);
+    break;
+  case Fault::LockIsFolder:
+    QVERIFY(QDir().mkdir(lock));
+    break;
+  case Fault::LivingLock:
+    living.emplace(lock);
+    QVERIFY(living->tryLock());
+    break;
+  case Fault::Utf16:
+  case Fault::UnreadableInReadOnlyFolder: {
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    stored = utf16.encode(QString::fromUtf8("[Andere]\nx=ä\n" + StoredBefore));
+    break;
+  }
+  case Fault::Garbage:
+    stored.clear();
+    for (int i = 0; i < 2 * 1024 * 1024; ++i)
+      stored.append(char(unsigned(i) * 7919u % 251u));
+    break;
+  case Fault::Malformed:
     stored = "[Optionen]\nh.Text=12\nkaputte Zeile\nL.Text=7\n";
-  if (fault == Fault::Binary) {
+    break;
+  case Fault::Binary:
     stored = "\x89PNG\r\n\x1a\n";
     for (int i = 0; i < 1024; ++i)
       stored.append(char(i * 37 % 256));
-  }
-  if (fault == Fault::NotText)
+    break;
+  case Fault::NotText:
     stored = "[Optionen]\nh.Text=@Rect(1 2 3 4)\nD.Text=2\nL.Text=7\n";
-
-  if (fault == Fault::FolderIsFile) {
-    Put(folder, "kein Ordner");
-  } else if (fault == Fault::FileIsFolder) {
+    break;
+  default:
+    break;
+  }
+  if (fault == Fault::DeviceBehindLink) {
+    QVERIFY(MakeNullDevice(device));
+    QVERIFY(QFile::link(QStringLiteral("../knoten"), file));
+  } else if (fault == Fault::FolderInPlace) {
     QVERIFY(QDir().mkpath(file + QStringLiteral("/Inhalt")));
-  } else if (fault != Fault::NoWritableFolder) {
-    QVERIFY(QDir().mkpath(folder));
+  } else if (fault == Fault::FileInPlaceOfFolder) {
+    Put(folder, "kein Ordner");
+  } else {
     Put(file, stored);
   }
-  const QString occupied = fault == Fault::FolderIsFile ? folder : file;
-  const QByteArray before = Contents(occupied);
-  const QStringList entriesBefore = fault == Fault::NoWritableFolder
-                                        ? QStringList()
-                                        : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+  if (fault == Fault::FullDisk)
+    QVERIFY(FillUp(folder + QStringLiteral("/Füllung"), 4096));
+  if (readOnly) {
+    if (IsRoot())
+      QVERIFY(mount->MakeReadOnly());
+    else
+      QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+  }
+  const QByteArray before = Contents(fault == Fault::FileInPlaceOfFolder ? folder : file);
   UseConfigFolder(folder);
 
-  if (fault == Fault::FileIsFolder)
-    ExpectOnlyMessage(LoadFailure(file));
-  else if (reportedAtStart)
-    ExpectOnlyMessage(LoadedInPieces(file));
+  if (!startWarning.isEmpty())
+    ExpectOnlyMessage(startWarning.arg(file));
+  MessageCatcher catcher;
   const auto form = OpenForm1();
-  QCOMPARE(Inputs(*form), atStart);
-  const QStringList typed{"33", "4", "5"};
-  Type(*form, typed);
-  if (!saved)
-    ExpectOnlyMessage(SaveFailure(file));
-  {
-    std::optional<FileSizeLimit> limit;
-    if (fault == Fault::FullDisk)
-      limit.emplace(0);
-    QVERIFY(form->close());
+  if (startNotice.isEmpty()) {
+    QCoreApplication::processEvents();
+    QCOMPARE(catcher.count, 0);
+  } else {
+    QTRY_COMPARE(catcher.count, 1);
+    QCOMPARE(catcher.title, QStringLiteral("Zisto"));
+    QVERIFY2(catcher.text.contains(startNotice), qPrintable(catcher.text));
+    // Where the old file is now, or that it stays where it was.
+    const QString aside = entriesAfter.contains(AsideName) ? KeptAsideIn(folder) : file;
+    QVERIFY2(catcher.text.contains(aside), qPrintable(catcher.text));
+    QCOMPARE(Contents(aside), stored);
   }
-  QVERIFY(!form->isVisible());
+  QCOMPARE(Inputs(*form), atStart);
 
-  if (saved) {
+  // On the full disk the texts are too long for the room left.
+  const QStringList typed = fault == Fault::FullDisk ? QStringList{QString(3000, u'ä'), QString(3000, u'ö'), "5"}
+                                                     : QStringList{"33", "4", "5"};
+  Type(*form, typed);
+  catcher.count = 0;
+  QElapsedTimer clock;
+  clock.start();
+  QVERIFY(form->close());
+  const qint64 closing = clock.elapsed();
+  qInfo("closing took %lld ms", closing);
+  QVERIFY2(closing < 2000, qPrintable(QStringLiteral("closing took %1 ms").arg(closing))); // a hang check
+  QVERIFY(!form->isVisible());
+  if (closeReason.isEmpty()) {
+    QCOMPARE(catcher.count, 0);
+  } else {
+    QCOMPARE(catcher.count, 1);
+    QCOMPARE(catcher.title, QStringLiteral("Zisto"));
+    QVERIFY2(catcher.text.contains(closeReason), qPrintable(catcher.text));
+    QVERIFY2(catcher.text.contains(file), qPrintable(catcher.text));
+    QCOMPARE(catcher.buttonCount, 2);
+  }
+
+  if (fault != Fault::FileInPlaceOfFolder)
+    QCOMPARE(EntriesOf(folder), entriesAfter);
+  living.reset();
+  if (closeReason.isEmpty()) {
     const auto again = OpenForm1();
     QCOMPARE(Inputs(*again), typed);
+    QCOMPARE(catcher.count, 0);
   } else {
-    QCOMPARE(Contents(occupied), before);
+    QCOMPARE(Contents(fault == Fault::FileInPlaceOfFolder ? folder : file), before);
   }
-  // Nothing left behind beside the store.
-  if (fault == Fault::NoWritableFolder)
-    QVERIFY(!QFileInfo::exists(file));
-  else
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entriesBefore);
-  QVERIFY(QFileInfo(file).isDir() == (fault == Fault::FileIsFolder));
+  if (fault == Fault::DeviceBehindLink) {
+    QVERIFY(IsCharDevice(device));
+    QVERIFY(QFileInfo(file).isSymLink());
+  }
+  QCOMPARE(QFileInfo(file).isDir(), fault == Fault::FolderInPlace);
+  if (readOnly && !IsRoot())
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// "Zurück" keeps the program and what was typed; once the lock is gone the
+// next close saves without asking.
+void SettingsTest::goBackToTheWindow()
+{
+  Put(SettingsFile(), StoredBefore);
+  const QString lock = SettingsFile() + QStringLiteral(".lock");
+  QVERIFY(QDir().mkdir(lock));
+  const auto form = OpenForm1();
+  const QStringList typed{"33", "4", "5"};
+  Type(*form, typed);
+  QString asked;
+  QTimer::singleShot(0, [&asked] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    asked = box->text();
+    QCOMPARE(box->buttons().size(), 2);
+    QCOMPARE(box->defaultButton()->text(), QStringLiteral("Ohne Speichern beenden"));
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  QVERIFY(!form->close());
+  QVERIFY(asked.contains(QStringLiteral("die Sperrdatei Zisto.conf.lock ist ein Ordner")));
+  QVERIFY(form->isVisible());
+  QCOMPARE(Inputs(*form), typed);
+  QCOMPARE(Contents(SettingsFile()), StoredBefore);
+
+  QVERIFY(QDir().rmdir(lock));
+  MessageCatcher catcher;
+  QVERIFY(form->close());
+  QCOMPARE(catcher.count, 0);
+  const auto again = OpenForm1();
+  QCOMPARE(Inputs(*again), typed);
+}
+
+// At the end of the session nothing is asked, an open question included:
+// the reason goes to standard error and the window closes.
+void SettingsTest::sessionEndTellsOnStandardError_data()
+{
+  QTest::addColumn<bool>("questionOpen");
+  QTest::newRow("window idle") << false;
+  QTest::newRow("while the question is open") << true;
+}
+
+void SettingsTest::sessionEndTellsOnStandardError()
+{
+  QFETCH(bool, questionOpen);
+  Put(SettingsFile(), StoredBefore);
+  QVERIFY(QDir().mkdir(SettingsFile() + QStringLiteral(".lock")));
+  const auto form = OpenForm1();
+  Type(*form, {"33", "4", "5"});
+  const QString told = QStringLiteral("Pegulon: Eingaben nicht gespeichert, die Sperrdatei Zisto.conf.lock ist ein "
+                                      "Ordner: %1")
+                           .arg(SettingsFile());
+  ExpectOnlyMessage(told);
+  if (questionOpen) {
+    // The signal comes while the user has not yet answered.
+    QTimer::singleShot(0, [&form] {
+      QVERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+      form->CloseForSessionEnd();
+    });
+    QVERIFY(form->close());
+  } else {
+    MessageCatcher catcher;
+    form->CloseForSessionEnd();
+    QCOMPARE(catcher.count, 0);
+  }
+  QVERIFY(!form->isVisible());
+  QVERIFY(!QApplication::activeModalWidget());
+  QCOMPARE(Contents(SettingsFile()), StoredBefore);
+  QVERIFY(QDir().rmdir(SettingsFile() + QStringLiteral(".lock")));
 }
 
 // A save cut off midway leaves the store as it was, not a shortened file:
-// the limit lets the beginning of the long value reach the disk.
+// the limit lets the beginning of the long value reach the disk, where Qt
+// writes its private copy.
 void SettingsTest::interruptedSaveKeepsOldContent()
 {
   Put(SettingsFile(), StoredBefore);
@@ -292,9 +537,13 @@ void SettingsTest::interruptedSaveKeepsOldContent()
   {
     const auto form = OpenForm1();
     Type(*form, typed);
-    ExpectOnlyMessage(SaveFailure(SettingsFile()));
+    MessageCatcher catcher;
     const FileSizeLimit limit(16 * 1024);
     QVERIFY(form->close());
+    QCOMPARE(catcher.count, 1);
+    QVERIFY2(
+        catcher.text.contains(QStringLiteral("die Arbeitskopie im temporären Ordner ließ sich nicht ganz schreiben")),
+        qPrintable(catcher.text));
   }
   QCOMPARE(Contents(SettingsFile()), StoredBefore);
   QCOMPARE(QDir(ConfigFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Zisto.conf"});
@@ -312,7 +561,7 @@ void SettingsTest::linkStaysLink_data()
 {
   QTest::addColumn<bool>("diskFull");
   QTest::newRow("saved through the link") << false;
-  QTest::newRow("cut short, old content back through the link") << true;
+  QTest::newRow("cut short, old content kept behind the link") << true;
 }
 
 // Dotfiles kept in a repository: the store is a link into it, relative as
@@ -332,12 +581,12 @@ void SettingsTest::linkStaysLink()
     const auto form = OpenForm1();
     QCOMPARE(Inputs(*form), TextsBefore);
     Type(*form, typed);
+    MessageCatcher catcher;
     std::optional<FileSizeLimit> limit;
-    if (diskFull) {
-      ExpectOnlyMessage(SaveFailure(SettingsFile()));
+    if (diskFull)
       limit.emplace(16 * 1024);
-    }
     QVERIFY(form->close());
+    QCOMPARE(catcher.count, diskFull ? 1 : 0);
   }
   QVERIFY(QFileInfo(SettingsFile()).isSymLink());
   QCOMPARE(QFileInfo(SettingsFile()).symLinkTarget(), target);
@@ -366,12 +615,20 @@ void SettingsTest::readAndWriteSetting()
   QVERIFY(WriteSetting("Anderes", section, "h.Text", "1"));
   QVERIFY(QFile::exists(ConfigFolder() + QStringLiteral("/Anderes.conf")));
 
-  // Qt reports a malformed store even when it has just written it anew.
-  Put(SettingsFile(), "[Andere]\nx=1\nkaputte Zeile\n");
+  // A store that turned unreadable since it was read is not written over:
+  // it is kept aside, and the new store holds the new text alone.
+  const QByteArray malformed = "[Andere]\nx=1\nkaputte Zeile\n";
+  Put(SettingsFile(), malformed);
+  QCOMPARE(ReadSetting(zisto, "Andere", "x", "leer"), QStringLiteral("leer"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Pegulon: %1 war unlesbar \\(ihr Inhalt ist "
+                                                                       "keine lesbare Einstellungsdatei\\) und liegt "
+                                                                       "jetzt unter %1\\.unlesbar-[0-9-]+\\.$")
+                                                            .arg(QRegularExpression::escape(SettingsFile()))));
   QVERIFY(WriteSetting(zisto, section, "h.Text", "8"));
+  QCOMPARE(Contents(KeptAsideIn(ConfigFolder())), malformed);
   QSettings written(SettingsFile(), QSettings::IniFormat);
-  QCOMPARE(written.allKeys(), (QStringList{"Andere/x", "Optionen/h.Text"}));
-  QCOMPARE(written.status(), QSettings::NoError);
+  QCOMPARE(written.allKeys(), QStringList{"Optionen/h.Text"});
+  QFile::remove(KeptAsideIn(ConfigFolder()));
 
   QTemporaryDir home;
   const QString notAFolder = home.path() + QStringLiteral("/config");

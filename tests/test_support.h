@@ -38,6 +38,7 @@ inline void PrepareEnvironment()
 // Points the settings at another folder, for tests of broken stores.
 inline void UseConfigFolder(const QString& folder)
 {
+  qputenv("XDG_CONFIG_HOME", folder.toLocal8Bit());
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
 }
 

@@ -302,6 +302,127 @@ fi
 grep -Eqx 'h\.Text=37' "$settings_file" || fail "settings lost on closing the main window"
 say "ok: no window left, settings kept"
 
+# --- a store left as real machines leave it -----------------------------------
+
+# Clicks the exit symbol and waits for the end; prints the milliseconds
+# from the click to the end, which must be under 2 s (a hang check).
+exit_timed() {
+  local started ended
+  started=$(now_ms)
+  click exit
+  wait_for 5 "the program ends after the exit symbol" program_ended
+  ended=$(now_ms)
+  expect_program_end
+  (( ended - started < 2000 )) || fail "closing took $((ended - started)) ms"
+  closing_ms=$((ended - started))
+}
+
+# Clicks the exit symbol, expects the question 'Zisto' within 2 s and ends
+# without saving with Enter, its default answer, within 2 s of the click.
+exit_through_question() {
+  local what=$1 started ended
+  started=$(now_ms)
+  click exit
+  wait_for 2 "the question 'Zisto' when $what" has_window Zisto
+  local box
+  box=$(windows_titled Zisto)
+  xdotool windowfocus --sync "$box" key Return
+  wait_for 2 "the program ends on Enter when $what" program_ended
+  ended=$(now_ms)
+  expect_program_end
+  closing_ms=$((ended - started))
+}
+
+say "check: a leftover empty lock neither holds up the end nor loses the inputs"
+start_program lock-empty
+type_inputs 21 1 3
+: >"$settings_file.lock"
+exit_timed
+grep -Eqx 'h\.Text=21' "$settings_file" || fail "empty lock: h 21 not saved: $(tr '\n' ' ' <"$settings_file")"
+[[ ! -e $settings_file.lock ]] || fail "empty lock: the leftover lock is still there"
+say "ok: empty lock: ended ${closing_ms} ms after the click, 21 / 1 / 3 saved, the lock gone"
+
+say "check: a lock that is a folder is told, and the store stays as it was"
+cp -p "$settings_file" "$work/before.conf"
+mkdir "$settings_file.lock"
+start_program lock-folder
+type_inputs 22 1 3
+exit_through_question "the lock is a folder"
+cmp -s "$settings_file" "$work/before.conf" || fail "lock folder: the store changed"
+[[ -d $settings_file.lock ]] || fail "lock folder: the folder is gone"
+say "ok: lock folder: question shown, ended ${closing_ms} ms after the click, store unchanged"
+
+say "check: SIGTERM while the question is open ends the program within a second"
+start_program lock-folder-term
+type_inputs 22 1 3
+click exit
+wait_for 2 "the question 'Zisto' when the lock is a folder" has_window Zisto
+started=$(now_ms)
+kill -s TERM "$program_pid"
+wait_for 1 "the program ends within a second of SIGTERM" program_ended
+ended=$(now_ms)
+expect_program_end
+grep -q 'Eingaben nicht gespeichert, die Sperrdatei Zisto.conf.lock ist ein Ordner' "$work/program-lock-folder-term.log" ||
+  fail "SIGTERM at the question: the reason is not on standard error"
+cmp -s "$settings_file" "$work/before.conf" || fail "SIGTERM at the question: the store changed"
+rmdir "$settings_file.lock"
+say "ok: SIGTERM at the question: ended $((ended - started)) ms after the signal, the reason on standard error"
+
+if [[ $(id -u) -eq 0 ]]; then
+  say "check: a device behind a linked Zisto.conf stays a device"
+  mknod "$work/knoten" c 1 3
+  mv "$settings_file" "$work/before.conf"
+  ln -s ../knoten "$settings_file"
+  start_program device
+  type_inputs 23 1 3
+  exit_through_question "the store is a link to a device"
+  [[ -c $work/knoten ]] || fail "device: $work/knoten is no longer a device"
+  [[ -L $settings_file ]] || fail "device: Zisto.conf is no longer a link"
+  rm "$settings_file" "$work/knoten"
+  mv "$work/before.conf" "$settings_file"
+  say "ok: device: question shown, still a character device behind the link"
+else
+  say "skipped: a device behind the link needs root for mknod"
+fi
+
+say "check: a UTF-16 Zisto.conf is kept aside whole, and the window says so"
+printf '[Optionen]\nh.Text=24\nD.Text=1\nL.Text=3\n' | iconv -f UTF-8 -t UTF-16 >"$work/utf16.conf"
+cp "$work/utf16.conf" "$settings_file"
+start_program utf16
+wait_for 5 "the message 'Zisto' about the unreadable store" has_window Zisto
+xdotool windowfocus --sync "$(windows_titled Zisto)" key Return
+wait_for 5 "the message closes on Enter" has_no_window Zisto
+aside=$(find "$work/config" -maxdepth 1 -name 'Zisto.conf.unlesbar-*' | head -n 1)
+[[ -n $aside ]] || fail "utf16: no Zisto.conf.unlesbar-* beside the store"
+cmp -s "$aside" "$work/utf16.conf" || fail "utf16: $aside is not the old file"
+type_inputs 25 1 3
+exit_timed
+grep -Eqx 'h\.Text=25' "$settings_file" || fail "utf16: the fresh store lacks h 25"
+rm "$aside"
+say "ok: utf16: told at start, kept whole as $(basename "$aside"), the fresh store saved"
+
+say "check: without a display the window program says so in one sentence"
+nodisplay=$(mktemp -d "$work/nodisplay.XXXXXX")
+status=0
+(cd "$nodisplay" && ulimit -c unlimited && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+  XDG_CONFIG_HOME="$work/config" "$program" >"$nodisplay/out" 2>"$nodisplay/err") || status=$?
+[[ $status -eq 1 ]] || fail "without a display: status $status, expected 1"
+[[ $(wc -l <"$nodisplay/err") -eq 1 ]] || fail "without a display: not one line: $(cat "$nodisplay/err")"
+grep -q 'DISPLAY' "$nodisplay/err" && grep -q -- '--help' "$nodisplay/err" ||
+  fail "without a display: the sentence names neither DISPLAY nor --help: $(cat "$nodisplay/err")"
+[[ ! -s $nodisplay/out ]] || fail "without a display: something on standard output"
+# Status 1 from _exit, not 134 from abort: no core file, wherever the
+# kernel's core_pattern would put one.
+[[ -z $(find "$nodisplay" -name 'core*') ]] || fail "without a display: a core file"
+say "ok: without a display: status 1, one sentence: $(cat "$nodisplay/err")"
+status=0
+(cd "$nodisplay" && ulimit -c unlimited && env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:1999 \
+  XDG_CONFIG_HOME="$work/config" "$program" >"$nodisplay/out" 2>"$nodisplay/err") || status=$?
+[[ $status -eq 1 && $(wc -l <"$nodisplay/err") -eq 1 ]] && grep -q ':1999' "$nodisplay/err" ||
+  fail "a display that cannot be opened: status $status: $(cat "$nodisplay/err")"
+[[ -z $(find "$nodisplay" -name 'core*') ]] || fail "a display that cannot be opened: a core file"
+say "ok: a display that cannot be opened: status 1, one sentence: $(cat "$nodisplay/err")"
+
 say "check: the end of the desktop session (SIGTERM, SIGHUP, SIGINT) saves the inputs"
 # The result, or the message box, shows that the program has taken in what
 # was typed before the signal comes.
@@ -326,6 +447,27 @@ TERM 44 1,5 3 result
 HUP 101 1 6 box
 INT 7 2,5 5 result
 EOF
+
+say "check: SIGTERM with the X server frozen still ends the program, a second later, the inputs saved"
+start_program frozen
+type_inputs 26 1 3
+click start
+wait_for 10 "the clipboard symbol after the sweep" clip_shown
+kill -s STOP "$xvfb_pid"
+started=$(now_ms)
+kill -s TERM "$program_pid"
+ended_in_time=true
+deadline=$(($(now_ms) + 2000))
+while program_running; do
+  (($(now_ms) < deadline)) || { ended_in_time=false; break; }
+  sleep 0.05
+done
+ended=$(now_ms)
+kill -s CONT "$xvfb_pid"
+$ended_in_time || fail "with the X server frozen the program still runs $((ended - started)) ms after SIGTERM"
+expect_program_end
+grep -Eqx 'h\.Text=26' "$settings_file" || fail "frozen X server: h 26 not saved: $(tr '\n' ' ' <"$settings_file")"
+say "ok: frozen X server: ended $((ended - started)) ms after SIGTERM, 26 / 1 / 3 saved"
 
 say "check: on a dark KDE colour scheme the window keeps its light look"
 cp "$here/../../tools/dark-scheme.kdeglobals" "$work/config/kdeglobals"

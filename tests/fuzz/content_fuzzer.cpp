@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the calculation as the three field texts h, D and
-// L would reach it, and stops at the first result the program could not show.
+// L would reach it, for a tank with each shape of end, and stops at the
+// first result the program could not show. The text of L, or of h where it
+// is no number, is also read as the name of the ends (F:K and the others).
 
 #include "calc/cylinder_content.h"
 #include "calc/number_text.h"
+#include "calc/tank_shape.h"
 
 #include <cmath>
 #include <cstdint>
@@ -49,9 +52,8 @@ FieldTexts SplitFields(std::string_view bytes)
   std::abort();
 }
 
-void CheckResult(double h, double D, double L)
+void CheckResult(double h, double D, double L, const ContentResult& result)
 {
-  const ContentResult result = pegulon::CylinderContent(h, D, L);
   if (result.kind != ContentKind::Full && result.kind != ContentKind::Partial)
     return;
 
@@ -80,6 +82,24 @@ void CheckResult(double h, double D, double L)
   }
 }
 
+// The same checks for every shape of end; flat ends must be the cylinder.
+void CheckShapes(double h, double D, double L, std::string_view endsName)
+{
+  const ContentResult cylinder = pegulon::CylinderContent(h, D, L);
+  CheckResult(h, D, L, cylinder);
+  const ContentResult flat = pegulon::TankContent(h, {.diameter = D, .length = L, .ends = pegulon::FlatEnds});
+  if (flat.kind != cylinder.kind || !(flat.litres == cylinder.litres || std::isnan(cylinder.litres)))
+    Fail("flat ends differ from the cylinder", h, D, L, flat);
+  const pegulon::TankEnds standard[] = {pegulon::KloepperEnds, pegulon::KorbbogenEnds, pegulon::HemisphericalEnds,
+                                        pegulon::EllipsoidalEnds};
+  for (const pegulon::TankEnds& ends : standard)
+    CheckResult(h, D, L, pegulon::TankContent(h, {.diameter = D, .length = L, .ends = ends}));
+  // Whatever the name, parsing it is safe; ends it names are computed too.
+  const pegulon::EndsParse parsed = pegulon::EndsFromName(endsName);
+  if (parsed.ends)
+    CheckResult(h, D, L, pegulon::TankContent(h, {.diameter = D, .length = L, .ends = *parsed.ends}));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -89,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto D = pegulon::NumberFromText(fields.D);
   const auto L = pegulon::NumberFromText(fields.L);
   if (h && D && L)
-    CheckResult(*h, *D, *L);
+    CheckShapes(*h, *D, *L, fields.L);
+  else if (D && L)
+    CheckShapes(*D * 50.0, *D, *L, fields.h); // half full, the first field read as the ends' name
   return 0;
 }

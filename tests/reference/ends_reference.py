@@ -133,10 +133,11 @@ def main():
     for name, D, L in [("kloepper", "1.6", "3.75"), ("kloepper", "0.3", "0.6"), ("kloepper", "5", "12"),
                        ("korbbogen", "2", "6.25"), ("korbbogen", "0.3", None),
                        ("halbkugel", "1", "3"), ("ellipse", "2.5", "5"), ("ellipse", "0.3", None),
-                       ("1:0,06", "2.7432", "3.9624+")]:
+                       ("1:0,06", "2.7432", "3.9624+"),
+                       # A crown that reaches the bottom, and a nearly flat one.
+                       ("0,5:0,2", "1.3", None), ("0,52:0,1", "0.8", None), ("30:0,1", "1.75", "4")]:
         Dm = float(D)
         end = End(name, mpf(Dm))
-        depth = float(end.depth)
         if L is None:          # no straight shell: the two ends alone
             L = repr(float(2 * end.depth))
         elif L.endswith("+"):  # the straight shell given, the overall length computed
@@ -144,10 +145,9 @@ def main():
         heights = [1e-6, 0.01, 0.37, Dm * 25, Dm * 50, Dm * 71.3, Dm * 100 - 0.01, Dm * 100]
         if end.kink is not None:
             gap = float((end.R - end.rho(end.kink)) * 100)
-            heights += [gap, gap * (1 - 1e-9), gap * (1 + 1e-9), Dm * 100 - gap]
+            heights += [gap, gap * (1 - 1e-9), gap * (1 + 1e-9), Dm * 100 - gap, Dm * 12]
         for h in heights:
             add(name, D, L, repr(float(h)))
-        del depth
 
     # The 1:0,06 end cross-checked by horizontal slices.
     for name, h, D, L, litres, percent in rows:

@@ -1,26 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/fill_height.h"
+#include "calc/fill_height.h"
 
-#include "calc/cylinder_content.h"
-#include "calc/full_content.h"
 #include "calc/number_text.h"
 
-#include <bit>
+#include <boost/math/policies/policy.hpp>
+#include <boost/math/tools/toms748_solve.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
-#include <vector>
 
-namespace pegulon::cli {
+namespace pegulon {
 
 namespace {
 
-std::optional<double> LitresAt(double height, double D, double L)
+std::optional<double> LitresAt(double height, const TankShape& tank)
 {
-  const ContentResult result = CylinderContent(height, D, L);
+  const ContentResult result = TankContent(height, tank);
   if (result.kind == ContentKind::Partial || result.kind == ContentKind::Full)
     return result.litres;
   return std::nullopt;
@@ -86,8 +85,8 @@ Decimal Rounded(double value, int digits)
 // failing both the closest.
 class HeightChoice {
 public:
-  HeightChoice(double litres, double D, double L)
-      : litres_(litres), D_(D), L_(L), litresText_(NumberToText(litres)), tolerance_(Tolerance(litres))
+  HeightChoice(double litres, const TankShape& tank)
+      : litres_(litres), tank_(tank), litresText_(NumberToText(litres)), tolerance_(Tolerance(litres))
   {
   }
 
@@ -96,7 +95,7 @@ public:
     if (decimal.whole < 0)
       return;
     const double height = decimal.Value();
-    const std::optional<double> content = LitresAt(height, D_, L_);
+    const std::optional<double> content = LitresAt(height, tank_);
     if (!content)
       return;
     // The litres as --liter prints them, not as computed.
@@ -121,8 +120,7 @@ public:
 
 private:
   double litres_;
-  double D_;
-  double L_;
+  TankShape tank_;
   std::string litresText_;
   double tolerance_;
   bool found_ = false;
@@ -132,11 +130,36 @@ private:
   double error_ = 0.0;
 };
 
+// Two neighbouring heights, the first holding less than LITER, the second
+// not, or the same height twice where it holds exactly LITER. The content
+// rises with the height for every shape, so TOMS 748 brackets its one
+// crossing; it stops at neighbouring doubles, which it reaches within a few
+// dozen steps, bisecting where the interpolation stalls.
+struct Bracket {
+  double below = 0.0;
+  double above = 0.0;
+};
+
+Bracket Crossing(double litres, const TankShape& tank, double top, double topLitres)
+{
+  // A shallow fill whose volume underflows holds next to nothing.
+  const auto excess = [&](double height) { return LitresAt(height, tank).value_or(0.0) - litres; };
+  const auto neighbours = [](double a, double b) { return b <= std::nextafter(a, b); };
+  using namespace boost::math::policies;
+  const policy<domain_error<ignore_error>, evaluation_error<ignore_error>> quiet;
+  std::uintmax_t steps = 500;
+  const auto [below, above] =
+      boost::math::tools::toms748_solve(excess, 0.0, top, -litres, topLitres - litres, neighbours, steps, quiet);
+  if (below == above)
+    return {.below = std::nextafter(above, 0.0), .above = above};
+  return {.below = below, .above = above};
+}
+
 } // namespace
 
-HeightResult FillHeight(double litres, double D, double L)
+HeightResult FillHeight(double litres, const TankShape& tank)
 {
-  const std::optional<double> full = FullContent(D, L);
+  const std::optional<double> full = TankFullContent(tank);
   if (!full || !std::isfinite(litres))
     return {};
   if (litres == 0.0)
@@ -144,50 +167,35 @@ HeightResult FillHeight(double litres, double D, double L)
   const double tolerance = Tolerance(litres);
   if (litres > *full + tolerance)
     return {.kind = HeightKind::MoreThanFull, .fullLitres = *full};
+  const double D = tank.diameter;
   // The full tank is the diameter, as the dip chart's last row shows it.
   if (litres >= *full - tolerance)
     return {.kind = HeightKind::Found, .height = NumberFromText(NumberToText(D * 100.0)).value_or(D * 100.0)};
 
-  // Bisection over the doubles themselves, which for positive values are
-  // ordered as their bit patterns: at most 64 halvings down to two
-  // neighbouring doubles, the first holding less than LITER, the second not.
   const double top = TopHeight(D);
-  const std::optional<double> topLitres = LitresAt(top, D, L);
+  const std::optional<double> topLitres = LitresAt(top, tank);
   if (!topLitres)
     return {};
-  std::uint64_t below = std::bit_cast<std::uint64_t>(0.0);
-  std::uint64_t above = std::bit_cast<std::uint64_t>(top);
-  if (*topLitres >= litres) {
-    while (above - below > 1) {
-      const std::uint64_t middle = below + (above - below) / 2;
-      const std::optional<double> middleLitres = LitresAt(std::bit_cast<double>(middle), D, L);
-      // A shallow fill whose volume underflows holds next to nothing.
-      if (!middleLitres || *middleLitres < litres)
-        below = middle;
-      else
-        above = middle;
-    }
-  } else {
-    below = above; // between the highest fill computed and the full tank
-  }
+  // Between the highest fill computed and the full tank, the top itself.
+  const Bracket bracket = *topLitres >= litres ? Crossing(litres, tank, top, *topLitres) : Bracket{top, top};
 
   // Near the bottom the rounding of the formula makes the content jump
   // between neighbouring heights by more than the 14th digit, so the
   // bracket itself may not compute back to LITER. Short decimals around it
   // come first, as they print well; then the 15-digit decimals on either
   // side, where the jumps leave some that do. Very shallow fills in a big
-  // tank (0,2 l in a 3 m tank) stay out of reach: there alpha and w cancel
-  // to so few digits that the contents the formula can give lie further
+  // flat tank (0,2 l in a 3 m tank) stay out of reach: there its formula
+  // cancels to so few digits that the contents it can give lie further
   // apart than the 14th digit, and the closest is taken.
-  HeightChoice choice(litres, D, L);
-  for (const double end : {std::bit_cast<double>(below), std::bit_cast<double>(above)}) {
+  HeightChoice choice(litres, tank);
+  for (const double end : {bracket.below, bracket.above}) {
     for (int digits = 1; digits <= 15; ++digits) {
       const Decimal nearest = Rounded(end, digits);
       for (const long long step : {-1LL, 0LL, 1LL})
         choice.Consider({.whole = nearest.whole + step, .exponent = nearest.exponent});
     }
   }
-  const Decimal middle = Rounded(std::bit_cast<double>(above), 15);
+  const Decimal middle = Rounded(bracket.above, 15);
   for (long long step = 2; step <= 2000 && !choice.Close(); ++step) {
     choice.Consider({.whole = middle.whole - step, .exponent = middle.exponent});
     choice.Consider({.whole = middle.whole + step, .exponent = middle.exponent});
@@ -197,4 +205,4 @@ HeightResult FillHeight(double litres, double D, double L)
   return {.kind = HeightKind::Found, .height = choice.Height()};
 }
 
-} // namespace pegulon::cli
+} // namespace pegulon
