@@ -256,8 +256,12 @@ void ChartWindow::Save(const QString& what, const QString& path, const QByteArra
 void ChartWindow::closeEvent(QCloseEvent* event)
 {
   QWidget* main = parentWidget();
-  if (main && main->isVisible() && (isActiveWindow() || QApplication::activeWindow() == main))
+  if (main && main->isVisible() && (isActiveWindow() || QApplication::activeWindow() == main)) {
+    // Before this window goes, so that the X server moves the keyboard too;
+    // and once more after it, for platforms that drop it on the way.
+    main->activateWindow();
     QTimer::singleShot(0, main, [main] { main->activateWindow(); });
+  }
   QWidget::closeEvent(event);
 }
 

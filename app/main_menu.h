@@ -12,7 +12,9 @@ namespace pegulon {
 
 // The menu bar above the main window's layout: "Datei", "Tank", "Ansicht"
 // and "Hilfe", each item reachable by Alt and its underlined letter. It
-// tells the window what was chosen and shows the window's choices.
+// tells the window what was chosen and shows the window's choices. The
+// titles stand from the start; the menus behind them are made once the
+// window is on the screen, which keeps them out of the start-up time.
 class MainMenu : public QMenuBar {
   Q_OBJECT
 public:
@@ -32,12 +34,22 @@ signals:
   void PictureRequested();
   void AboutRequested();
 
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
 private:
-  QMenu* AddMenu(const QString& name, const QString& title);
+  void MakeMenus();
+  QMenu* MenuOf(QAction* title, const QString& name);
   QAction* AddItem(QMenu& menu, const QString& name, const QString& text);
 
-  QActionGroup* ends_ = nullptr;
-  QAction* highContrast_ = nullptr;
+  QAction* fileTitle_ = nullptr;
+  QAction* tankTitle_ = nullptr;
+  QAction* viewTitle_ = nullptr;
+  QAction* helpTitle_ = nullptr;
+  QActionGroup* endsItems_ = nullptr; // none until the menus are made
+  QAction* highContrastItem_ = nullptr;
+  TankEnds ends_;
+  bool highContrast_ = false;
 };
 
 } // namespace pegulon

@@ -250,7 +250,9 @@ void Form1::Load()
   L->setText(stored.texts.L);
   ends_ = EndsFromStoredName(stored.texts.ends);
   ShowEnds();
-  SetHighContrast(stored.texts.highContrast);
+  // The window is drawn light already; only high contrast changes it.
+  if (stored.texts.highContrast)
+    SetHighContrast(true);
   ResetAll();
   TurnToZeroMark(state_, *SecZ);
   // Told over the window once it is shown.

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "test_support.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -24,6 +25,9 @@ inline std::unique_ptr<Form1> OpenForm1()
   form->show();
   if (!QTest::qWaitForWindowExposed(form.get()))
     qWarning("main window not exposed");
+  // The menus are made once the window is on the screen.
+  if (!QTest::qWaitFor([&] { return form->findChild<QAction*>(QStringLiteral("Beenden")) != nullptr; }))
+    qWarning("no menus");
   return form;
 }
 
