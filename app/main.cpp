@@ -2,6 +2,7 @@
 #include "app/display_check.h"
 #include "app/main_window.h"
 #include "app/session_end.h"
+#include "chart/chart_pdf.h"
 #include "cli/command_line.h"
 #include "settings/input_settings.h"
 
@@ -9,9 +10,10 @@
 
 int main(int argc, char* argv[])
 {
-  // Before any application object: the command line needs no display.
+  // Before any application object: the command line needs no display. It
+  // comes here for the PDF, or when started here directly.
   if (!pegulon::WantsWindow(argc, argv))
-    return pegulon::RunCommandLine(argc, argv);
+    return pegulon::RunCommandLine(argc, argv, pegulon::chart::WriteChartPdf);
   pegulon::ExitUnlessDisplayOpens();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));

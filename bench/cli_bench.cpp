@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command line: wall time of a 3,000-row dip chart as text and as PDF
-// and of one content, against /bin/true and the program's own --version
-// started the same way, runs alternating; and --liter against the window's
-// start-up until it is mapped.
+// The command line: wall time of one content against /bin/true and a static
+// C program computing the same formula; a batch of 200 000 readings against
+// a plain C loop; a 3 001-row chart as CSV with Klöpper ends against flat
+// ends; a chart as text and as PDF; runs alternating, each ratio against its
+// baseline of the same run; and --liter against the window's start-up.
 
 #include "statistics.h"
 #include "window_launcher.h"
@@ -29,7 +30,8 @@ namespace {
 struct Command {
   std::string name;
   std::vector<std::string> arguments; // the program first
-  double targetMilliseconds = 0.0;    // 0: a baseline
+  double targetMilliseconds = 0.0;    // 0: none
+  std::string input;                  // a file for standard input, or none
   std::vector<double> milliseconds;
 };
 
@@ -43,6 +45,8 @@ double RunOnce(const Command& command)
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (!command.input.empty())
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, command.input.c_str(), O_RDONLY, 0);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
@@ -56,28 +60,72 @@ double RunOnce(const Command& command)
   return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
+// 200 000 readings as a sensor's log has them, heights in tenths of a
+// millimetre over the whole tank.
+std::string WriteReadings(const std::filesystem::path& file)
+{
+  std::FILE* out = std::fopen(file.c_str(), "w");
+  if (!out)
+    return {};
+  for (int i = 0; i < 200000; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%d,%02d 2 6,25\n", (i % 20000) / 100, i % 100);
+    std::fputs(line, out);
+  }
+  return std::fclose(out) == 0 ? file.string() : std::string();
+}
+
+void PrintRatio(const char* what, const Command& measured, const Command& baseline, double target)
+{
+  const double ratio = Median(measured.milliseconds) / Median(baseline.milliseconds);
+  if (target > 0.0)
+    std::printf("  %-44s %8.2fx  (target <= %.0fx: %s)\n", what, ratio, target, ratio <= target ? "met" : "MISSED");
+  else
+    std::printf("  %-44s %8.2fx\n", what, ratio);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: cli_bench RUNS PEGULON\n");
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: cli_bench RUNS PEGULON FORMULA_ONCE FORMULA_LOOP\n");
     return 2;
   }
   const int runs = std::max(1, std::atoi(argv[1]));
   const std::string pegulon = argv[2];
-  const std::string pdf = (std::filesystem::temp_directory_path() / "cli_bench-chart.pdf").string();
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path();
+  const std::string pdf = (scratch / "cli_bench-chart.pdf").string();
+  const std::string readings = WriteReadings(scratch / "cli_bench-readings.txt");
+  if (readings.empty()) {
+    std::fprintf(stderr, "cli_bench: cannot write the readings\n");
+    return 1;
+  }
 
-  const auto command = [](std::string name, std::vector<std::string> arguments, double target = 0.0) {
-    return Command{
-        .name = std::move(name), .arguments = std::move(arguments), .targetMilliseconds = target, .milliseconds = {}};
+  const auto command = [](std::string name, std::vector<std::string> arguments, double target = 0.0,
+                          std::string input = {}) {
+    return Command{.name = std::move(name),
+                   .arguments = std::move(arguments),
+                   .targetMilliseconds = target,
+                   .input = std::move(input),
+                   .milliseconds = {}};
+  };
+  const std::vector<std::string> chart3001 = {pegulon, "--peiltabelle", "3", "10", "--schritt", "0,1"};
+  const auto with = [](std::vector<std::string> base, std::initializer_list<std::string> more) {
+    base.insert(base.end(), more);
+    return base;
   };
   std::vector<Command> commands = {
       command("/bin/true", {"/bin/true"}),
+      command("static C, one content", {argv[3], "80", "2", "6,25"}),
       command("--version", {pegulon, "--version"}),
       command("--liter 80 2 6,25", {pegulon, "--liter", "80", "2", "6,25"}),
-      command("chart 3000 rows, text", {pegulon, "--peiltabelle", "3", "10", "--schritt", "0,1"}, 20.0),
-      command("chart 3000 rows, PDF", {pegulon, "--peiltabelle", "3", "10", "--schritt", "0,1", "--pdf", pdf}, 300.0),
+      command("C loop, 200 000 lines", {argv[4]}, 0.0, readings),
+      command("--liter -, 200 000 lines", {pegulon, "--liter", "-"}, 0.0, readings),
+      command("chart 3001 rows, CSV, flat", with(chart3001, {"--csv"})),
+      command("chart 3001 rows, CSV, Klöpper", with(chart3001, {"--csv", "--boden", "kloepper"})),
+      command("chart 3001 rows, text", chart3001, 20.0),
+      command("chart 3001 rows, PDF", with(chart3001, {"--pdf", pdf}), 300.0),
   };
   // One unmeasured run each fills the file cache.
   for (const Command& each : commands) {
@@ -93,7 +141,7 @@ int main(int argc, char* argv[])
     }
   }
   std::filesystem::remove(pdf);
-
+  std::filesystem::remove(readings);
   // The window, started as the desktop starts it, until it is mapped.
   double windowMilliseconds = 0.0;
   if (const auto config = pegulon::bench::UseFreshSettings("cli_bench")) {
@@ -112,18 +160,23 @@ int main(int argc, char* argv[])
   }
 
   const double trueTime = Median(commands[0].milliseconds);
-  const double versionTime = Median(commands[1].milliseconds);
+  const double versionTime = Median(commands[2].milliseconds);
   std::printf("Command line, wall time, median of %d runs each\n", runs);
-  std::printf("  %-24s %10s %12s %13s %10s\n", "", "time [ms]", "/ /bin/true", "/ --version", "target");
+  std::printf("  %-30s %10s %12s %13s %10s\n", "", "time [ms]", "/ /bin/true", "/ --version", "target");
   for (const Command& each : commands) {
     const double time = Median(each.milliseconds);
-    std::printf("  %-24s %10.2f %11.2fx %12.2fx", each.name.c_str(), time, time / trueTime, time / versionTime);
+    std::printf("  %-30s %10.2f %11.2fx %12.2fx", each.name.c_str(), time, time / trueTime, time / versionTime);
     if (each.targetMilliseconds > 0.0)
       std::printf(" %7.0f ms %s", each.targetMilliseconds, time < each.targetMilliseconds ? "met" : "MISSED");
     std::printf("\n");
   }
+  std::printf("Ratios\n");
+  PrintRatio("--liter against /bin/true", commands[3], commands[0], 3.0);
+  PrintRatio("--liter against the static C program", commands[3], commands[1], 0.0);
+  PrintRatio("200 000 lines against the C loop", commands[5], commands[4], 3.0);
+  PrintRatio("3001-row CSV, Klöpper against flat ends", commands[7], commands[6], 3.0);
   if (windowMilliseconds > 0.0) {
-    const double literTime = Median(commands[2].milliseconds);
+    const double literTime = Median(commands[3].milliseconds);
     std::printf("  %-24s %10.2f   (--liter takes %.2fx of the window's start-up)\n", "window until mapped",
                 windowMilliseconds, literTime / windowMilliseconds);
   } else {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/arguments.h"
 
+#include "cli/options.h"
+
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -8,38 +11,40 @@ namespace pegulon::cli {
 
 namespace {
 
-struct TaskOption {
-  std::string_view name;
-  Task task;
-  std::size_t valueCount;
-  std::string_view valueNames; // as the message for a missing value names them
-};
-
-constexpr TaskOption taskOptions[] = {
-    {"--liter", Task::Content, 3, "Füllhöhe H, Tankdurchmesser D und Tanklänge L"},
-    {"--peiltabelle", Task::Chart, 2, "Tankdurchmesser D und Tanklänge L"},
-    {"--hoehe", Task::Height, 3, "Menge LITER, Tankdurchmesser D und Tanklänge L"},
-};
-
-const TaskOption* FindTaskOption(std::string_view name)
-{
-  for (const TaskOption& option : taskOptions) {
-    if (option.name == name)
-      return &option;
-  }
-  return nullptr;
-}
-
 std::string Quoted(std::string_view text) { return "„" + std::string(text) + "“"; }
 
-// An argument that begins with "--" is always an option; a single dash
-// followed by a digit or a comma is a negative number, which is a value.
-bool LooksLikeOption(std::string_view argument) { return argument.size() > 1 && argument.front() == '-'; }
-
+// A single dash followed by a digit, a comma or a point is a negative
+// number, which is a value; "-" alone is standard input.
 bool IsNegativeNumber(std::string_view argument)
 {
   return argument.size() > 1 && argument[0] == '-' &&
          ((argument[1] >= '0' && argument[1] <= '9') || argument[1] == ',' || argument[1] == '.');
+}
+
+bool LooksLikeOption(std::string_view argument)
+{
+  return argument.size() > 1 && argument.front() == '-' && !IsNegativeNumber(argument);
+}
+
+bool IsNumber(std::string_view text)
+{
+  return chart::ReadNumber(text, chart::Separator::Comma) || chart::ReadNumber(text, chart::Separator::Point);
+}
+
+unsigned MaskOf(Task task)
+{
+  switch (task) {
+  case Task::Content:
+    return ForContent;
+  case Task::Height:
+    return ForHeight;
+  case Task::Chart:
+    return ForChart;
+  case Task::Help:
+  case Task::Version:
+    break;
+  }
+  return ForAll;
 }
 
 class Parser {
@@ -48,119 +53,219 @@ public:
 
   std::variant<Request, UsageError> Run()
   {
+    bool onlyValues = false;
     while (next_ < arguments_.size()) {
-      if (auto error = TakeArgument())
+      const std::string& argument = arguments_[next_++];
+      if (!onlyValues && argument == "--") {
+        onlyValues = true;
+        continue;
+      }
+      if (onlyValues || !LooksLikeOption(argument)) {
+        request_.values.push_back(argument);
+        continue;
+      }
+      if (auto error = TakeOption(argument))
         return *error;
     }
-    if (help_) {
+    if (Seen(OptionId::Help)) {
       request_.task = Task::Help;
       return request_;
     }
-    if (version_) {
+    if (Seen(OptionId::Version)) {
       request_.task = Task::Version;
       return request_;
     }
-    if (!taskOption_)
-      return UsageError{"keine Aufgabe angegeben: --liter, --peiltabelle oder --hoehe"};
-    if (request_.task != Task::Chart) {
-      for (std::string_view chartOnly : {"--schritt", "--csv", "--pdf"}) {
-        if (seen(chartOnly))
-          return UsageError{std::string(chartOnly) + " gilt nur mit --peiltabelle"};
+    if (!task_)
+      return UsageError{"keine Aufgabe angegeben: " + std::string(TaskNames)};
+    if (auto error = CheckValues())
+      return *error;
+    if (auto error = CheckCombinations())
+      return *error;
+    if (!endsName_.empty()) {
+      const EndsParse parsed = EndsFromName(endsName_, request_.separator == chart::Separator::Point);
+      if (!parsed.ends) {
+        if (!parsed.error.empty())
+          return UsageError{"--boden " + Quoted(endsName_) + ": " + parsed.error};
+        return UsageError{"unbekannter Boden " + Quoted(endsName_) +
+                          ", möglich sind flach, kloepper, korbbogen, halbkugel, ellipse und F:K "
+                          "(Wölbungs- und Krempenradius als Anteile von D, etwa 1:0,1)"};
       }
+      request_.ends = *parsed.ends;
     }
-    if (seen("--csv") && seen("--pdf"))
-      return UsageError{"--csv und --pdf schließen einander aus"};
     return request_;
   }
 
 private:
-  std::optional<UsageError> TakeArgument()
+  std::optional<UsageError> TakeOption(std::string_view argument)
   {
-    std::string_view argument = arguments_[next_++];
     std::optional<std::string_view> attached; // the value of "--name=value"
-    if (argument.starts_with("--")) {
-      if (const auto equals = argument.find('='); equals != std::string_view::npos) {
-        attached = argument.substr(equals + 1);
-        argument = argument.substr(0, equals);
-      }
+    if (const auto equals = argument.find('='); argument.starts_with("--") && equals != std::string_view::npos) {
+      attached = argument.substr(equals + 1);
+      argument = argument.substr(0, equals);
     }
-    const bool takesValue = argument == "--schritt" || argument == "--pdf";
-    if (attached && !takesValue && (argument.starts_with("--") && IsKnown(argument)))
-      return UsageError{"die Option " + std::string(argument) + " erlaubt keinen Wert"};
+    const OptionSpec* option = FindOption(argument);
+    if (!option) {
+      if (IsWindowOption(argument))
+        return UsageError{"die Fensteroption " + Quoted(argument) +
+                          " gilt nur ohne Aufgabe; mit einer Aufgabe rechnet pegulon ohne Fenster"};
+      return UsageError{"unbekannte Option " + Quoted(argument)};
+    }
+    if (Seen(option->id))
+      return UsageError{"die Option " + std::string(option->name) + " ist mehrfach angegeben"};
+    seen_.push_back(option->id);
+    if (attached && option->value == OptionValue::None)
+      return UsageError{"die Option " + std::string(option->name) + " erlaubt keinen Wert"};
 
-    if (argument == "--help") {
-      help_ = true;
-      return std::nullopt;
-    }
-    if (argument == "--version") {
-      version_ = true;
-      return std::nullopt;
-    }
-    if (const TaskOption* option = FindTaskOption(argument))
-      return TakeTask(*option);
-    if (!IsKnown(argument)) {
-      if (LooksLikeOption(argument) && !IsNegativeNumber(argument))
-        return UsageError{"unbekannte Option " + Quoted(argument)};
-      return UsageError{"überzähliges Argument " + Quoted(argument)};
-    }
-    if (seen(argument))
-      return UsageError{"die Option " + std::string(argument) + " ist mehrfach angegeben"};
-    seen_.push_back(std::string(argument));
-
-    if (argument == "--punkt") {
-      request_.separator = Separator::Point;
-    } else if (argument == "--csv") {
-      request_.format = ChartFormat::Csv;
-    } else {
-      std::string value;
-      if (attached) {
-        value = std::string(*attached);
-      } else if (next_ < arguments_.size() && !arguments_[next_].starts_with("--")) {
-        value = arguments_[next_++];
-      } else {
-        const char* what = argument == "--pdf" ? "einen Dateinamen" : "die Schrittweite S in cm";
-        return UsageError{"der Option " + std::string(argument) + " fehlt " + what};
-      }
-      if (value.empty())
-        return UsageError{"der Wert der Option " + std::string(argument) + " ist leer"};
-      if (argument == "--pdf") {
-        request_.format = ChartFormat::Pdf;
-        request_.pdfFile = value;
-      } else {
-        request_.step = value;
-      }
-    }
-    return std::nullopt;
-  }
-
-  std::optional<UsageError> TakeTask(const TaskOption& option)
-  {
-    if (taskOption_) {
-      if (taskOption_ == &option)
-        return UsageError{"die Option " + std::string(option.name) + " ist mehrfach angegeben"};
-      return UsageError{"nur eine der Optionen --liter, --peiltabelle und --hoehe ist möglich"};
-    }
-    taskOption_ = &option;
-    request_.task = option.task;
-    for (std::size_t i = 0; i < option.valueCount; ++i) {
-      // An option where a value should be means the value is missing.
+    std::optional<std::string> value;
+    if (attached) {
+      value = std::string(*attached);
+    } else if (option->value == OptionValue::Required) {
+      // An option where the value should be means the value is missing; a
+      // negative number or "-" is a value.
       if (next_ >= arguments_.size() || arguments_[next_].starts_with("--"))
-        return UsageError{std::string(option.name) + " braucht " + std::string(option.valueNames)};
-      request_.values.push_back(arguments_[next_++]);
+        return UsageError{"der Option " + std::string(option->name) + " fehlt der Wert " +
+                          std::string(option->arguments)};
+      value = arguments_[next_++];
+    } else if (option->value == OptionValue::FileOrNothing && next_ < arguments_.size()) {
+      const std::string& candidate = arguments_[next_];
+      if (candidate == "-" || (!candidate.starts_with('-') && !IsNumber(candidate)))
+        value = arguments_[next_++];
+    }
+    if (value && value->empty())
+      return UsageError{"der Wert der Option " + std::string(option->name) + " ist leer"};
+    return Apply(*option, value ? *value : std::string());
+  }
+
+  std::optional<UsageError> Apply(const OptionSpec& option, const std::string& value)
+  {
+    switch (option.id) {
+    case OptionId::Content:
+    case OptionId::Height:
+    case OptionId::Chart:
+      if (task_)
+        return UsageError{"nur eine der Optionen " + std::string(TaskNames) + " ist möglich"};
+      task_ = &option;
+      request_.task = option.id == OptionId::Content  ? Task::Content
+                      : option.id == OptionId::Height ? Task::Height
+                                                      : Task::Chart;
+      break;
+    case OptionId::Ends:
+      endsName_ = value;
+      break;
+    case OptionId::MakerChart:
+      request_.makerChart = value;
+      break;
+    case OptionId::FromTop:
+      request_.fromTop = true;
+      break;
+    case OptionId::Offset:
+      request_.offset = value;
+      break;
+    case OptionId::Clamp:
+      request_.clamp = true;
+      break;
+    case OptionId::Json:
+      request_.json = true;
+      break;
+    case OptionId::Step:
+      request_.step = value;
+      break;
+    case OptionId::Csv:
+      request_.format = ChartFormat::Csv;
+      if (!value.empty())
+        request_.output = value;
+      break;
+    case OptionId::Text:
+      request_.output = value;
+      break;
+    case OptionId::Pdf:
+      request_.format = ChartFormat::Pdf;
+      request_.output = value;
+      break;
+    case OptionId::Decimals:
+      request_.decimals = value;
+      break;
+    case OptionId::Point:
+      request_.separator = chart::Separator::Point;
+      break;
+    case OptionId::Help:
+    case OptionId::Version:
+      break;
     }
     return std::nullopt;
   }
 
-  static bool IsKnown(std::string_view argument)
+  // The task's values, wherever they stand: its own after it, or "-".
+  std::optional<UsageError> CheckValues()
   {
-    return argument == "--help" || argument == "--version" || argument == "--punkt" || argument == "--csv" ||
-           argument == "--schritt" || argument == "--pdf" || FindTaskOption(argument) != nullptr;
+    const bool maker = !request_.makerChart.empty();
+    std::size_t wanted = 0;
+    std::string names;
+    switch (request_.task) {
+    case Task::Content:
+      wanted = maker ? 1 : 3;
+      names = maker ? "mit --tabelle nur die Füllhöhe H" : "Füllhöhe H, Tankdurchmesser D und Tanklänge L";
+      break;
+    case Task::Height:
+      wanted = maker ? 1 : 3;
+      names = maker ? "mit --tabelle nur die Menge LITER" : "Menge LITER, Tankdurchmesser D und Tanklänge L";
+      break;
+    case Task::Chart:
+      wanted = maker ? 0 : 2;
+      names = "Tankdurchmesser D und Tanklänge L";
+      break;
+    case Task::Help:
+    case Task::Version:
+      break;
+    }
+    const std::vector<std::string>& values = request_.values;
+    if (request_.task != Task::Chart && values.size() == 1 && values[0] == "-") {
+      request_.batch = true;
+      return std::nullopt;
+    }
+    if (values.size() < wanted) {
+      std::string message = std::string(task_->name) + " braucht " + names;
+      if (request_.task != Task::Chart)
+        message += ", oder „-“ für eine Messung je Zeile der Standardeingabe";
+      return UsageError{message};
+    }
+    if (values.size() > wanted) {
+      if (maker && request_.task == Task::Chart)
+        return UsageError{"--peiltabelle braucht mit --tabelle keine Werte, überzählig ist " + Quoted(values[0])};
+      return UsageError{"überzähliges Argument " + Quoted(values[wanted])};
+    }
+    return std::nullopt;
   }
 
-  bool seen(std::string_view option) const
+  std::optional<UsageError> CheckCombinations()
   {
-    for (const std::string& name : seen_) {
-      if (name == option)
+    const unsigned task = MaskOf(request_.task);
+    for (OptionId id : seen_) {
+      const OptionSpec& option = Option(id);
+      if ((option.tasks & task) == 0)
+        return UsageError{std::string(option.name) + " gilt nur " + std::string(option.tasksText)};
+    }
+    const std::array<OptionId, 3> outputs = {OptionId::Csv, OptionId::Text, OptionId::Pdf};
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+      for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+        if (Seen(outputs[i]) && Seen(outputs[j]))
+          return UsageError{std::string(Option(outputs[i]).name) + " und " + std::string(Option(outputs[j]).name) +
+                            " schließen einander aus"};
+      }
+    }
+    if (Seen(OptionId::Decimals) && Seen(OptionId::Csv))
+      return UsageError{"--stellen gilt nicht für --csv, die alle Stellen behält"};
+    if (request_.batch && request_.makerChart == "-")
+      return UsageError{"die Messungen und --tabelle können nicht beide von der Standardeingabe kommen"};
+    if (Seen(OptionId::Ends) && Seen(OptionId::MakerChart))
+      return UsageError{"--boden und --tabelle schließen einander aus: die Tabelle ersetzt die Form"};
+    return std::nullopt;
+  }
+
+  bool Seen(OptionId id) const
+  {
+    for (OptionId seen : seen_) {
+      if (seen == id)
         return true;
     }
     return false;
@@ -169,10 +274,9 @@ private:
   const std::vector<std::string>& arguments_;
   std::size_t next_ = 0;
   Request request_;
-  const TaskOption* taskOption_ = nullptr;
-  bool help_ = false;
-  bool version_ = false;
-  std::vector<std::string> seen_;
+  const OptionSpec* task_ = nullptr;
+  std::string endsName_;
+  std::vector<OptionId> seen_;
 };
 
 } // namespace
@@ -180,6 +284,48 @@ private:
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& arguments)
 {
   return Parser(arguments).Run();
+}
+
+bool IsWindowOption(std::string_view argument, bool* takesValue)
+{
+  struct WindowOption {
+    std::string_view name;
+    bool value;
+  };
+  // Qt's options for every program, its X11 ones and the widget ones.
+  static constexpr WindowOption windowOptions[] = {
+      {"-platform", true},
+      {"-platformpluginpath", true},
+      {"-platformtheme", true},
+      {"-plugin", true},
+      {"-qwindowgeometry", true},
+      {"-geometry", true},
+      {"-qwindowicon", true},
+      {"-icon", true},
+      {"-qwindowtitle", true},
+      {"-title", true},
+      {"-session", true},
+      {"-style", true},
+      {"-stylesheet", true},
+      {"-display", true},
+      {"-name", true},
+      {"-visual", true},
+      {"-reverse", false},
+      {"-widgetcount", false},
+      {"-nograb", false},
+      {"-dograb", false},
+      {"-sync", false},
+      {"-testability", false},
+  };
+  const std::string_view name = argument.substr(0, argument.find('='));
+  for (const WindowOption& option : windowOptions) {
+    if (option.name == name) {
+      if (takesValue)
+        *takesValue = option.value && name.size() == argument.size();
+      return true;
+    }
+  }
+  return false;
 }
 
 } // namespace pegulon::cli

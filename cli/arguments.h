@@ -1,28 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "cli/number_style.h"
+#include "calc/tank_shape.h"
+#include "chart/number_style.h"
 
 #include <string>
 #include <variant>
 #include <vector>
 
-// What the command line asks for, checked for its form only: the values
+// What the command line asks for, checked for its form only: the numbers
 // stay texts until the task reads them, so that a value that is no number
 // is an input error, not a wrong command line.
 
 namespace pegulon::cli {
 
-enum class Task { Help, Version, Content, Chart, Height };
+enum class Task { Help, Version, Content, Height, Chart };
 enum class ChartFormat { Text, Csv, Pdf };
 
 struct Request {
   Task task = Task::Help;
-  std::vector<std::string> values; // H D L, D L or LITER D L, as typed
-  std::string step;                // --schritt, empty for the default
+  std::vector<std::string> values; // H D L, LITER D L or D L as typed; fewer with a maker's chart
+  bool batch = false;              // "-": one reading per line of standard input
+  chart::Separator separator = chart::Separator::Comma;
+  TankEnds ends;          // --boden
+  std::string makerChart; // --tabelle, empty for the geometry
+  bool fromTop = false;   // --von-oben
+  std::string offset;     // --versatz, empty for none
+  bool clamp = false;     // --begrenzen
+  bool json = false;      // --json
+  std::string step;       // --schritt, empty for the default
   ChartFormat format = ChartFormat::Text;
-  std::string pdfFile;
-  Separator separator = Separator::Comma;
+  std::string output = "-"; // the chart's file, "-" for standard output
+  std::string decimals;     // --stellen, empty for the default
 };
 
 struct UsageError {
@@ -30,5 +39,10 @@ struct UsageError {
 };
 
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& arguments);
+
+// The toolkit's own window options, with which a desktop or session
+// manager starts the window; the value they take follows them or is
+// attached with "=".
+bool IsWindowOption(std::string_view argument, bool* takesValue = nullptr);
 
 } // namespace pegulon::cli

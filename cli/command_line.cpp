@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command_line.h"
 
-#include "calc/cylinder_content.h"
+#include "chart/maker_chart.h"
 #include "cli/arguments.h"
-#include "cli/chart_pdf.h"
-#include "cli/chart_text.h"
-#include "cli/dip_chart.h"
-#include "cli/fill_height.h"
+#include "cli/batch.h"
 #include "cli/help_text.h"
-#include "cli/number_style.h"
+#include "cli/read_text_file.h"
+#include "cli/readings.h"
 
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace pegulon {
@@ -26,10 +26,6 @@ constexpr int Done = 0;
 constexpr int CannotCompute = 1;
 constexpr int WrongCommandLine = 2;
 
-// The texts of the window's messages.
-constexpr const char* OverfullMessage = "Die Füllhöhe ist größer als der Tankdurchmesser ! Bitte erneut eingeben !";
-constexpr const char* NoContentMessage = "Mit diesen Werten lässt sich kein Inhalt berechnen ! Bitte erneut eingeben !";
-
 std::string Quoted(std::string_view text) { return "„" + std::string(text) + "“"; }
 
 int Fail(int status, const std::string& message)
@@ -40,175 +36,170 @@ int Fail(int status, const std::string& message)
   return status;
 }
 
-// All output goes out in one piece at the end, so that an error leaves
-// stdout empty; a full disk or a closed pipe is an error too.
-int Print(const std::string& text)
+// The output of one call goes out in one piece, so that an error leaves
+// it empty or whole; a full disk or a closed pipe is an error too.
+int Write(const std::string& file, const std::string& text, std::string_view what)
 {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-    return Fail(CannotCompute, "die Ausgabe lässt sich nicht schreiben");
-  return Done;
+  const WriteOutcome outcome = WriteFileSafely(file, text);
+  if (outcome.written)
+    return Done;
+  if (file == "-")
+    return Fail(CannotCompute, "die Ausgabe lässt sich nicht schreiben: " + outcome.reason);
+  return Fail(CannotCompute,
+              std::string(what) + " " + Quoted(file) + ": die Datei lässt sich nicht schreiben: " + outcome.reason);
 }
 
-struct Value {
-  std::string_view name; // "Füllhöhe H"
-  std::string_view text;
-};
-
-// Reads every value before judging any, as the window does. A fill height
-// or a volume may be 0; the tank's measures and the step may not be
-// negative, and the step must be more than 0.
-class Values {
-public:
-  explicit Values(Separator separator) : separator_(separator) {}
-
-  std::optional<double> Read(const Value& value, bool positive = false)
-  {
-    const std::optional<double> number = ReadNumber(value.text, separator_);
-    if (!error_.empty())
-      return number;
-    std::string about = std::string(value.name) + " " + Quoted(value.text) + ": ";
-    if (!number) {
-      about += "keine gültige Zahl";
-      const bool pointWithoutOption = separator_ == Separator::Comma && value.text.find('.') != std::string::npos;
-      const bool commaWithPoint = separator_ == Separator::Point && value.text.find(',') != std::string::npos;
-      if (pointWithoutOption)
-        about += " (Dezimalkomma verwenden, oder --punkt für den Dezimalpunkt)";
-      else if (commaWithPoint)
-        about += " (mit --punkt gilt der Dezimalpunkt)";
-      error_ = about;
-    } else if (*number < 0.0) {
-      error_ = about + "der Wert darf nicht negativ sein";
-    } else if (positive && *number == 0.0) {
-      error_ = about + "der Wert muss größer als 0 sein";
-    }
-    return number;
-  }
-
-  const std::string& Error() const { return error_; }
-
-private:
-  Separator separator_;
-  std::string error_;
-};
-
-int RunContent(const Request& request)
+std::optional<chart::MakerChart> LoadMakerChart(const std::string& file, std::string& error)
 {
-  Values values(request.separator);
-  const auto h = values.Read({"Füllhöhe H", request.values[0]});
-  const auto D = values.Read({"Tankdurchmesser D", request.values[1]});
-  const auto L = values.Read({"Tanklänge L", request.values[2]});
-  if (!values.Error().empty())
-    return Fail(CannotCompute, values.Error());
-
-  const ContentResult result = CylinderContent(*h, *D, *L);
-  switch (result.kind) {
-  case ContentKind::Overfull:
-    return Fail(CannotCompute, "Füllhöhe H " + Quoted(request.values[0]) + ": " + OverfullMessage);
-  case ContentKind::CannotCompute:
-    return Fail(CannotCompute, "--liter " + request.values[0] + " " + request.values[1] + " " + request.values[2] +
-                                   ": " + NoContentMessage);
-  case ContentKind::Full:
-  case ContentKind::Partial:
-    break;
+  const FileText read = ReadTextFile(file);
+  if (!read.text) {
+    error = "--tabelle " + Quoted(file) + ": die Datei lässt sich nicht lesen: " + read.reason;
+    return std::nullopt;
   }
-  const double percent = result.kind == ContentKind::Full ? 100.0 : result.percent;
-  return Print(WriteNumber(result.litres, request.separator) + "\t" + WriteNumber(percent, request.separator) + "\n");
+  chart::MakerChartRead parsed = chart::ReadMakerChart(*read.text);
+  if (!parsed.chart)
+    error = "--tabelle " + Quoted(file) + ": " + parsed.error;
+  return std::move(parsed.chart);
 }
 
-int RunChart(const Request& request)
+int RunReadings(const Request& request, const chart::MakerChart* maker)
 {
-  Values values(request.separator);
-  const auto D = values.Read({"Tankdurchmesser D", request.values[0]});
-  const auto L = values.Read({"Tanklänge L", request.values[1]});
-  const auto step = request.step.empty() ? std::optional<double>(1.0) : values.Read({"--schritt", request.step}, true);
-  if (!values.Error().empty())
-    return Fail(CannotCompute, values.Error());
+  const ReadingAnswerer answerer(request, maker);
+  if (!answerer.SetupError().empty())
+    return Fail(CannotCompute, answerer.SetupError());
+  if (request.batch)
+    return AnswerLines(STDIN_FILENO, answerer);
+  const std::vector<std::string_view> values(request.values.begin(), request.values.end());
+  const Reply reply = answerer.Answer(values);
+  if (!reply.answered) {
+    // A script reading JSON gets the error as JSON too.
+    if (request.json)
+      Write("-", reply.line + "\n", "");
+    return Fail(CannotCompute, reply.error);
+  }
+  return Write("-", reply.line + "\n", "");
+}
 
-  const DipChart chart = MakeDipChart(*D, *L, *step);
+std::optional<int> ReadDecimals(const std::string& text)
+{
+  int decimals = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), decimals);
+  if (error != std::errc() || end != text.data() + text.size() || decimals < 0 || decimals > chart::MaxDecimals)
+    return std::nullopt;
+  return decimals;
+}
+
+int RunChart(const Request& request, const chart::MakerChart* maker, const PdfWriter& writePdf)
+{
+  const chart::Separator separator = request.separator;
+  double step = 1.0;
+  if (!request.step.empty()) {
+    const std::optional<double> read = chart::ReadNumber(request.step, separator);
+    if (!read || !(*read > 0.0))
+      return Fail(CannotCompute, "--schritt " + Quoted(request.step) +
+                                     (read ? ": der Wert muss größer als 0 sein" : ": keine gültige Zahl"));
+    step = *read;
+  }
+  chart::ChartStyle style{.separator = separator, .decimals = 1};
+  if (!request.decimals.empty()) {
+    const std::optional<int> decimals = ReadDecimals(request.decimals);
+    if (!decimals)
+      return Fail(CannotCompute, "--stellen " + Quoted(request.decimals) + ": eine ganze Zahl von 0 bis " +
+                                     std::to_string(chart::MaxDecimals) + " erwartet");
+    style.decimals = *decimals;
+  }
+
+  chart::ContentSource source;
+  chart::ChartHeading heading;
+  if (maker) {
+    source = chart::MakerSource(*maker);
+    heading = chart::DescribeMakerChart(request.makerChart);
+  } else {
+    std::string error;
+    const auto read = [&](std::string_view name, const std::string& text) {
+      const std::optional<double> value = chart::ReadNumber(text, separator);
+      if (error.empty() && !value)
+        error = std::string(name) + " " + Quoted(text) + ": keine gültige Zahl";
+      else if (error.empty() && !(*value > 0.0))
+        error = std::string(name) + " " + Quoted(text) +
+                (*value < 0.0 ? ": der Wert darf nicht negativ sein" : ": der Wert muss größer als 0 sein");
+      return value.value_or(0.0);
+    };
+    const TankShape tank{.diameter = read("Tankdurchmesser D", request.values[0]),
+                         .length = read("Tanklänge L", request.values[1]),
+                         .ends = request.ends};
+    if (!error.empty())
+      return Fail(CannotCompute, error);
+    if (tank.length < ShortestLength(tank.diameter, tank.ends))
+      return Fail(CannotCompute,
+                  "Tanklänge L " + Quoted(request.values[1]) + ": kürzer als die beiden Böden, die mindestens " +
+                      chart::WriteNumber(ShortestLength(tank.diameter, tank.ends), separator) + " m lang sind");
+    source = chart::GeometrySource(tank);
+    heading = chart::DescribeTank(tank, separator);
+  }
+
+  const chart::DipChart chart = chart::MakeDipChart(source, step);
   switch (chart.problem) {
-  case ChartProblem::TooManyRows:
+  case chart::ChartProblem::TooManyRows:
     return Fail(CannotCompute, "--schritt " + Quoted(request.step.empty() ? "1" : request.step) + ": mehr als " +
-                                   WriteNumber(MaxChartRows, request.separator) +
+                                   chart::WriteNumber(chart::MaxChartRows, separator) +
                                    " Zeilen, bitte eine größere Schrittweite wählen");
-  case ChartProblem::CannotCompute:
-    return Fail(CannotCompute,
-                "Füllhöhe " + WriteNumber(chart.failedHeight, request.separator) + " cm: " + NoContentMessage);
-  case ChartProblem::None:
+  case chart::ChartProblem::CannotCompute:
+    return Fail(CannotCompute, "Füllhöhe " + chart::WriteNumber(chart.failedHeight, separator) +
+                                   " cm: mit diesen Werten lässt sich kein Inhalt berechnen");
+  case chart::ChartProblem::None:
     break;
   }
-  const ChartTitle title{.diameter = *D, .length = *L, .separator = request.separator};
   switch (request.format) {
   case ChartFormat::Text:
-    return Print(ChartAsText(chart, title));
+    return Write(request.output, chart::ChartAsText(chart, heading, style), "--text");
   case ChartFormat::Csv:
-    return Print(ChartAsCsv(chart, request.separator));
+    return Write(request.output, chart::ChartAsCsv(chart, separator), "--csv");
   case ChartFormat::Pdf:
-    if (!WriteChartPdf(chart, title, request.pdfFile))
-      return Fail(CannotCompute, "--pdf " + Quoted(request.pdfFile) + ": die Datei lässt sich nicht schreiben");
+    if (const WriteOutcome outcome = writePdf(chart, heading, style, request.output); !outcome.written)
+      return Fail(CannotCompute,
+                  "--pdf " + Quoted(request.output) + ": die Datei lässt sich nicht schreiben: " + outcome.reason);
     return Done;
   }
   return Done;
 }
 
-int RunHeight(const Request& request)
-{
-  Values values(request.separator);
-  const auto litres = values.Read({"Menge LITER", request.values[0]});
-  const auto D = values.Read({"Tankdurchmesser D", request.values[1]});
-  const auto L = values.Read({"Tanklänge L", request.values[2]});
-  if (!values.Error().empty())
-    return Fail(CannotCompute, values.Error());
-
-  const HeightResult result = FillHeight(*litres, *D, *L);
-  switch (result.kind) {
-  case HeightKind::MoreThanFull:
-    return Fail(CannotCompute, "Menge LITER " + Quoted(request.values[0]) + ": der volle Tank fasst nur " +
-                                   WriteNumber(result.fullLitres, request.separator) + " l");
-  case HeightKind::CannotCompute:
-    return Fail(CannotCompute, "--hoehe " + request.values[0] + " " + request.values[1] + " " + request.values[2] +
-                                   ": " + NoContentMessage);
-  case HeightKind::Found:
-    break;
-  }
-  return Print(WriteNumber(result.height, request.separator) + "\n");
-}
-
-// Options of the toolkit itself that a desktop or session manager passes
-// when it (re)starts the window.
-bool IsWindowOption(std::string_view argument)
-{
-  for (std::string_view option : {"-session", "-platform", "-platformtheme", "-style", "-display", "-qwindowgeometry",
-                                  "-qwindowtitle", "-qwindowicon", "-reverse"}) {
-    if (argument == option)
-      return true;
-  }
-  return false;
-}
-
 } // namespace
 
-bool WantsWindow(int argc, char* argv[]) { return argc <= 1 || IsWindowOption(argv[1]); }
+bool WantsWindow(int argc, char* argv[])
+{
+  for (int i = 1; i < argc; ++i) {
+    bool takesValue = false;
+    if (!IsWindowOption(argv[i], &takesValue))
+      return false;
+    if (takesValue)
+      ++i;
+  }
+  return true;
+}
 
-int RunCommandLine(int argc, char* argv[])
+int RunCommandLine(int argc, char* argv[], const PdfWriter& writePdf)
 {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const auto parsed = ParseArguments(arguments);
   if (const auto* error = std::get_if<UsageError>(&parsed))
     return Fail(WrongCommandLine, error->message);
   const Request& request = std::get<Request>(parsed);
-  switch (request.task) {
-  case Task::Help:
-    return Print(HelpText);
-  case Task::Version:
-    return Print(VersionText);
-  case Task::Content:
-    return RunContent(request);
-  case Task::Chart:
-    return RunChart(request);
-  case Task::Height:
-    return RunHeight(request);
+  if (request.task == Task::Help)
+    return Write("-", HelpText(), "");
+  if (request.task == Task::Version)
+    return Write("-", VersionText(), "");
+
+  std::optional<chart::MakerChart> maker;
+  if (!request.makerChart.empty()) {
+    std::string error;
+    maker = LoadMakerChart(request.makerChart, error);
+    if (!maker)
+      return Fail(CannotCompute, error);
   }
-  return WrongCommandLine;
+  if (request.task == Task::Chart)
+    return RunChart(request, maker ? &*maker : nullptr, writePdf);
+  return RunReadings(request, maker ? &*maker : nullptr);
 }
 
 } // namespace pegulon

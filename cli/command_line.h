@@ -1,18 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The program's calculation without a window, for scripts, cron jobs and
+#include "chart/chart_text.h"
+#include "chart/dip_chart.h"
+#include "files/safe_write.h"
+
+#include <functional>
+#include <string>
+
+// The program's calculation without a window, for sensors, cron jobs and
 // printed dip charts. Needs no display, no D-Bus and no settings.
 
 namespace pegulon {
 
 // Whether the arguments ask for the window: none at all, or the toolkit's
-// own window options with which a session manager restarts a program.
+// own window options alone, with which a session manager restarts it.
 bool WantsWindow(int argc, char* argv[]);
 
+// Writes the chart as PDF to a file, "-" for standard output.
+using PdfWriter = std::function<WriteOutcome(const chart::DipChart&, const chart::ChartHeading&,
+                                             const chart::ChartStyle&, const std::string& file)>;
+
 // Runs the command line and returns the exit status: 0 done, 1 an input
-// that cannot be computed or a file that cannot be written, 2 a wrong
-// command line.
-int RunCommandLine(int argc, char* argv[]);
+// that cannot be computed or a file that cannot be written or read, 2 a
+// wrong command line.
+int RunCommandLine(int argc, char* argv[], const PdfWriter& writePdf);
 
 } // namespace pegulon

@@ -1,52 +1,141 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/help_text.h"
 
+#include "cli/options.h"
+
+#include <algorithm>
+#include <string_view>
+
 namespace pegulon::cli {
 
-const char* const HelpText = "Aufruf: pegulon\n"
-                             "  oder: pegulon --liter H D L [--punkt]\n"
-                             "  oder: pegulon --peiltabelle D L [--schritt S] [--csv | --pdf DATEI] [--punkt]\n"
-                             "  oder: pegulon --hoehe LITER D L [--punkt]\n"
-                             "Berechnet den Inhalt eines liegenden zylindrischen Tanks aus der Füllhöhe H\n"
-                             "in cm, dem Tankdurchmesser D in m und der Tanklänge L in m. Ohne Argumente\n"
-                             "öffnet sich das Fenster.\n"
-                             "\n"
-                             "  --liter H D L        den Inhalt in Litern und, nach einem Tabulator, die\n"
-                             "                       Füllung in Prozent ausgeben (100 für den vollen Tank)\n"
-                             "  --peiltabelle D L    die Peiltabelle ausgeben: Inhalt und Füllung für jede\n"
-                             "                       Füllhöhe von 0 bis zum Durchmesser, als Text\n"
-                             "      --schritt S      Abstand der Füllhöhen in cm (Vorgabe 1); die letzte\n"
-                             "                       Zeile ist immer der volle Tank\n"
-                             "      --csv            die Peiltabelle als CSV ausgeben (Semikolons, UTF-8,\n"
-                             "                       mit Kopfzeile)\n"
-                             "      --pdf DATEI      die Peiltabelle als PDF (A4) in DATEI schreiben\n"
-                             "  --hoehe LITER D L    die Füllhöhe in cm ausgeben, bei der der Tank LITER\n"
-                             "                       Liter enthält\n"
-                             "  --punkt              Zahlen mit Dezimalpunkt lesen und schreiben (80.5)\n"
-                             "                       statt mit Dezimalkomma (80,5)\n"
-                             "  --help               diese Hilfe anzeigen und beenden\n"
-                             "  --version            Versionsinformation anzeigen und beenden\n"
-                             "\n"
-                             "Zahlen stehen wie im Fenster mit Dezimalkomma und ohne Tausenderpunkte;\n"
-                             "\"1.000\" ist ohne --punkt keine Zahl.\n"
-                             "\n"
-                             "Beispiele:\n"
-                             "  pegulon --liter 80 2 6,25                 Inhalt bei 80 cm Füllhöhe\n"
-                             "  pegulon --punkt --liter 80.5 2 6.25       dasselbe mit Dezimalpunkt\n"
-                             "  pegulon --peiltabelle 2 6,25              Peiltabelle in Schritten von 1 cm\n"
-                             "  pegulon --peiltabelle 2 6,25 --schritt 0,5 --csv > tank.csv\n"
-                             "  pegulon --peiltabelle 2 6,25 --pdf peiltabelle.pdf\n"
-                             "  pegulon --hoehe 5000 2 6,25               Füllhöhe bei 5000 Litern\n"
-                             "\n"
-                             "Exit-Status:\n"
-                             "  0  alles in Ordnung\n"
-                             "  1  die Werte lassen sich nicht berechnen (Füllhöhe über dem Durchmesser,\n"
-                             "     negativ, keine Zahl) oder die Datei lässt sich nicht schreiben\n"
-                             "  2  falscher Aufruf (unbekannte Option, fehlender oder überzähliger Wert)\n";
+namespace {
 
-const char* const VersionText = "pegulon " PEGULON_VERSION "\n"
-                                "Lizenz GPLv3+: GNU GPL Version 3 oder neuer <https://gnu.org/licenses/gpl.html>.\n"
-                                "Dies ist freie Software: Sie dürfen sie verändern und weitergeben.\n"
-                                "Es gibt KEINE GARANTIE, soweit das Gesetz es zulässt.\n";
+constexpr std::size_t LineWidth = 79;
+
+std::size_t DisplayWidth(std::string_view text)
+{
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Words filled into lines of LineWidth columns, each begun by indent blanks.
+std::string Wrapped(std::string_view text, std::size_t indent)
+{
+  std::string out;
+  std::size_t column = 0;
+  std::size_t start = 0;
+  while ((start = text.find_first_not_of(' ', start)) != std::string_view::npos) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    const std::string_view word = text.substr(start, end - start);
+    if (column > 0 && column + 1 + DisplayWidth(word) > LineWidth) {
+      out.push_back('\n');
+      column = 0;
+    }
+    if (column == 0) {
+      out.append(indent, ' ');
+      column = indent;
+    } else {
+      out.push_back(' ');
+      ++column;
+    }
+    out.append(word);
+    column += DisplayWidth(word);
+    start = end;
+  }
+  out.push_back('\n');
+  return out;
+}
+
+// Text for roff: its escape character doubled, minus signs as such, and
+// no line that roff would take for a request.
+std::string Roff(std::string_view text)
+{
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    // JSON has no blanks to break a line at; roff may break after a comma
+    // between its members.
+    if (i > 0 && c == '"' && text[i - 1] == ',')
+      out.append("\\:");
+    if (c == '\\')
+      out.append("\\e");
+    else if (c == '-')
+      out.append("\\-");
+    else
+      out.push_back(c);
+  }
+  if (!out.empty() && (out.front() == '.' || out.front() == '\''))
+    out.insert(0, "\\&");
+  return out;
+}
+
+std::string Synopsis(const OptionSpec& option)
+{
+  std::string text(option.name);
+  if (!option.alias.empty())
+    text = std::string(option.alias) + ", " + text;
+  if (!option.arguments.empty())
+    text += " " + std::string(option.arguments);
+  return text;
+}
+
+} // namespace
+
+std::string HelpText()
+{
+  std::string out = "Aufruf: pegulon\n"
+                    "  oder: pegulon --liter H D L | - [OPTION …]\n"
+                    "  oder: pegulon --hoehe LITER D L | - [OPTION …]\n"
+                    "  oder: pegulon --peiltabelle D L [OPTION …]\n";
+  out += Wrapped("Berechnet den Inhalt eines liegenden Tanks aus der Füllhöhe H in cm, dem Tankdurchmesser D in m "
+                 "und der Tanklänge L in m. Ohne Argumente öffnet sich das Fenster. Zahlen stehen wie im Fenster "
+                 "mit Dezimalkomma und ohne Tausenderpunkte; „1.000“ ist ohne --punkt keine Zahl.",
+                 0);
+  out += "\nOptionen:\n";
+  for (const OptionSpec& option : Options()) {
+    out += "  " + Synopsis(option) + "\n";
+    out += Wrapped(option.help, 6);
+    if (!option.example.empty()) {
+      out += "      Beispiel: " + std::string(option.example) + "\n";
+      out += Wrapped(option.exampleText, 16);
+    }
+  }
+  out += "\nExit-Status:\n"
+         "  0  alles in Ordnung\n";
+  out += Wrapped("1  die Werte lassen sich nicht berechnen (Füllhöhe über dem Durchmesser, negativ, keine Zahl, "
+                 "Durchmesser oder Länge 0), eine Zeile der Standardeingabe war falsch, oder eine Datei lässt sich "
+                 "nicht lesen oder schreiben",
+                 2);
+  out += Wrapped("2  falscher Aufruf (unbekannte Option, fehlender oder überzähliger Wert, unbekannter Boden)", 2);
+  return out;
+}
+
+std::string VersionText()
+{
+  return "pegulon " PEGULON_VERSION "\n"
+         "Lizenz GPLv3+: GNU GPL Version 3 oder neuer <https://gnu.org/licenses/gpl.html>.\n"
+         "Dies ist freie Software: Sie dürfen sie verändern und weitergeben.\n"
+         "Es gibt KEINE GARANTIE, soweit das Gesetz es zulässt.\n";
+}
+
+std::string ManualOptions()
+{
+  // Left-aligned: a JSON example has too few blanks to stretch.
+  std::string out = ".ad l\n";
+  for (const OptionSpec& option : Options()) {
+    out += ".TP\n";
+    if (!option.alias.empty())
+      out += ".BR " + Roff(option.alias) + " \", \" " + Roff(option.name) + "\n";
+    else if (option.arguments.empty())
+      out += ".B " + Roff(option.name) + "\n";
+    else
+      out += ".BI \"" + Roff(option.name) + " \" \"" + Roff(option.arguments) + "\"\n";
+    out += Roff(option.help) + "\n";
+    if (!option.example.empty()) {
+      out += ".br\nBeispiel:\n.B " + Roff(option.example) + "\n.br\n" + Roff(option.exampleText) + ".\n";
+    }
+  }
+  return out + ".ad b\n";
+}
 
 } // namespace pegulon::cli

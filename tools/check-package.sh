@@ -3,8 +3,9 @@
 # Builds the Debian package and checks it as Debian's own tools and a fresh
 # machine would see it: lintian finds no error and no warning, even
 # pedantic; the files it installs are there; its desktop entry and software-
-# centre description validate; the program is hardened, stripped and has no
-# RUNPATH; apt can resolve its dependencies; and the packaged program opens
+# centre description validate; both programs (the command line and the
+# window program it hands the window to) are hardened, stripped and have no
+# RUNPATH, and the command line links no Qt; apt can resolve its dependencies; and the packaged program opens
 # its window without starting a D-Bus daemon that would outlive it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,7 +51,7 @@ echo "lintian --pedantic: $(grep -c '^[EW]: ' "$work/lintian.txt" || true) error
 
 dpkg-deb -x "$package" "$work/root"
 program=$work/root/usr/bin/pegulon
-for file in usr/bin/pegulon usr/share/applications/de.pegulon.Pegulon.desktop \
+for file in usr/bin/pegulon usr/libexec/pegulon/pegulon-window usr/share/applications/de.pegulon.Pegulon.desktop \
   usr/share/metainfo/de.pegulon.Pegulon.metainfo.xml usr/share/icons/hicolor/48x48/apps/de.pegulon.Pegulon.png \
   usr/share/icons/hicolor/scalable/apps/de.pegulon.Pegulon.svg usr/share/doc/pegulon/copyright \
   usr/share/doc/pegulon/changelog.gz usr/share/man/man1/pegulon.1.gz; do
@@ -65,30 +66,46 @@ if grep -q '^[EW]: ' "$work/appstream.txt"; then
   fail "appstreamcli reports errors or warnings"
 fi
 
-# Hardening, as Debian's hardening=+all gives it. The binary shows PIE,
+# Hardening, as Debian's hardening=+all gives it. The binaries show PIE,
 # RELRO, immediate binding and the stack protector; whether a libc call is
 # fortified shows only where the compiler knew the buffer's size, so every
-# compile of the program must carry the flag.
-readelf -h "$program" | grep -q 'Type: *DYN' || fail "the program is no position-independent executable"
-readelf -d "$program" >"$work/dynamic.txt"
-grep -q 'FLAGS_1.*PIE' "$work/dynamic.txt" || fail "the program is not marked PIE"
-grep -Eq '\(FLAGS\).*BIND_NOW|FLAGS_1.*NOW' "$work/dynamic.txt" || fail "the program binds lazily (no -z now)"
-readelf -lW "$program" | grep -q GNU_RELRO || fail "the program has no read-only relocations (no -z relro)"
-if grep -Eq '\((RUNPATH|RPATH)\)' "$work/dynamic.txt"; then
-  fail "the program has a RUNPATH or RPATH: $(grep -E 'RUNPATH|RPATH' "$work/dynamic.txt")"
-fi
-nm -D --undefined-only "$program" | grep -q ' __stack_chk_fail@' || fail "the program has no stack protector"
-if readelf -SW "$program" | grep -Eq '\.symtab|\.debug_'; then
-  fail "the program is not stripped"
-fi
-compiles=$(ninja -C build/release -t commands pegulon | grep -E ' -c [^ ]+\.cpp$')
-[[ -n $compiles ]] || fail "found no compile commands of the program"
-for flag in -D_FORTIFY_SOURCE=2 -fstack-protector-strong '-fPI[CE]'; do
-  if grep -Ev -e " $flag " <<<"$compiles" | grep -q .; then
-    fail "a source of the program is compiled without $flag"
+# compile of the programs must carry the flag.
+for target in pegulon pegulon-window; do
+  binary=$work/root/usr/bin/pegulon
+  [[ $target == pegulon-window ]] && binary=$work/root/usr/libexec/pegulon/pegulon-window
+  readelf -h "$binary" | grep -q 'Type: *DYN' || fail "$target is no position-independent executable"
+  readelf -d "$binary" >"$work/dynamic.txt"
+  grep -q 'FLAGS_1.*PIE' "$work/dynamic.txt" || fail "$target is not marked PIE"
+  grep -Eq '\(FLAGS\).*BIND_NOW|FLAGS_1.*NOW' "$work/dynamic.txt" || fail "$target binds lazily (no -z now)"
+  readelf -lW "$binary" >"$work/segments.txt"
+  grep -q GNU_RELRO "$work/segments.txt" || fail "$target has no read-only relocations (no -z relro)"
+  if grep -Eq '\((RUNPATH|RPATH)\)' "$work/dynamic.txt"; then
+    fail "$target has a RUNPATH or RPATH: $(grep -E 'RUNPATH|RPATH' "$work/dynamic.txt")"
   fi
+  # Through a file: grep -q ending early would break nm's pipe (pipefail).
+  nm -D --undefined-only "$binary" >"$work/undefined.txt"
+  grep -q ' __stack_chk_fail@' "$work/undefined.txt" || fail "$target has no stack protector"
+  readelf -SW "$binary" >"$work/sections.txt"
+  if grep -Eq '\.symtab|\.debug_' "$work/sections.txt"; then
+    fail "$target is not stripped"
+  fi
+  if grep -Eq ' \.comment ' "$work/sections.txt"; then
+    fail "$target keeps the compiler's note in .comment"
+  fi
+  compiles=$(ninja -C build/release -t commands "$target" | grep -E ' -c [^ ]+\.cpp$')
+  [[ -n $compiles ]] || fail "found no compile commands of $target"
+  for flag in -D_FORTIFY_SOURCE=2 -fstack-protector-strong '-fPI[CE]'; do
+    if grep -Ev -e " $flag " <<<"$compiles" | grep -q .; then
+      fail "a source of $target is compiled without $flag"
+    fi
+  done
 done
-echo "package: hardened (PIE, relro, now, stack protector, fortify), stripped, no RUNPATH"
+# A sensor's call must not map the toolkit's libraries.
+readelf -d "$program" >"$work/dynamic.txt"
+if grep -E 'NEEDED.*libQt' "$work/dynamic.txt"; then
+  fail "the command line links Qt"
+fi
+echo "package: both programs hardened (PIE, relro, now, stack protector, fortify), stripped, no RUNPATH; no Qt in pegulon"
 
 # A dry run of the install: every dependency must be known to apt.
 apt-get install --simulate -qq "./$package" >/dev/null

@@ -1,28 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/chart_pdf.h"
+#include "chart/chart_pages.h"
 
-#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 
-namespace pegulon::cli {
+namespace pegulon::chart {
 
 namespace {
-
-constexpr int Resolution = 600; // dots per inch of the drawing
-
-double Millimetres(double mm) { return mm * Resolution / 25.4; }
 
 QFont ChartFont(double points, bool bold = false)
 {
@@ -32,29 +24,31 @@ QFont ChartFont(double points, bool bold = false)
   return font;
 }
 
-// Numbers stand right-aligned: with 15 significant digits the decimal
-// separators of numbers of one magnitude line up.
+// Numbers stand right-aligned with their decimal separators in line: the
+// part after the separator gets the width of the column's longest one.
 struct Column {
   QString heading;
   std::vector<QString> cells;
+  std::vector<double> fractions; // width of each cell's part from the separator on
   double width = 0.0;
+  double fraction = 0.0;
 };
 
 class ChartPages {
 public:
-  ChartPages(const DipChart& chart, const ChartTitle& title, QPdfWriter& writer)
-      : chart_(chart), title_(title), writer_(writer)
+  ChartPages(const DipChart& chart, const ChartHeading& heading, const ChartStyle& style, QPagedPaintDevice& device)
+      : chart_(chart), heading_(heading), style_(style), device_(device)
   {
   }
 
   bool Draw()
   {
     QPainter painter;
-    if (!painter.begin(&writer_))
+    if (!painter.begin(&device_))
       return false;
     Measure(painter);
-    const QRectF area(QPointF(0, 0), writer_.pageLayout().paintRectPixels(Resolution).size());
-    const double tableTop = TitleHeight();
+    const QRectF area(QPointF(0, 0), device_.pageLayout().paintRectPixels(device_.logicalDpiX()).size());
+    const double tableTop = Millimetres(22);
     const double footer = Millimetres(10);
     const int rowsPerColumn =
         std::max(1, static_cast<int>(std::floor((area.height() - tableTop - footer - headingHeight_) / pitch_)));
@@ -65,13 +59,13 @@ public:
     const int rowCount = static_cast<int>(chart_.rows.size());
     const int pageCount = std::max(1, (rowCount + rowsPerPage - 1) / rowsPerPage);
     // The columns sit in the middle of the page.
-    const int groupsUsed = std::min(groupsPerPage, (rowCount + rowsPerColumn - 1) / rowsPerColumn);
+    const int groupsUsed = std::max(1, std::min(groupsPerPage, (rowCount + rowsPerColumn - 1) / rowsPerColumn));
     const double blockWidth = groupsUsed * groupWidth_ + (groupsUsed - 1) * groupGap;
     const double left = std::max(0.0, (area.width() - blockWidth) / 2.0);
 
     for (int page = 0; page < pageCount; ++page) {
-      if (page > 0)
-        writer_.newPage();
+      if (page > 0 && !device_.newPage())
+        return false;
       DrawTitle(painter, area);
       for (int group = 0; group < groupsPerPage; ++group) {
         const int first = page * rowsPerPage + group * rowsPerColumn;
@@ -90,23 +84,32 @@ public:
   }
 
 private:
+  double Millimetres(double mm) const { return mm * device_.logicalDpiX() / 25.4; }
+
   void Measure(QPainter& painter)
   {
-    const std::array<const char*, 3> headings = {HeightHeading, LitresHeading, PercentHeading};
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-      columns_[c].heading = QString::fromUtf8(headings[c]);
+      columns_[c].heading = QString::fromUtf8(ColumnHeadings[c]);
       columns_[c].cells.reserve(chart_.rows.size());
-    }
-    for (const ChartRow& row : chart_.rows) {
-      columns_[0].cells.push_back(QString::fromStdString(WriteNumber(row.height, title_.separator)));
-      columns_[1].cells.push_back(QString::fromStdString(WriteNumber(row.litres, title_.separator)));
-      columns_[2].cells.push_back(QString::fromStdString(WriteNumber(row.percent, title_.separator)));
     }
     const QFontMetricsF body(ChartFont(BodyPoints), painter.device());
     const QFontMetricsF heading(ChartFont(BodyPoints, true), painter.device());
+    for (const ChartRow& row : chart_.rows) {
+      const RowCells cells = ChartCells(row, style_);
+      for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const std::size_t after = FractionLength(cells[c]);
+        columns_[c].cells.push_back(QString::fromStdString(cells[c]));
+        columns_[c].fractions.push_back(
+            after == 0 ? 0.0
+                       : body.horizontalAdvance(QString::fromStdString(cells[c].substr(cells[c].size() - after))));
+      }
+    }
     for (Column& column : columns_) {
-      for (const QString& cell : column.cells)
-        column.width = std::max(column.width, body.horizontalAdvance(cell));
+      for (std::size_t i = 0; i < column.cells.size(); ++i) {
+        column.fraction = std::max(column.fraction, column.fractions[i]);
+        column.width = std::max(column.width, body.horizontalAdvance(column.cells[i]) - column.fractions[i]);
+      }
+      column.width += column.fraction;
       column.width = std::max(column.width, heading.horizontalAdvance(column.heading));
     }
     columnGap_ = Millimetres(4);
@@ -115,8 +118,6 @@ private:
     headingHeight_ = heading.height() * 1.6;
   }
 
-  double TitleHeight() const { return Millimetres(22); }
-
   void DrawTitle(QPainter& painter, const QRectF& area)
   {
     painter.setPen(Qt::black);
@@ -124,10 +125,10 @@ private:
     painter.drawText(QRectF(area.left(), 0, area.width(), Millimetres(10)), Qt::AlignLeft | Qt::AlignTop,
                      QStringLiteral("Peiltabelle"));
     painter.setFont(ChartFont(11));
-    const QString tank = QString::fromStdString(TankDescription(title_)) +
-                         QStringLiteral(", voll %1 l")
-                             .arg(QString::fromStdString(
-                                 WriteNumber(chart_.rows.empty() ? 0.0 : chart_.rows.back().litres, title_.separator)));
+    const double full = chart_.rows.empty() ? 0.0 : chart_.rows.back().litres;
+    const QString tank =
+        QString::fromStdString(HeadingLine(heading_)) +
+        QStringLiteral(", voll %1 l").arg(QString::fromStdString(WriteFixed(full, style_.decimals, style_.separator)));
     painter.drawText(QRectF(area.left(), Millimetres(11), area.width(), Millimetres(7)), Qt::AlignLeft | Qt::AlignTop,
                      tank);
   }
@@ -155,8 +156,10 @@ private:
       columnX = x;
       painter.setPen(Qt::black);
       for (const Column& column : columns_) {
-        const QString& cell = column.cells[static_cast<std::size_t>(index)];
-        painter.drawText(QPointF(columnX + column.width - body.horizontalAdvance(cell), baseline), cell);
+        const auto i = static_cast<std::size_t>(index);
+        const QString& cell = column.cells[i];
+        const double right = columnX + column.width - (column.fraction - column.fractions[i]);
+        painter.drawText(QPointF(right - body.horizontalAdvance(cell), baseline), cell);
         columnX += column.width + columnGap_;
       }
     }
@@ -165,8 +168,9 @@ private:
   static constexpr double BodyPoints = 9.0;
 
   const DipChart& chart_;
-  const ChartTitle& title_;
-  QPdfWriter& writer_;
+  const ChartHeading& heading_;
+  const ChartStyle& style_;
+  QPagedPaintDevice& device_;
   std::array<Column, 3> columns_;
   double columnGap_ = 0.0;
   double groupWidth_ = 0.0;
@@ -174,49 +178,15 @@ private:
   double headingHeight_ = 0.0;
 };
 
-// Without a desktop session (cron, SSH) the toolkit warns that it has no
-// runtime folder, which the PDF does not need; a script would take the
-// warning for an error.
-QtMessageHandler passOn = nullptr;
-
-void DropRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-  if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: ")))
-    return;
-  if (passOn)
-    passOn(type, context, message);
-  else
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
 } // namespace
 
-bool WriteChartPdf(const DipChart& chart, const ChartTitle& title, const std::string& file)
+bool PaintChartPages(QPagedPaintDevice& device, const DipChart& chart, const ChartHeading& heading,
+                     const ChartStyle& style)
 {
-  // Fonts and drawing need an application object; the offscreen platform
-  // needs no display, whichever platform the desktop asks for.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  passOn = qInstallMessageHandler(DropRuntimeFolderWarning);
-  int argc = 1;
-  char name[] = "pegulon";
-  char* argv[] = {name, nullptr};
-  QGuiApplication application(argc, argv);
-
-  QSaveFile output(QFile::decodeName(file.c_str()));
-  if (!output.open(QIODevice::WriteOnly))
+  if (!device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 12),
+                                        QPageLayout::Millimeter)))
     return false;
-  {
-    QPdfWriter writer(&output);
-    writer.setResolution(Resolution);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 12),
-                                     QPageLayout::Millimeter));
-    writer.setTitle(QStringLiteral("Peiltabelle"));
-    writer.setCreator(QStringLiteral("Pegulon"));
-    ChartPages pages(chart, title, writer);
-    if (!pages.Draw())
-      return false;
-  }
-  return output.commit();
+  return ChartPages(chart, heading, style, device).Draw();
 }
 
-} // namespace pegulon::cli
+} // namespace pegulon::chart

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "chart/content_source.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The dip chart the tank's maker measured, in place of the geometry: pairs
+// of height and litres, read from a CSV file, between which the content
+// runs in straight lines.
+
+namespace pegulon::chart {
+
+struct MakerRow {
+  double height = 0.0; // cm
+  double litres = 0.0;
+};
+
+struct MakerChart {
+  std::vector<MakerRow> rows; // at least two, heights rising, litres never falling
+};
+
+struct MakerChartRead {
+  std::optional<MakerChart> chart;
+  std::string error; // German, naming the line: "Zeile 4: die Höhe steigt nicht"
+};
+
+// Lines of "height;litres" or "height,litres" (more columns are ignored),
+// with the decimal comma or the decimal point, blanks around the numbers, a
+// heading line first if wanted, empty lines anywhere.
+MakerChartRead ReadMakerChart(std::string_view text);
+
+ContentSource MakerSource(const MakerChart& chart);
+
+enum class MakerHeightKind { Found, MoreThanFull, BelowChart };
+
+struct MakerHeight {
+  MakerHeightKind kind = MakerHeightKind::Found;
+  double height = 0.0; // Found
+  double litres = 0.0; // the chart's full litres, or its lowest ones
+};
+
+// The inverse: the lowest height at which the chart holds `litres`.
+MakerHeight MakerHeightFor(const MakerChart& chart, double litres);
+
+} // namespace pegulon::chart

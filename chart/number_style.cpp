@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chart/number_style.h"
+
+#include "calc/number_text.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace pegulon::chart {
+
+std::optional<double> ReadNumber(std::string_view text, Separator separator)
+{
+  if (separator == Separator::Comma)
+    return NumberFromText(text);
+  if (text.find(',') != std::string_view::npos)
+    return std::nullopt;
+  std::string withComma(text);
+  std::replace(withComma.begin(), withComma.end(), '.', ',');
+  return NumberFromText(withComma);
+}
+
+std::string WriteNumber(double value, Separator separator)
+{
+  std::string text = NumberToText(value);
+  if (separator == Separator::Point)
+    std::replace(text.begin(), text.end(), ',', '.');
+  return text;
+}
+
+std::string WriteRoundTrip(double value, Separator separator)
+{
+  if (value == 0.0)
+    return "0"; // also for -0
+  char buffer[400];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  std::string text(buffer, written.ec == std::errc() ? written.ptr : buffer);
+  if (separator == Separator::Comma)
+    std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+std::string WriteFixed(double value, int decimals, Separator separator)
+{
+  // to_chars, unlike printf, ignores the locale the toolkit may have set.
+  char buffer[400];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string text(buffer, written.ec == std::errc() ? written.ptr : buffer);
+  if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos)
+    text.erase(0, 1); // a rounded -0,0 is no reading below empty
+  if (separator == Separator::Comma)
+    std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+} // namespace pegulon::chart

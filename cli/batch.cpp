@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/batch.h"
+
+#include "files/safe_write.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace pegulon::cli {
+
+namespace {
+
+// Output collects while input is at hand and goes out before the program
+// waits for more: a sensor writing one line at a time gets each answer at
+// once, a file of many lines costs few writes.
+class LineWriter {
+public:
+  bool Add(std::string_view line)
+  {
+    buffer_.append(line);
+    buffer_.push_back('\n');
+    return buffer_.size() < 65536 || Flush();
+  }
+
+  bool Flush()
+  {
+    if (buffer_.empty())
+      return true;
+    const WriteOutcome outcome = WriteFileSafely("-", buffer_);
+    buffer_.clear();
+    if (!outcome.written)
+      error_ = outcome.reason;
+    return outcome.written;
+  }
+
+  const std::string& Error() const { return error_; }
+
+private:
+  std::string buffer_;
+  std::string error_;
+};
+
+std::vector<std::string_view> Fields(std::string_view line)
+{
+  std::vector<std::string_view> fields;
+  std::size_t start = 0;
+  while ((start = line.find_first_not_of(" \t", start)) != std::string_view::npos) {
+    const std::size_t end = line.find_first_of(" \t", start);
+    fields.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    start = end;
+  }
+  return fields;
+}
+
+} // namespace
+
+int AnswerLines(int input, const ReadingAnswerer& answerer)
+{
+  LineWriter out;
+  bool allAnswered = true;
+  std::size_t lineNumber = 0;
+  const auto answer = [&](std::string_view line) {
+    ++lineNumber;
+    if (line.ends_with('\r'))
+      line.remove_suffix(1);
+    const std::vector<std::string_view> fields = Fields(line);
+    Reply reply;
+    if (fields.size() == answerer.ValueCount()) {
+      reply = answerer.Answer(fields);
+    } else {
+      reply.error = fields.empty() ? std::string("die Zeile ist leer")
+                                   : "erwartet " + std::to_string(answerer.ValueCount()) + " Werte, gefunden " +
+                                         std::to_string(fields.size());
+      reply = {.answered = false, .line = {}, .error = reply.error};
+    }
+    if (!reply.answered) {
+      allAnswered = false;
+      std::fprintf(stderr, "pegulon: Zeile %zu: %s\n", lineNumber, reply.error.c_str());
+    }
+    return out.Add(reply.line);
+  };
+
+  std::vector<char> chunk(65536);
+  std::string pending; // a line begun in the previous chunk
+  for (;;) {
+    if (!out.Flush())
+      break;
+    const ssize_t n = ::read(input, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      std::fprintf(stderr, "pegulon: die Standardeingabe lässt sich nicht lesen: %s\n", std::strerror(errno));
+      return 1;
+    }
+    if (n == 0) {
+      if (!pending.empty() && !answer(pending))
+        break;
+      if (!out.Flush())
+        break;
+      return allAnswered ? 0 : 1;
+    }
+    std::string_view data(chunk.data(), static_cast<std::size_t>(n));
+    for (std::size_t newline; (newline = data.find('\n')) != std::string_view::npos;) {
+      bool written = true;
+      if (pending.empty()) {
+        written = answer(data.substr(0, newline));
+      } else {
+        pending.append(data.substr(0, newline));
+        written = answer(pending);
+        pending.clear();
+      }
+      if (!written) {
+        data = {};
+        pending.clear();
+        break;
+      }
+      data.remove_prefix(newline + 1);
+    }
+    if (!out.Error().empty())
+      break;
+    pending.append(data);
+  }
+  std::fprintf(stderr, "pegulon: die Ausgabe lässt sich nicht schreiben: %s\n", out.Error().c_str());
+  return 1;
+}
+
+} // namespace pegulon::cli

@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/readings.h"
+
+#include "calc/fill_height.h"
+#include "calc/number_text.h"
+#include "chart/content_source.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace pegulon::cli {
+
+using chart::Separator;
+
+namespace {
+
+std::string Quoted(std::string_view text) { return "„" + std::string(text) + "“"; }
+
+// A reading a little beyond full or empty that --begrenzen takes as such.
+constexpr double ClampShare = 0.05;
+
+// Whole numbers as JSON integers ("hoehe_cm": 80, not 80.0); every other
+// number with the digits that read back as the same double.
+nlohmann::ordered_json JsonNumber(double value)
+{
+  if (value == std::floor(value) && std::fabs(value) < 9007199254740992.0)
+    return static_cast<std::int64_t>(value);
+  return value;
+}
+
+// On one line; a byte that is no UTF-8 (a garbled line from a sensor)
+// becomes U+FFFD instead of an exception.
+std::string Dumped(const nlohmann::ordered_json& object)
+{
+  return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Reads the values of one reading before judging any, as the window does.
+class Values {
+public:
+  explicit Values(Separator separator) : separator_(separator) {}
+
+  enum class Rule { NotNegative, Positive, AnySign };
+
+  double Read(std::string_view name, std::string_view text, Rule rule)
+  {
+    const std::optional<double> number = chart::ReadNumber(text, separator_);
+    if (!error_.empty())
+      return number.value_or(0.0);
+    const std::string about = std::string(name) + " " + Quoted(text) + ": ";
+    if (!number) {
+      error_ = about + "keine gültige Zahl";
+      if (separator_ == Separator::Comma && text.find('.') != std::string_view::npos)
+        error_ += " (Dezimalkomma verwenden, oder --punkt für den Dezimalpunkt)";
+      else if (separator_ == Separator::Point && text.find(',') != std::string_view::npos)
+        error_ += " (mit --punkt gilt der Dezimalpunkt)";
+    } else if (rule != Rule::AnySign && *number < 0.0) {
+      error_ = about + "der Wert darf nicht negativ sein";
+    } else if (rule == Rule::Positive && *number == 0.0) {
+      error_ = about + "der Wert muss größer als 0 sein";
+    }
+    return number.value_or(0.0);
+  }
+
+  const std::string& Error() const { return error_; }
+
+private:
+  Separator separator_;
+  std::string error_;
+};
+
+} // namespace
+
+struct ReadingAnswerer::Tank {
+  TankShape shape;                    // the geometry, where no maker's chart
+  const chart::ContentSource* source; // the maker's chart, or the geometry's source below
+  chart::ContentSource geometry;
+  double fullHeight = 0.0; // cm
+};
+
+ReadingAnswerer::ReadingAnswerer(const Request& request, const chart::MakerChart* maker)
+    : request_(request), maker_(maker)
+{
+  if (maker_)
+    makerSource_ = chart::MakerSource(*maker_);
+  if (!request_.offset.empty()) {
+    Values values(request_.separator);
+    offset_ = values.Read("--versatz", request_.offset, Values::Rule::AnySign);
+    setupError_ = values.Error();
+  }
+}
+
+const char* ReadingAnswerer::ReadingName() const { return request_.fromTop ? "Abstand von oben H" : "Füllhöhe H"; }
+
+Reply ReadingAnswerer::Failed(std::string message) const
+{
+  Reply reply{.answered = false, .line = {}, .error = std::move(message)};
+  if (request_.json)
+    reply.line = Dumped(nlohmann::ordered_json{{"fehler", reply.error}});
+  return reply;
+}
+
+Reply ReadingAnswerer::Answer(std::span<const std::string_view> values) const
+{
+  const bool content = request_.task == Task::Content;
+  Values read(request_.separator);
+  const double first = read.Read(content ? ReadingName() : "Menge LITER", values[0],
+                                 content && (request_.clamp || request_.fromTop || !request_.offset.empty())
+                                     ? Values::Rule::AnySign
+                                     : Values::Rule::NotNegative);
+  Tank tank{};
+  if (maker_) {
+    tank.source = &*makerSource_;
+  } else {
+    tank.shape = {.diameter = read.Read("Tankdurchmesser D", values[1], Values::Rule::Positive),
+                  .length = read.Read("Tanklänge L", values[2], Values::Rule::Positive),
+                  .ends = request_.ends};
+    if (read.Error().empty() && tank.shape.length < ShortestLength(tank.shape.diameter, tank.shape.ends))
+      return Failed("Tanklänge L " + Quoted(values[2]) + ": kürzer als die beiden Böden, die mindestens " +
+                    chart::WriteNumber(ShortestLength(tank.shape.diameter, tank.shape.ends), request_.separator) +
+                    " m lang sind");
+    tank.geometry = chart::GeometrySource(tank.shape);
+    tank.source = &tank.geometry;
+  }
+  if (!read.Error().empty())
+    return Failed(read.Error());
+  tank.fullHeight = tank.source->fullHeight;
+  return content ? Content(first, tank, values[0]) : Height(first, tank, values[0]);
+}
+
+Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_view typed) const
+{
+  // The offset first, then the reading from the top turned into a height.
+  const bool measured = request_.fromTop || !request_.offset.empty();
+  const double height = request_.fromTop ? tank.fullHeight - (reading - offset_) : reading + offset_;
+  std::string about = std::string(ReadingName()) + " " + Quoted(typed);
+  if (measured)
+    about += " ergibt die Füllhöhe " + chart::WriteNumber(height, request_.separator) + " cm";
+  const double margin = ClampShare * tank.fullHeight;
+
+  if (height < 0.0 && !(request_.clamp && height >= -margin)) {
+    return Failed(about + ": unter dem leeren Tank" + (request_.clamp ? ", auch mit --begrenzen" : ""));
+  }
+  double used = std::max(height, 0.0); // the height the content is of
+  ContentResult result = tank.source->content(used);
+  // The full tank's height may lie a hair above the diameter in double
+  // precision (2,01 m); from the top, a gap of 0 is the full tank.
+  if (result.kind == ContentKind::Overfull &&
+      ((request_.clamp && height <= tank.fullHeight + margin) || (request_.fromTop && height <= tank.fullHeight))) {
+    result = {.kind = ContentKind::Full, .litres = tank.source->fullLitres.value_or(0.0), .percent = 100.0};
+    used = tank.fullHeight;
+  }
+  switch (result.kind) {
+  case ContentKind::Overfull:
+    return Failed(about +
+                  (maker_ ? ": höher als die letzte Zeile der Tabelle (" : ": größer als der Tankdurchmesser (") +
+                  chart::WriteNumber(tank.fullHeight, request_.separator) + " cm)" +
+                  (request_.clamp ? ", auch mit --begrenzen" : ""));
+  case ContentKind::CannotCompute:
+    if (maker_)
+      return Failed(about + ": unter der ersten Zeile der Tabelle (" +
+                    chart::WriteNumber(tank.source->firstHeight, request_.separator) + " cm)");
+    return Failed(about + ": mit diesen Werten lässt sich kein Inhalt berechnen");
+  case ContentKind::Full:
+    result.percent = 100.0;
+    break;
+  case ContentKind::Partial:
+    break;
+  }
+  if (!request_.json)
+    return {.answered = true,
+            .line = chart::WriteNumber(result.litres, request_.separator) + "\t" +
+                    chart::WriteNumber(result.percent, request_.separator),
+            .error = {}};
+  nlohmann::ordered_json object{
+      {"liter", JsonNumber(result.litres)}, {"prozent", JsonNumber(result.percent)}, {"hoehe_cm", JsonNumber(used)}};
+  if (maker_) {
+    object["tabelle"] = request_.makerChart;
+  } else {
+    object["d_m"] = JsonNumber(tank.shape.diameter);
+    object["l_m"] = JsonNumber(tank.shape.length);
+    object["boden"] = EndsName(tank.shape.ends);
+  }
+  if (measured || request_.clamp) // the reading as it came, before it was turned or clamped
+    object["messwert_cm"] = JsonNumber(reading);
+  return {.answered = true, .line = Dumped(object), .error = {}};
+}
+
+Reply ReadingAnswerer::Height(double litres, const Tank& tank, std::string_view typed) const
+{
+  double height = 0.0;
+  const std::string about = "Menge LITER " + Quoted(typed);
+  if (maker_) {
+    const chart::MakerHeight found = chart::MakerHeightFor(*maker_, litres);
+    if (found.kind == chart::MakerHeightKind::MoreThanFull)
+      return Failed(about + ": der volle Tank fasst nach der Tabelle nur " +
+                    chart::WriteNumber(found.litres, request_.separator) + " l");
+    if (found.kind == chart::MakerHeightKind::BelowChart)
+      return Failed(about + ": weniger als die erste Zeile der Tabelle (" +
+                    chart::WriteNumber(found.litres, request_.separator) + " l)");
+    height = found.height;
+  } else {
+    const HeightResult result = FillHeight(litres, tank.shape);
+    switch (result.kind) {
+    case HeightKind::MoreThanFull:
+      return Failed(about + ": der volle Tank fasst nur " + chart::WriteNumber(result.fullLitres, request_.separator) +
+                    " l");
+    case HeightKind::CannotCompute:
+      return Failed(about + ": mit diesen Werten lässt sich keine Füllhöhe berechnen");
+    case HeightKind::Found:
+      break;
+    }
+    height = result.height;
+  }
+  // As the instrument would read it: from the top, and with its offset.
+  const bool measured = request_.fromTop || !request_.offset.empty();
+  const double reading = request_.fromTop ? tank.fullHeight - height + offset_ : height - offset_;
+  if (!request_.json)
+    return {.answered = true, .line = chart::WriteNumber(reading, request_.separator), .error = {}};
+  nlohmann::ordered_json object{{"hoehe_cm", JsonNumber(height)}, {"liter", JsonNumber(litres)}};
+  if (maker_) {
+    object["tabelle"] = request_.makerChart;
+  } else {
+    object["d_m"] = JsonNumber(tank.shape.diameter);
+    object["l_m"] = JsonNumber(tank.shape.length);
+    object["boden"] = EndsName(tank.shape.ends);
+  }
+  if (measured)
+    object["messwert_cm"] = JsonNumber(reading);
+  return {.answered = true, .line = Dumped(object), .error = {}};
+}
+
+} // namespace pegulon::cli

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/window_program.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <unistd.h>
+
+namespace pegulon::cli {
+
+namespace {
+
+constexpr const char* WindowProgramName = "pegulon-window";
+
+} // namespace
+
+std::string WindowProgramPath()
+{
+  char self[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0)
+    return {};
+  const std::string path(self, static_cast<std::size_t>(length));
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  const std::string beside = folder + WindowProgramName;
+  if (::access(beside.c_str(), X_OK) == 0)
+    return beside;
+  return folder + "../libexec/pegulon/" + WindowProgramName;
+}
+
+std::string StartWindowProgram(char* argv[])
+{
+  const std::string program = WindowProgramPath();
+  if (program.empty())
+    return "der eigene Programmpfad ist unbekannt";
+  ::execv(program.c_str(), argv);
+  const int error = errno;
+  std::string reason = "„" + program + "“ lässt sich nicht starten: ";
+  switch (error) {
+  case ENOENT:
+    return reason + "nicht gefunden";
+  case EACCES:
+    return reason + "keine Berechtigung";
+  default:
+    return reason + std::strerror(error);
+  }
+}
+
+} // namespace pegulon::cli
