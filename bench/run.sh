@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the benchmarks on an X display of their own: start-up,
-# the command line (one call, a batch, charts), idle CPU, the gauge's sweep
-# cadence and the content with dished ends, each against a baseline measured
-# in the same run. Installs what a fresh Debian 12 lacks.
+# the command line (one call, a batch, charts), the Tankbuch, idle CPU, the
+# gauge's sweep cadence and the content with dished ends, each against a
+# baseline measured in the same run. Installs what a fresh Debian 12 lacks.
 # Usage: bench/run.sh [BUILD_DIR]   (default build/bench)
 # XVFB_FIRST_DISPLAY (default 71) is where the search for a free display starts.
 set -euo pipefail
@@ -15,7 +15,7 @@ bash tools/install-packages.sh build bench
 source tools/xvfb.sh
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGULON_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target pegulon empty_window text_window startup_bench cli_bench formula_once formula_loop idle_bench sweep_bench ends_bench >/dev/null
+cmake --build "$build" --target pegulon empty_window text_window startup_bench cli_bench formula_once formula_loop idle_bench sweep_bench ends_bench log_bench log_add_one >/dev/null
 
 scratch=$(mktemp -d)
 cleanup() {
@@ -34,6 +34,8 @@ echo
 "$build/bench/startup_bench" 20 "$build/pegulon" "$build/bench/empty_window" "$build/bench/text_window"
 echo
 "$build/bench/cli_bench" 20 "$build/pegulon" "$build/bench/formula_once" "$build/bench/formula_loop"
+echo
+"$build/bench/log_bench" 20 "$build/bench/log_add_one"
 echo
 "$build/bench/idle_bench" "$build/pegulon" "$build/bench/empty_window" 10 2
 echo

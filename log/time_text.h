@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Times of entries: UTC seconds in the store, local time in what a person
+// reads, written and read the German way or as ISO 8601.
+
+namespace pegulon {
+
+std::int64_t NowUtc();
+
+// "2026-12-22T07:30", "2026-12-22 07:30:15", "2026-12-22" (midnight),
+// "22.12.2026 07:30" or "22.12.2026" are local time; an ISO time ending in
+// "Z" or an offset such as "+01:00" is taken as given. Nothing for any other
+// text or an impossible date.
+std::optional<std::int64_t> ParseEntryTime(std::string_view text);
+
+std::string UtcIsoText(std::int64_t time);        // 2026-12-01T07:00:00Z
+std::string LocalIsoText(std::int64_t time);      // 2026-12-01T08:00:00+01:00
+std::string LocalDateTimeText(std::int64_t time); // 01.12.2026 08:00
+std::string LocalLongDateText(std::int64_t time); // 19. Februar 2027
+std::string LocalIsoDateText(std::int64_t time);  // 2027-02-19
+
+} // namespace pegulon

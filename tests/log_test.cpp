@@ -1,0 +1,856 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Tankbuch on real SQLite files in a temporary folder: what it keeps,
+// what it derives, what it refuses, and what survives other processes,
+// kill -9, a full disk, a read-only file and a file that is not a Tankbuch.
+
+#include "calc/cylinder_content.h"
+#include "log/book_commands.h"
+#include "log/derived_log.h"
+#include "log/forecast_text.h"
+#include "log/log_import.h"
+#include "log/log_report.h"
+#include "log/plot_points.h"
+#include "log/schema.h"
+#include "log/tankbuch.h"
+#include "log/tankbuch_path.h"
+#include "log/time_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+using namespace pegulon;
+
+namespace {
+
+// Local time in the zone main() sets, as the user types it.
+std::int64_t Local(int year, int month, int day, int hour = 8, int minute = 0)
+{
+  std::tm parts{};
+  parts.tm_year = year - 1900;
+  parts.tm_mon = month - 1;
+  parts.tm_mday = day;
+  parts.tm_hour = hour;
+  parts.tm_min = minute;
+  parts.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&parts));
+}
+
+const TankShape FlatTank{.diameter = 2.0, .length = 6.25, .ends = FlatEnds};
+
+TankInput Tank(const char* name, std::optional<double> reserve = std::nullopt,
+               std::optional<double> energy = std::nullopt)
+{
+  return TankInput{.name = name, .shape = FlatTank, .reserveLitres = reserve, .energyKwhPerLitre = energy};
+}
+
+ReadingInput Reading(std::int64_t time, double h, bool fromTop = false)
+{
+  return ReadingInput{.timeUtc = time, .heightCm = h, .fromTop = fromTop, .note = {}};
+}
+
+DeliveryInput Delivery(std::int64_t time, double litres, std::optional<double> price = std::nullopt)
+{
+  return DeliveryInput{.timeUtc = time, .litres = litres, .pricePer100Litres = price, .note = {}};
+}
+
+double Litres(double h) { return CylinderContent(h, 2.0, 6.25).litres; }
+
+QByteArray FileBytes(const QString& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  return file.readAll();
+}
+
+// A tank's log built in memory, for what is derived from it.
+TankLog MemoryLog(std::vector<ReadingInput> readings, std::vector<DeliveryInput> deliveries = {},
+                  std::optional<double> reserve = std::nullopt)
+{
+  TankLog log{.tank = TankRecord{.id = 1,
+                                 .name = "Keller",
+                                 .shape = FlatTank,
+                                 .reserveLitres = reserve,
+                                 .energyKwhPerLitre = std::nullopt},
+              .readings = {},
+              .deliveries = {}};
+  for (std::size_t i = 0; i < readings.size(); ++i)
+    log.readings.push_back(ReadingEntry{.id = static_cast<std::int64_t>(i + 1), .reading = readings[i]});
+  for (std::size_t i = 0; i < deliveries.size(); ++i)
+    log.deliveries.push_back(DeliveryEntry{.id = static_cast<std::int64_t>(i + 1), .delivery = deliveries[i]});
+  return log;
+}
+
+// Unmounts a file system mounted for a test, or makes a folder writable
+// again, however the test ends, so that the temporary folder can go.
+struct LeaveFolder {
+  std::string folder;
+  bool unmount = false;
+  ~LeaveFolder()
+  {
+    if (unmount)
+      umount(folder.c_str());
+    else
+      chmod(folder.c_str(), 0755);
+  }
+};
+
+} // namespace
+
+class LogTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir folder_;
+  int files_ = 0;
+
+  std::string NewPath()
+  {
+    return (folder_.path() + QStringLiteral("/b%1/tankbuch.sqlite").arg(++files_)).toStdString();
+  }
+
+  static std::unique_ptr<Tankbuch> Opened(const std::string& path)
+  {
+    OpenOutcome opened = Tankbuch::Open(path);
+    if (!opened.book)
+      qWarning("%s", opened.error.c_str());
+    return std::move(opened.book);
+  }
+
+  static QString Writer() { return QStringLiteral(PEGULON_LOG_WRITER); }
+
+private slots:
+  void mustShowForecastByHand();
+  void consumptionCountsDeliveries();
+  void forecastWithoutDate_data();
+  void forecastWithoutDate();
+  void dishedEndsAsTheCalculation();
+  void plotThinsButKeepsLowsAndJumps();
+  void entriesKeptInTimeOrder();
+  void refusedEntries_data();
+  void refusedEntries();
+  void entryTimes_data();
+  void entryTimes();
+  void changeAndDelete();
+  void csvExportImportsBack();
+  void csvImportRefusesWithLineNumbers();
+  void defaultPathAndFolder();
+  void olderFileMigratedNewerLeftAlone();
+  void unusableFileSetAside_data();
+  void unusableFileSetAside();
+  void readOnlyFile();
+  void fullDisk();
+  void writersLoseNothing_data();
+  void writersLoseNothing();
+  void readerSeesWriter();
+  void killedWriterKeepsCommitted();
+};
+
+void LogTest::mustShowForecastByHand()
+{
+  const std::string path = NewPath();
+  std::unique_ptr<Tankbuch> book = Opened(path);
+  QVERIFY(book);
+  const Saved tank = book->SaveTank(Tank("Heizöl"));
+  QVERIFY2(tank.saved, tank.error.c_str());
+  const std::int64_t now = Local(2026, 12, 22);
+  for (const auto& [day, h] : {std::pair{1, 80.0}, {11, 74.0}, {21, 69.0}})
+    QVERIFY(book->AddReading(tank.id, Reading(Local(2026, 12, day), h), now).saved);
+
+  // By hand: the readings lie 0, 10 and 20 days after the first.
+  const double x[3] = {0.0, 10.0, 20.0};
+  const double y[3] = {Litres(80), Litres(74), Litres(69)};
+  const double meanX = (x[0] + x[1] + x[2]) / 3.0, meanY = (y[0] + y[1] + y[2]) / 3.0;
+  double sxy = 0.0, sxx = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    sxy += (x[i] - meanX) * (y[i] - meanY);
+    sxx += (x[i] - meanX) * (x[i] - meanX);
+  }
+  const double slope = sxy / sxx; // litres a day, negative
+  const double reserve = 0.1 * (M_PI * 1.0 * 1.0 * 6.25 * 1000.0);
+  const double reserveTime = static_cast<double>(Local(2026, 12, 11)) + (reserve - meanY) / slope * 86400.0;
+  const int daysLeft = static_cast<int>(std::lround((reserveTime - static_cast<double>(now)) / 86400.0));
+  const std::time_t when = static_cast<std::time_t>(reserveTime);
+  std::tm date{};
+  localtime_r(&when, &date);
+  static const char* months[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                                 "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+  const std::string expected = "Der Vorrat reicht bis etwa " + std::to_string(date.tm_mday) + ". " +
+                               months[date.tm_mon] + " " + std::to_string(date.tm_year + 1900) + " (noch " +
+                               std::to_string(daysLeft) + " Tage, " + std::to_string(std::lround(-slope)) +
+                               " l am Tag).";
+  QCOMPARE(expected, std::string("Der Vorrat reicht bis etwa 19. Februar 2027 (noch 60 Tage, 66 l am Tag)."));
+
+  const BookReply text = ForecastReport(*book, "", ReportFormat::Text, now);
+  QVERIFY2(text.ok, text.error.c_str());
+  QCOMPARE(text.text.substr(0, text.text.find('\n')), expected);
+  QVERIFY2(text.text.find("Verbrauch der letzten 30 Tage: 66 l am Tag, 1329 l in 20,0 Tagen") != std::string::npos,
+           text.text.c_str());
+
+  const BookReply json = ForecastReport(*book, "Heizöl", ReportFormat::Json, now);
+  const QJsonObject forecast = QJsonDocument::fromJson(QByteArray::fromStdString(json.text)).object();
+  QCOMPARE(forecast["prognose"].toString(), QStringLiteral("reicht"));
+  QCOMPARE(forecast["datum"].toString(), QStringLiteral("2027-02-19"));
+  QCOMPARE(forecast["tage"].toInt(), 60);
+  QVERIFY(std::fabs(forecast["liter_pro_tag"].toDouble() + slope) < 1e-9);
+  QCOMPARE(forecast["text"].toString().toStdString(), expected);
+
+  const Fetched<LoadedLog> loaded = LoadDerived(*book, "", now);
+  QVERIFY(loaded);
+  const DerivedLog& derived = loaded.value->derived;
+  QCOMPARE(derived.readings[0].litres.value(), y[0]);
+  QVERIFY(!derived.readings[0].consumption);
+  QCOMPARE(derived.readings[1].consumption.value(), y[0] - y[1]);
+  QCOMPARE(derived.readings[2].consumption.value(), y[1] - y[2]);
+  QVERIFY(std::fabs(derived.last30Days.litresPerDay - (y[0] - y[2]) / 20.0) < 1e-9);
+}
+
+void LogTest::consumptionCountsDeliveries()
+{
+  // 80 cm, then 2000 l delivered at 95 EUR/100 l, then 90 cm measured as 110 cm of air from the top.
+  const std::int64_t now = Local(2026, 12, 22);
+  TankLog log = MemoryLog(
+      {Reading(Local(2026, 12, 1), 80), Reading(Local(2026, 12, 11), 110, true), Reading(Local(2026, 12, 21), 88)},
+      {Delivery(Local(2026, 12, 5), 2000, 95.0)}, 1000.0);
+  log.tank.energyKwhPerLitre = HeatingOilKwhPerLitre;
+  const DerivedLog derived = DeriveLog(log, DeriveOptions{.now = now, .energyKwhPerLitre = std::nullopt});
+  QCOMPARE(derived.readings[1].fillHeightCm, 90.0);
+  const double used = Litres(80) + 2000.0 - Litres(90);
+  QCOMPARE(derived.readings[1].consumption.value(), used);
+  QCOMPARE(derived.readings[1].cost.value(), used * 0.95);
+  // Since the delivery: only the two readings after it.
+  QVERIFY(derived.sinceLastDelivery.known);
+  QCOMPARE(derived.sinceLastDelivery.from, Local(2026, 12, 11));
+  QCOMPARE(derived.sinceLastDelivery.litres, Litres(90) - Litres(88));
+  QCOMPARE(derived.sinceLastDelivery.energyKwh.value(), (Litres(90) - Litres(88)) * 10.0);
+  QCOMPARE(derived.last30Days.litres, used + Litres(90) - Litres(88));
+  QCOMPARE(derived.forecast.readingsUsed, 2);
+  QCOMPARE(derived.forecast.kind, ForecastKind::Reaches);
+  QCOMPARE(derived.reserveLitres, 1000.0);
+  // A delivery at the very time of a reading counts before it.
+  TankLog sameTime = MemoryLog({Reading(Local(2026, 12, 1), 50), Reading(Local(2026, 12, 5), 90)},
+                               {Delivery(Local(2026, 12, 5), 3000)});
+  const DerivedLog afterDelivery = DeriveLog(sameTime, DeriveOptions{.now = now, .energyKwhPerLitre = std::nullopt});
+  QCOMPARE(afterDelivery.readings[1].consumption.value(), Litres(50) + 3000.0 - Litres(90));
+  QCOMPARE(afterDelivery.forecast.kind, ForecastKind::TooFewReadings);
+}
+
+void LogTest::forecastWithoutDate_data()
+{
+  QTest::addColumn<std::vector<double>>("heights"); // one a day from 1 Dec on
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("sentence");
+  QTest::newRow("one reading") << std::vector<double>{80} << int(ForecastKind::TooFewReadings)
+                               << "Keine Prognose: seit der letzten Lieferung gibt es weniger als zwei Peilungen.";
+  QTest::newRow("rising") << std::vector<double>{70, 71, 72} << int(ForecastKind::NotFalling)
+                          << "Keine Prognose: der Inhalt sinkt seit der letzten Lieferung nicht.";
+  QTest::newRow("level") << std::vector<double>{70, 70} << int(ForecastKind::NotFalling)
+                         << "Keine Prognose: der Inhalt sinkt seit der letzten Lieferung nicht.";
+  QTest::newRow("below reserve") << std::vector<double>{30, 25, 20} << int(ForecastKind::ReserveReached)
+                                 << "Der Vorrat ist bis auf die Reserve von 1963 l verbraucht (412 l am Tag).";
+  QTest::newRow("a drop in years") << std::vector<double>{150, 150, 149.999} << int(ForecastKind::BeyondTenYears)
+                                   << "Der Vorrat reicht noch mehr als zehn Jahre (0,05 l am Tag).";
+}
+
+void LogTest::forecastWithoutDate()
+{
+  QFETCH(std::vector<double>, heights);
+  QFETCH(int, kind);
+  QFETCH(QString, sentence);
+  std::vector<ReadingInput> readings;
+  for (std::size_t i = 0; i < heights.size(); ++i)
+    readings.push_back(Reading(Local(2026, 12, 1 + static_cast<int>(i)), heights[i]));
+  const DerivedLog derived =
+      DeriveLog(MemoryLog(readings), DeriveOptions{.now = Local(2026, 12, 22), .energyKwhPerLitre = std::nullopt});
+  QCOMPARE(int(derived.forecast.kind), kind);
+  QCOMPARE(QString::fromStdString(ForecastSentence(derived.forecast)), sentence);
+}
+
+void LogTest::dishedEndsAsTheCalculation()
+{
+  std::unique_ptr<Tankbuch> book = Opened(NewPath());
+  QVERIFY(book);
+  const TankShape kloepper{.diameter = 1.6, .length = 3.75, .ends = KloepperEnds};
+  const BookReply made = SaveTankCommand(*book, TankInput{.name = "Klöpper",
+                                                          .shape = kloepper,
+                                                          .reserveLitres = std::nullopt,
+                                                          .energyKwhPerLitre = std::nullopt});
+  QVERIFY2(made.ok, made.error.c_str());
+  QVERIFY2(made.text.find("Klöpperböden DIN 28011, voll 7104 l, Reserve 710 l") != std::string::npos,
+           made.text.c_str());
+  const std::int64_t now = Local(2026, 12, 22);
+  const BookReply added = AddReadingCommand(*book, "Klöpper", Reading(Local(2026, 12, 1), 80), now);
+  QVERIFY2(added.ok, added.error.c_str());
+  QVERIFY(AddReadingCommand(*book, "", Reading(Local(2026, 12, 11), 100, true), now).ok);
+  const Fetched<LoadedLog> loaded = LoadDerived(*book, "Klöpper", now);
+  QVERIFY(loaded);
+  const DerivedLog& derived = loaded.value->derived;
+  QCOMPARE(derived.readings[0].litres.value(), TankContent(80, kloepper).litres);
+  QCOMPARE(derived.readings[0].percent.value(), TankContent(80, kloepper).percent);
+  QCOMPARE(derived.readings[1].fillHeightCm, 60.0);
+  QCOMPARE(derived.readings[1].consumption.value(),
+           TankContent(80, kloepper).litres - TankContent(60, kloepper).litres);
+  QCOMPARE(derived.fullLitres.value(), TankContent(160, kloepper).litres);
+}
+
+void LogTest::plotThinsButKeepsLowsAndJumps()
+{
+  // A year of hourly readings, filled up at its middle: the low just before
+  // and the high just after must both be drawn.
+  const std::int64_t start = Local(2025, 1, 1);
+  std::vector<ReadingInput> readings;
+  for (int i = 0; i < 8760; ++i)
+    readings.push_back(Reading(start + std::int64_t{i} * 3600, 180.0 - 150.0 * (i % 4380) / 4380.0));
+  const TankLog log = MemoryLog(readings, {Delivery(start + 4380 * 3600 - 60, 15000)});
+  const DerivedLog derived =
+      DeriveLog(log, DeriveOptions{.now = start + 8760 * 3600, .energyKwhPerLitre = std::nullopt});
+  const std::vector<PlotPoint> points = PlotPoints(log, derived, 400);
+  QVERIFY2(points.size() >= 400 && points.size() <= 802, qPrintable(QString::number(points.size())));
+  QVERIFY(std::is_sorted(points.begin(), points.end(),
+                         [](const PlotPoint& a, const PlotPoint& b) { return a.timeUtc < b.timeUtc; }));
+  const auto drawn = [&](int hour) {
+    return std::any_of(points.begin(), points.end(), [&](const PlotPoint& p) {
+      return p.timeUtc == start + std::int64_t{hour} * 3600 && p.litres == derived.readings[hour].litres.value();
+    });
+  };
+  QVERIFY(drawn(0) && drawn(4379) && drawn(4380) && drawn(8759));
+  const TankLog few = MemoryLog({Reading(start, 80), Reading(start + 3600, 79), Reading(start + 7200, 78)});
+  QCOMPARE(PlotPoints(few, DeriveLog(few, DeriveOptions{.now = start, .energyKwhPerLitre = std::nullopt}), 400).size(),
+           std::size_t{3});
+}
+
+void LogTest::entriesKeptInTimeOrder()
+{
+  std::unique_ptr<Tankbuch> book = Opened(NewPath());
+  QVERIFY(book);
+  const std::int64_t tank = book->SaveTank(Tank("Keller")).id;
+  const std::int64_t now = Local(2026, 12, 22);
+  for (const int day : {11, 1, 21, 5})
+    QVERIFY(book->AddReading(tank, Reading(Local(2026, 12, day), 100 - day), now).saved);
+  QVERIFY(book->AddDelivery(tank, Delivery(Local(2026, 12, 8), 500), now).saved);
+  QVERIFY(book->AddDelivery(tank, Delivery(Local(2026, 12, 3), 400), now).saved);
+  const Fetched<TankLog> log = book->Load(tank);
+  QVERIFY(log);
+  std::vector<double> heights;
+  for (const ReadingEntry& entry : log.value->readings)
+    heights.push_back(entry.reading.heightCm);
+  QCOMPARE(heights, (std::vector<double>{99, 95, 89, 79}));
+  QCOMPARE(log.value->deliveries.front().delivery.litres, 400.0);
+  const std::vector<LogLine> lines = LinesInTimeOrder(*log.value);
+  QCOMPARE(lines.size(), std::size_t{6});
+  QVERIFY(!lines[0].isDelivery && lines[1].isDelivery && !lines[2].isDelivery && lines[3].isDelivery);
+}
+
+void LogTest::refusedEntries_data()
+{
+  const std::int64_t now = Local(2026, 12, 22);
+  QTest::addColumn<bool>("delivery");
+  QTest::addColumn<double>("value");
+  QTest::addColumn<bool>("fromTop");
+  QTest::addColumn<qint64>("time");
+  QTest::addColumn<QString>("message"); // empty: accepted
+  QTest::newRow("full") << false << 200.0 << false << qint64(now) << "";
+  QTest::newRow("empty") << false << 0.0 << false << qint64(now) << "";
+  QTest::newRow("above D") << false << 200.5 << false << qint64(now)
+                           << "Die Höhe 200,5 cm liegt nicht zwischen 0 cm und dem Durchmesser (200 cm).";
+  QTest::newRow("negative") << false << -1.0 << false << qint64(now)
+                            << "Die Höhe -1 cm liegt nicht zwischen 0 cm und dem Durchmesser (200 cm).";
+  QTest::newRow("not a number") << false << std::nan("") << false << qint64(now)
+                                << "Die Höhe liegt nicht zwischen 0 cm und dem Durchmesser (200 cm).";
+  QTest::newRow("air gap above D") << false << 201.0 << true << qint64(now)
+                                   << "Die Höhe 201 cm liegt nicht zwischen 0 cm und dem Durchmesser (200 cm).";
+  QTest::newRow("a minute ahead") << false << 80.0 << false << qint64(now + 60) << "";
+  QTest::newRow("61 s ahead") << false << 80.0 << false << qint64(now + 61)
+                              << "Die Zeit 22.12.2026 08:01 liegt mehr als eine Minute in der Zukunft.";
+  QTest::newRow("delivery") << true << 1500.0 << false << qint64(now) << "";
+  QTest::newRow("nothing delivered") << true << 0.0 << false << qint64(now)
+                                     << "Die gelieferte Menge muss größer als 0 l sein.";
+  QTest::newRow("more than the tank") << true << 20000.0 << false << qint64(now)
+                                      << "Die Lieferung von 20000 l ist mehr, als der ganze Tank fasst (19635 l).";
+  QTest::newRow("delivery ahead") << true << 100.0 << false << qint64(now + 3600)
+                                  << "Die Zeit 22.12.2026 09:00 liegt mehr als eine Minute in der Zukunft.";
+}
+
+void LogTest::refusedEntries()
+{
+  QFETCH(bool, delivery);
+  QFETCH(double, value);
+  QFETCH(bool, fromTop);
+  QFETCH(qint64, time);
+  QFETCH(QString, message);
+  std::unique_ptr<Tankbuch> book = Opened(NewPath());
+  QVERIFY(book);
+  const std::int64_t tank = book->SaveTank(Tank("Keller")).id;
+  const Saved saved = delivery ? book->AddDelivery(tank, Delivery(time, value), Local(2026, 12, 22))
+                               : book->AddReading(tank, Reading(time, value, fromTop), Local(2026, 12, 22));
+  QCOMPARE(QString::fromStdString(saved.error), message);
+  QCOMPARE(saved.saved, message.isEmpty());
+  const Fetched<TankLog> log = book->Load(tank);
+  QCOMPARE(log.value->readings.size() + log.value->deliveries.size(), std::size_t{message.isEmpty() ? 1u : 0u});
+}
+
+void LogTest::entryTimes_data()
+{
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<qint64>("utc"); // -1: not a time
+  // Berlin is UTC+1 in winter, UTC+2 in summer.
+  QTest::newRow("ISO local") << "2026-12-22T07:30" << qint64(1797921000);
+  QTest::newRow("ISO with blank and seconds") << "2026-12-22 07:30:15" << qint64(1797921015);
+  QTest::newRow("summer") << "2026-07-01T12:00" << qint64(1782900000);
+  QTest::newRow("UTC") << "2026-12-22T06:30:00Z" << qint64(1797921000);
+  QTest::newRow("offset") << "2026-12-22T08:30:00+02:00" << qint64(1797921000);
+  QTest::newRow("German") << "22.12.2026 07:30" << qint64(1797921000);
+  QTest::newRow("day only") << "22.12.2026" << qint64(1797894000);
+  QTest::newRow("29 Feb of a leap year") << "2028-02-29" << qint64(1835391600);
+  QTest::newRow("29 Feb otherwise") << "2027-02-29" << qint64(-1);
+  QTest::newRow("hour 24") << "2026-12-22T24:00" << qint64(-1);
+  QTest::newRow("one-digit day") << "2.12.2026" << qint64(-1);
+  QTest::newRow("text after") << "2026-12-22T07:30 morgen" << qint64(-1);
+  QTest::newRow("empty") << "" << qint64(-1);
+}
+
+void LogTest::entryTimes()
+{
+  QFETCH(QString, text);
+  QFETCH(qint64, utc);
+  const std::optional<std::int64_t> time = ParseEntryTime(text.toStdString());
+  QCOMPARE(time.value_or(-1), utc);
+  if (time && text.contains(QLatin1Char('T')) && !text.contains(QLatin1Char('Z')) && !text.contains(QLatin1Char('+')))
+    QCOMPARE(ParseEntryTime(LocalIsoText(*time)), time); // the CSV's form reads back
+}
+
+void LogTest::changeAndDelete()
+{
+  std::unique_ptr<Tankbuch> book = Opened(NewPath());
+  QVERIFY(book);
+  const std::int64_t now = Local(2026, 12, 22);
+  const std::int64_t tank = book->SaveTank(Tank("Keller")).id;
+  const Saved reading = book->AddReading(tank, Reading(Local(2026, 12, 1), 80), now);
+  const Saved delivery = book->AddDelivery(tank, Delivery(Local(2026, 12, 2), 800, 99.5), now);
+  QVERIFY(book->ChangeReading(reading.id, Reading(Local(2026, 12, 3), 70), now).saved);
+  QCOMPARE(book->ChangeReading(reading.id, Reading(Local(2026, 12, 3), 700), now).error,
+           std::string("Die Höhe 700 cm liegt nicht zwischen 0 cm und dem Durchmesser (200 cm)."));
+  QVERIFY(book->ChangeDelivery(delivery.id, Delivery(Local(2026, 12, 2), 900), now).saved);
+  TankLog log = *book->Load(tank).value;
+  QCOMPARE(log.readings.at(0).reading.heightCm, 70.0);
+  QCOMPARE(log.deliveries.at(0).delivery.litres, 900.0);
+  QVERIFY(!log.deliveries.at(0).delivery.pricePer100Litres);
+  QVERIFY(book->DeleteReading(reading.id).saved);
+  QCOMPARE(book->DeleteReading(reading.id).error, std::string("Diese Peilung gibt es im Tankbuch nicht mehr."));
+  QVERIFY(book->DeleteDelivery(delivery.id).saved);
+  log = *book->Load(tank).value;
+  QVERIFY(log.readings.empty() && log.deliveries.empty());
+  // Changing the tank keeps it the default, and its entries with it.
+  QVERIFY(book->SaveTank(Tank("Garten")).saved);
+  QVERIFY(book->SaveTank(TankInput{.name = "Keller",
+                                   .shape = TankShape{.diameter = 1.6, .length = 3.75, .ends = FlatEnds},
+                                   .reserveLitres = 500.0,
+                                   .energyKwhPerLitre = std::nullopt})
+              .saved);
+  const Fetched<TankRecord> first = book->FindTank("");
+  QCOMPARE(first.value->name, std::string("Keller"));
+  QCOMPARE(first.value->shape.diameter, 1.6);
+  QCOMPARE(first.value->reserveLitres.value(), 500.0);
+  QCOMPARE(book->Tanks().value->size(), std::size_t{2});
+  QCOMPARE(book->FindTank("Dach").error, std::string("Im Tankbuch gibt es keinen Tank „Dach“."));
+  QCOMPARE(book->SaveTank(Tank("")).error, std::string("Der Tank braucht einen Namen."));
+}
+
+void LogTest::csvExportImportsBack()
+{
+  std::unique_ptr<Tankbuch> book = Opened(NewPath());
+  QVERIFY(book);
+  const std::int64_t now = Local(2026, 12, 22);
+  const std::int64_t tank = book->SaveTank(Tank("Keller")).id;
+  ReadingInput noted = Reading(Local(2026, 12, 1, 7, 45), 80.25);
+  noted.note = "nach dem \"Sturm\"; trüb";
+  QVERIFY(book->AddReading(tank, noted, now).saved);
+  QVERIFY(book->AddReading(tank, Reading(Local(2026, 6, 11), 126, true), now).saved);
+  QVERIFY(book->AddDelivery(tank, Delivery(Local(2026, 12, 5), 1234.5, 98.76), now).saved);
+  const Fetched<LoadedLog> loaded = LoadDerived(*book, "", now);
+  const std::string exportPath = folder_.path().toStdString() + "/export.csv";
+  QVERIFY(ExportLogCsv(exportPath, *loaded.value).written);
+  const QByteArray csv = FileBytes(QString::fromStdString(exportPath));
+  QVERIFY(csv.startsWith(LogCsvHeading));
+  QVERIFY2(csv.contains("Peilung;2026-06-11T08:00:00+02:00;126;ja;;;;"), csv.constData());
+
+  // Scripts read the same entries as JSON, the note with its quotes and umlaut intact.
+  const QJsonObject json =
+      QJsonDocument::fromJson(QByteArray::fromStdString(LogAsJson(loaded.value->log, loaded.value->derived))).object();
+  const QJsonArray entries = json["eintraege"].toArray();
+  QCOMPARE(entries.size(), 3);
+  QCOMPARE(entries[0].toObject()["von_oben"].toBool(), true);
+  QCOMPARE(entries[0].toObject()["fuellhoehe_cm"].toDouble(), 74.0);
+  QCOMPARE(entries[1].toObject()["notiz"].toString().toStdString(), noted.note);
+  QCOMPARE(entries[1].toObject()["liter"].toDouble(), Litres(80.25));
+  QCOMPARE(entries[2].toObject()["preis_eur_pro_100l"].toDouble(), 98.76);
+  QCOMPARE(json["tank"].toObject()["voll_l"].toDouble(), 19634.9540849362);
+
+  const std::int64_t other = book->SaveTank(Tank("Garten")).id;
+  const TankLog empty = *book->Load(other).value;
+  const ImportPlan plan = PlanCsvImport(csv.toStdString(), empty, now);
+  QVERIFY(plan.refused.empty());
+  QCOMPARE(plan.readings.size(), std::size_t{2});
+  QCOMPARE(plan.deliveries.size(), std::size_t{1});
+  QVERIFY(book->AddEntries(other, plan.readings, plan.deliveries, now).saved);
+  const TankLog copy = *book->Load(other).value;
+  for (std::size_t i = 0; i < 2; ++i)
+    QCOMPARE(copy.readings[i].reading, loaded.value->log.readings[i].reading);
+  QCOMPARE(copy.deliveries[0].delivery, loaded.value->log.deliveries[0].delivery);
+  // The same file again adds nothing.
+  const ImportPlan again = PlanCsvImport(csv.toStdString(), copy, now);
+  QCOMPARE(again.alreadyThere, 3);
+  QCOMPARE(ImportSummary(again), std::string("Nichts wird eingetragen. 3 Zeilen stehen schon im Tankbuch.\n"));
+}
+
+void LogTest::csvImportRefusesWithLineNumbers()
+{
+  const std::int64_t now = Local(2026, 12, 22);
+  const TankLog log = MemoryLog({});
+  const std::string csv = "Art;Zeit;Höhe [cm]\r\n"
+                          "Peilung;2026-12-01T08:00;80,5\r\n"
+                          "\r\n"
+                          "Peilung;2026-12-02;250\n"
+                          "Lieferung;gestern;;;1000\n"
+                          "Lieferung;02.12.2026 10:00;;;1000.5;99,9;\"Händler; bar\"\n"
+                          "Peilung;2026-12-03;70;vielleicht\n"
+                          "Messung;2026-12-03;70\n"
+                          "Peilung;2027-12-03;70\n"
+                          "Peilung;\"2026-12-03;70\n";
+  const ImportPlan plan = PlanCsvImport(csv, log, now);
+  QCOMPARE(plan.readings.size(), std::size_t{1});
+  QCOMPARE(plan.readings[0].heightCm, 80.5);
+  QCOMPARE(plan.deliveries.size(), std::size_t{1});
+  QCOMPARE(plan.deliveries[0].note, std::string("Händler; bar"));
+  QCOMPARE(plan.deliveries[0].litres, 1000.5);
+  QCOMPARE(ImportSummary(plan),
+           std::string("1 Peilung und 1 Lieferung werden eingetragen. 6 Zeilen werden abgelehnt:\n"
+                       "Zeile 4: Die Höhe 250 cm liegt nicht zwischen 0 cm und dem Durchmesser (200 cm).\n"
+                       "Zeile 5: „gestern“ ist keine Zeit (etwa 2026-12-22T07:30 oder 22.12.2026 07:30).\n"
+                       "Zeile 7: „vielleicht“ in der Spalte „von oben“ ist weder ja noch nein.\n"
+                       "Zeile 8: „Messung“ ist weder Peilung noch Lieferung.\n"
+                       "Zeile 9: Die Zeit 03.12.2027 00:00 liegt mehr als eine Minute in der Zukunft.\n"
+                       "Zeile 10: Ein Anführungszeichen wird nicht geschlossen.\n"));
+}
+
+void LogTest::defaultPathAndFolder()
+{
+  const QByteArray saved = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", "relative/ignored");
+  QCOMPARE(DefaultTankbuchPath(), qgetenv("HOME").toStdString() + "/.local/share/pegulon/tankbuch.sqlite");
+  const std::string data = folder_.path().toStdString() + "/data";
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data));
+  QCOMPARE(DefaultTankbuchPath(), data + "/pegulon/tankbuch.sqlite");
+  QVERIFY(Opened(DefaultTankbuchPath()));
+  struct stat status {};
+  QCOMPARE(stat((data + "/pegulon").c_str(), &status), 0);
+  QCOMPARE(status.st_mode & 0777, 0700u);
+  qputenv("XDG_DATA_HOME", saved);
+  // A folder where the file should be is no Tankbuch and stays as it is.
+  const std::string path = NewPath();
+  QVERIFY(QDir().mkpath(QString::fromStdString(path)));
+  const OpenOutcome opened = Tankbuch::Open(path);
+  QVERIFY(!opened.book);
+  QCOMPARE(opened.error, "„" + path + "“ ist keine gewöhnliche Datei und kann kein Tankbuch sein.");
+}
+
+void LogTest::olderFileMigratedNewerLeftAlone()
+{
+  // A file as the first version wrote it: no energy column yet.
+  const std::string path = NewPath();
+  QVERIFY(MakeFolderFor(path).empty());
+  sqlite3* db = nullptr;
+  QCOMPARE(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const std::string first =
+      "CREATE TABLE tanks (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, diameter_m REAL NOT NULL,"
+      " length_m REAL NOT NULL, ends TEXT NOT NULL, reserve_l REAL);"
+      "CREATE TABLE readings (id INTEGER PRIMARY KEY, tank_id INTEGER NOT NULL REFERENCES tanks(id),"
+      " time_utc INTEGER NOT NULL, height_cm REAL NOT NULL, from_top INTEGER NOT NULL DEFAULT 0,"
+      " note TEXT NOT NULL DEFAULT '');"
+      "CREATE INDEX readings_in_time ON readings(tank_id, time_utc);"
+      "CREATE TABLE deliveries (id INTEGER PRIMARY KEY, tank_id INTEGER NOT NULL REFERENCES tanks(id),"
+      " time_utc INTEGER NOT NULL, litres REAL NOT NULL, price_per_100_l REAL, note TEXT NOT NULL DEFAULT '');"
+      "CREATE INDEX deliveries_in_time ON deliveries(tank_id, time_utc);"
+      "INSERT INTO tanks VALUES (1, 'Alt', 2, 6.25, 'flach', NULL);"
+      "INSERT INTO readings VALUES (1, 1, 1796112000, 80, 0, 'alt');"
+      "PRAGMA user_version = 1; PRAGMA application_id = " +
+      std::to_string(TankbuchApplicationId);
+  QCOMPARE(sqlite3_exec(db, first.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  {
+    std::unique_ptr<Tankbuch> book = Opened(path);
+    QVERIFY(book);
+    const Fetched<TankLog> log = book->Load(book->FindTank("").value->id);
+    QVERIFY(log);
+    QCOMPARE(log.value->readings.at(0).reading.note, std::string("alt"));
+    QVERIFY(book->SaveTank(Tank("Alt", std::nullopt, 9.8)).saved);
+    QCOMPARE(book->FindTank("Alt").value->energyKwhPerLitre.value(), 9.8);
+  }
+  // A file from a newer version is not touched.
+  QCOMPARE(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  QCOMPARE(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  const QByteArray before = FileBytes(QString::fromStdString(path));
+  const OpenOutcome newer = Tankbuch::Open(path);
+  QVERIFY(!newer.book);
+  QVERIFY2(newer.error.find("neueren Pegulon-Version") != std::string::npos, newer.error.c_str());
+  QCOMPARE(FileBytes(QString::fromStdString(path)), before);
+}
+
+void LogTest::unusableFileSetAside_data()
+{
+  QTest::addColumn<QByteArray>("sql"); // empty: garbage bytes instead of a database; "page": one page damaged
+  QTest::addColumn<QString>("label");
+  QTest::addColumn<bool>("headerOnly"); // as a sensor's call opens it
+  QTest::newRow("garbage") << QByteArray() << "beschaedigt" << false;
+  QTest::newRow("garbage, header only") << QByteArray() << "beschaedigt" << true;
+  QTest::newRow("one damaged page") << QByteArray("page") << "beschaedigt" << false;
+  QTest::newRow("foreign database") << QByteArray(
+                                           "CREATE TABLE rezepte (name TEXT); INSERT INTO rezepte VALUES ('Kuchen');")
+                                    << "fremd" << true;
+  QTest::newRow("Tankbuch without its tables")
+      << QByteArray("PRAGMA user_version = 2; CREATE TABLE tanks (id); PRAGMA application_id = ") +
+             QByteArray::number(TankbuchApplicationId)
+      << "beschaedigt" << false;
+}
+
+void LogTest::unusableFileSetAside()
+{
+  QFETCH(QByteArray, sql);
+  QFETCH(QString, label);
+  QFETCH(bool, headerOnly);
+  const std::string path = NewPath();
+  {
+    std::unique_ptr<Tankbuch> book = Opened(path);
+    QVERIFY(book);
+    QVERIFY(book->SaveTank(Tank("Keller")).saved);
+  }
+  if (sql.isEmpty()) {
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(5000, '\x5A'));
+  } else if (sql == "page") {
+    // The header intact, the third page (a table's first) overwritten.
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.size() >= 3 * 4096);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(2 * 4096));
+    file.write(QByteArray(4096, '\x5A'));
+  } else {
+    QVERIFY(QFile::remove(QString::fromStdString(path)));
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const QByteArray original = FileBytes(QString::fromStdString(path));
+  OpenOutcome opened = Tankbuch::Open(path, headerOnly ? Tankbuch::Check::Header : Tankbuch::Check::EveryPage);
+  QVERIFY2(opened.book, opened.error.c_str());
+  QVERIFY(QString::fromStdString(opened.setAsidePath).startsWith(QString::fromStdString(path) + "." + label + "-"));
+  QCOMPARE(FileBytes(QString::fromStdString(opened.setAsidePath)), original);
+  QCOMPARE(opened.notice.rfind("Die Datei „" + path + "“ ", 0), std::size_t{0});
+  QVERIFY(opened.notice.find("beiseitegelegt; ein neues Tankbuch ist angelegt.") != std::string::npos);
+  // The new log works, and opening it again puts nothing aside.
+  QVERIFY(opened.book->SaveTank(Tank("Neu")).saved);
+  opened.book.reset();
+  const OpenOutcome again = Tankbuch::Open(path);
+  QVERIFY(again.book && again.notice.empty());
+  QCOMPARE(again.book->FindTank("").value->name, std::string("Neu"));
+}
+
+void LogTest::readOnlyFile()
+{
+  // Root writes through file permissions, so as root the file lies on a
+  // file system mounted read-only.
+  const std::string folder = folder_.path().toStdString() + "/readonly";
+  QVERIFY(QDir().mkpath(QString::fromStdString(folder)));
+  const bool root = geteuid() == 0;
+  if (root && mount("tankbuch", folder.c_str(), "tmpfs", 0, "size=4m") != 0)
+    QSKIP("running as root, but no tmpfs can be mounted to make a read-only file");
+  const LeaveFolder leave{.folder = folder, .unmount = root};
+  const std::string path = folder + "/tankbuch.sqlite";
+  {
+    std::unique_ptr<Tankbuch> book = Opened(path);
+    QVERIFY(book);
+    const std::int64_t tank = book->SaveTank(Tank("Keller")).id;
+    QVERIFY(book->AddReading(tank, Reading(Local(2026, 12, 1), 80), Local(2026, 12, 22)).saved);
+  }
+  if (root)
+    QCOMPARE(mount("tankbuch", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=4m"), 0);
+  else
+    QCOMPARE(chmod(path.c_str(), 0444) == 0 && chmod(folder.c_str(), 0555) == 0, true);
+  const QByteArray before = FileBytes(QString::fromStdString(path));
+  {
+    OpenOutcome opened = Tankbuch::Open(path);
+    if (opened.book) {
+      QVERIFY(opened.book->ReadOnly());
+      const Fetched<TankLog> log = opened.book->Load(opened.book->FindTank("").value->id);
+      QCOMPARE(log.value->readings.size(), std::size_t{1});
+      const Saved saved =
+          opened.book->AddReading(log.value->tank.id, Reading(Local(2026, 12, 2), 79), Local(2026, 12, 22));
+      QVERIFY(!saved.saved);
+      QCOMPARE(saved.error, "Das Tankbuch „" + path + "“ ist schreibgeschützt. Nichts wurde geändert.");
+    } else {
+      QFAIL(opened.error.c_str());
+    }
+    QVERIFY(opened.setAsidePath.empty());
+  }
+  QCOMPARE(FileBytes(QString::fromStdString(path)), before);
+}
+
+void LogTest::fullDisk()
+{
+  // A small tmpfs when root may mount one, else a limit on the file size.
+  const std::string folder = folder_.path().toStdString() + "/full";
+  QVERIFY(QDir().mkpath(QString::fromStdString(folder)));
+  const bool mounted = geteuid() == 0 && mount("tankbuch", folder.c_str(), "tmpfs", 0, "size=192k") == 0;
+  const LeaveFolder leave{.folder = folder, .unmount = mounted};
+  const std::string path = folder + "/tankbuch.sqlite";
+  QStringList arguments = {QString::fromStdString(path), QStringLiteral("100000"), QStringLiteral("--fill")};
+  if (!mounted)
+    arguments << QStringLiteral("--file-limit") << QStringLiteral("196608");
+  QProcess writer;
+  writer.start(Writer(), arguments);
+  QVERIFY(writer.waitForFinished(60000));
+  const QString output = QString::fromUtf8(writer.readAllStandardOutput());
+  const QString errors = QString::fromUtf8(writer.readAllStandardError());
+  QCOMPARE(writer.exitCode(), 0);
+  QVERIFY2(errors.contains(QStringLiteral("kein Platz mehr auf dem Gerät. Nichts wurde geändert.")),
+           qPrintable(errors));
+  const qsizetype saved = output.count(QStringLiteral("saved "));
+  QVERIFY(saved > 10);
+  {
+    // Reading needs no space; every reading reported as saved is there.
+    std::unique_ptr<Tankbuch> book = Opened(path);
+    QVERIFY(book);
+    const Fetched<TankLog> log = book->Load(book->FindTank("").value->id);
+    QVERIFY2(log, log.error.c_str());
+    QCOMPARE(qsizetype(log.value->readings.size()), saved);
+  }
+}
+
+void LogTest::writersLoseNothing_data()
+{
+  QTest::addColumn<int>("writers");  // every second one opens the file anew for each reading
+  QTest::addColumn<int>("readings"); // each
+  QTest::newRow("two, 1000 readings each") << 2 << 1000;
+  // All of them find no file and make it at once.
+  QTest::newRow("eight on a new file") << 8 << 40;
+}
+
+void LogTest::writersLoseNothing()
+{
+  QFETCH(int, writers);
+  QFETCH(int, readings);
+  const std::string path = NewPath();
+  std::vector<std::unique_ptr<QProcess>> processes;
+  for (int i = 0; i < writers; ++i) {
+    processes.push_back(std::make_unique<QProcess>());
+    QStringList arguments = {QString::fromStdString(path), QString::number(readings)};
+    if (i % 2 == 1)
+      arguments << QStringLiteral("--reopen");
+    processes.back()->start(Writer(), arguments);
+  }
+  for (const auto& writer : processes) {
+    QVERIFY(writer->waitForFinished(120000));
+    QCOMPARE(QString::fromUtf8(writer->readAllStandardError()), QString());
+    QCOMPARE(writer->exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(writer->readAllStandardOutput()).count(QStringLiteral("saved ")), readings);
+  }
+  std::unique_ptr<Tankbuch> book = Opened(path);
+  QVERIFY(book);
+  QCOMPARE(book->Tanks().value->size(), std::size_t{1});
+  QCOMPARE(book->Load(book->FindTank("").value->id).value->readings.size(), std::size_t(writers * readings));
+  QVERIFY(QDir(QFileInfo(QString::fromStdString(path)).path()).entryList({QStringLiteral("*.fremd-*")}).isEmpty());
+}
+
+void LogTest::readerSeesWriter()
+{
+  const std::string path = NewPath();
+  std::unique_ptr<Tankbuch> window = Opened(path);
+  QVERIFY(window);
+  const std::int64_t tank = window->SaveTank(Tank("Tank")).id;
+  QProcess cron;
+  cron.start(Writer(), {QString::fromStdString(path), QStringLiteral("300"), QStringLiteral("--reopen")});
+  QVERIFY(cron.waitForStarted());
+  std::size_t seen = 0;
+  int added = 0;
+  while (cron.state() != QProcess::NotRunning) {
+    const Fetched<TankLog> log = window->Load(tank);
+    QVERIFY2(log, log.error.c_str());
+    QVERIFY(log.value->readings.size() >= seen);
+    seen = log.value->readings.size();
+    if (added < 20) {
+      const Saved saved = window->AddReading(tank, Reading(NowUtc() - 500000 + added, 120), NowUtc());
+      QVERIFY2(saved.saved, saved.error.c_str());
+      ++added;
+    }
+    cron.waitForFinished(5);
+  }
+  QCOMPARE(QString::fromUtf8(cron.readAllStandardError()), QString());
+  QCOMPARE(cron.exitCode(), 0);
+  QCOMPARE(window->Load(tank).value->readings.size(), std::size_t(300 + added));
+  // And the other side sees the window's readings.
+  QProcess reader;
+  reader.start(Writer(), {QString::fromStdString(path), QStringLiteral("0")});
+  QVERIFY(reader.waitForFinished(30000));
+  QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()), QStringLiteral("seen %1\n").arg(300 + added));
+}
+
+void LogTest::killedWriterKeepsCommitted()
+{
+  const std::string path = NewPath();
+  QProcess writer;
+  writer.start(Writer(), {QString::fromStdString(path), QStringLiteral("1000000")});
+  QVERIFY(writer.waitForStarted());
+  QByteArray output;
+  while (output.count("saved ") < 300 && writer.waitForReadyRead(30000))
+    output += writer.readAllStandardOutput();
+  QVERIFY(output.count("saved ") >= 300);
+  kill(static_cast<pid_t>(writer.processId()), SIGKILL); // most of its time it is inside a transaction
+  QVERIFY(writer.waitForFinished(30000));
+  output += writer.readAllStandardOutput();
+  const qsizetype reported = output.count("saved ");
+  OpenOutcome opened = Tankbuch::Open(path);
+  QVERIFY2(opened.book, opened.error.c_str());
+  QVERIFY(opened.notice.empty());
+  const std::size_t stored = opened.book->Load(opened.book->FindTank("").value->id).value->readings.size();
+  // Every reported reading is there; at most the one committed as it was killed is not reported yet.
+  QVERIFY2(qsizetype(stored) == reported || qsizetype(stored) == reported + 1,
+           qPrintable(QStringLiteral("%1 stored, %2 reported").arg(stored).arg(reported)));
+}
+
+int main(int argc, char* argv[])
+{
+  // Local time as a German user has it, and no way to the real user's data.
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  static QTemporaryDir home;
+  if (!home.isValid())
+    return 1;
+  qputenv("HOME", home.path().toLocal8Bit());
+  qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+  QCoreApplication application(argc, argv);
+  LogTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "log_test.moc"
