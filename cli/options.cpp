@@ -254,8 +254,8 @@ constexpr std::array options = {
         .help = "Trägt die Füllhöhe H in cm als Peilung ins Tankbuch ein, jetzt oder zur Zeit von --zeit, und gibt "
                 "den Inhalt aus; mit --von-oben und --versatz wie die Messung eines Sensors. Eine Füllhöhe unter 0 "
                 "oder über D und eine Zeit mehr als eine Minute in der Zukunft werden abgelehnt.",
-        .example = "*/30 * * * * pegulon --punkt --buch-peilung --von-oben --versatz 12 $(cat /run/tank/abstand)",
-        .exampleText = "ein Cronjob trägt alle 30 Minuten die Messung eines Ultraschallsensors ein",
+        .example = "pegulon --von-oben --versatz 12 --buch-peilung $(sensor)",
+        .exampleText = "in einem Cronjob: die Messung eines Ultraschallsensors 12 cm über der Innenseite als Peilung",
     },
     OptionSpec{
         .id = OptionId::Time,
