@@ -2,8 +2,9 @@
 // The command line: wall time of one content against /bin/true and a static
 // C program computing the same formula; a batch of 200 000 readings against
 // a plain C loop; a 3 001-row chart as CSV with Klöpper ends against flat
-// ends; a chart as text and as PDF; runs alternating, each ratio against its
-// baseline of the same run; and --liter against the window's start-up.
+// ends; a chart as text and as PDF; one reading added to the Tankbuch
+// against --liter; runs alternating, each ratio against its baseline of the
+// same run; and --liter against the window's start-up.
 
 #include "statistics.h"
 #include "window_launcher.h"
@@ -96,6 +97,8 @@ int main(int argc, char* argv[])
   const std::string pegulon = argv[2];
   const std::filesystem::path scratch = std::filesystem::temp_directory_path();
   const std::string pdf = (scratch / "cli_bench-chart.pdf").string();
+  const std::string book = (scratch / "cli_bench-tankbuch.sqlite").string();
+  std::filesystem::remove(book);
   const std::string readings = WriteReadings(scratch / "cli_bench-readings.txt");
   if (readings.empty()) {
     std::fprintf(stderr, "cli_bench: cannot write the readings\n");
@@ -126,7 +129,13 @@ int main(int argc, char* argv[])
       command("chart 3001 rows, CSV, Klöpper", with(chart3001, {"--csv", "--boden", "kloepper"})),
       command("chart 3001 rows, text", chart3001, 20.0),
       command("chart 3001 rows, PDF", with(chart3001, {"--pdf", pdf}), 300.0),
+      command("--buch-peilung 80", {pegulon, "--buch-datei", book, "--buch-peilung", "80"}),
   };
+  // The sensor's tank, made once; every run of --buch-peilung adds a reading to it.
+  if (RunOnce(command("--buch-tank", {pegulon, "--buch-datei", book, "--buch-tank", "Keller", "2", "6,25"})) < 0.0) {
+    std::fprintf(stderr, "cli_bench: cannot make the Tankbuch %s\n", book.c_str());
+    return 1;
+  }
   // One unmeasured run each fills the file cache.
   for (const Command& each : commands) {
     if (RunOnce(each) < 0.0) {
@@ -142,6 +151,8 @@ int main(int argc, char* argv[])
   }
   std::filesystem::remove(pdf);
   std::filesystem::remove(readings);
+  for (const char* suffix : {"", "-wal", "-shm"})
+    std::filesystem::remove(book + suffix);
   // The window, started as the desktop starts it, until it is mapped.
   double windowMilliseconds = 0.0;
   if (const auto config = pegulon::bench::UseFreshSettings("cli_bench")) {
@@ -175,6 +186,7 @@ int main(int argc, char* argv[])
   PrintRatio("--liter against the static C program", commands[3], commands[1], 0.0);
   PrintRatio("200 000 lines against the C loop", commands[5], commands[4], 3.0);
   PrintRatio("3001-row CSV, Klöpper against flat ends", commands[7], commands[6], 3.0);
+  PrintRatio("one reading into the Tankbuch against --liter", commands[10], commands[3], 2.0);
   if (windowMilliseconds > 0.0) {
     const double literTime = Median(commands[3].milliseconds);
     std::printf("  %-24s %10.2f   (--liter takes %.2fx of the window's start-up)\n", "window until mapped",

@@ -31,6 +31,28 @@ bool IsNumber(std::string_view text)
   return chart::ReadNumber(text, chart::Separator::Comma) || chart::ReadNumber(text, chart::Separator::Point);
 }
 
+Task TaskOf(OptionId id)
+{
+  switch (id) {
+  case OptionId::Height:
+    return Task::Height;
+  case OptionId::Chart:
+    return Task::Chart;
+  case OptionId::BookTank:
+    return Task::BookTank;
+  case OptionId::BookReading:
+    return Task::BookReading;
+  case OptionId::BookDelivery:
+    return Task::BookDelivery;
+  case OptionId::BookLog:
+    return Task::BookLog;
+  case OptionId::Forecast:
+    return Task::Forecast;
+  default:
+    return Task::Content;
+  }
+}
+
 unsigned MaskOf(Task task)
 {
   switch (task) {
@@ -40,6 +62,16 @@ unsigned MaskOf(Task task)
     return ForHeight;
   case Task::Chart:
     return ForChart;
+  case Task::BookTank:
+    return ForBookTank;
+  case Task::BookReading:
+    return ForBookReading;
+  case Task::BookDelivery:
+    return ForBookDelivery;
+  case Task::BookLog:
+    return ForBookLog;
+  case Task::Forecast:
+    return ForForecast;
   case Task::Help:
   case Task::Version:
     break;
@@ -142,12 +174,33 @@ private:
     case OptionId::Content:
     case OptionId::Height:
     case OptionId::Chart:
+    case OptionId::BookTank:
+    case OptionId::BookReading:
+    case OptionId::BookDelivery:
+    case OptionId::BookLog:
+    case OptionId::Forecast:
       if (task_)
         return UsageError{"nur eine der Optionen " + std::string(TaskNames) + " ist möglich"};
       task_ = &option;
-      request_.task = option.id == OptionId::Content  ? Task::Content
-                      : option.id == OptionId::Height ? Task::Height
-                                                      : Task::Chart;
+      request_.task = TaskOf(option.id);
+      break;
+    case OptionId::Reserve:
+      request_.reserve = value;
+      break;
+    case OptionId::Time:
+      request_.time = value;
+      break;
+    case OptionId::Note:
+      request_.note = value;
+      break;
+    case OptionId::Price:
+      request_.price = value;
+      break;
+    case OptionId::TankName:
+      request_.tankName = value;
+      break;
+    case OptionId::BookFile:
+      request_.bookFile = value;
       break;
     case OptionId::Ends:
       endsName_ = value;
@@ -214,24 +267,42 @@ private:
       wanted = maker ? 0 : 2;
       names = "Tankdurchmesser D und Tanklänge L";
       break;
+    case Task::BookTank:
+      wanted = 3;
+      names = "den Namen NAME, den Tankdurchmesser D und die Tanklänge L";
+      break;
+    case Task::BookReading:
+      wanted = 1;
+      names = "die Füllhöhe H";
+      break;
+    case Task::BookDelivery:
+      wanted = 1;
+      names = "die Menge LITER";
+      break;
+    case Task::BookLog:
+    case Task::Forecast:
+      break;
     case Task::Help:
     case Task::Version:
       break;
     }
     const std::vector<std::string>& values = request_.values;
-    if (request_.task != Task::Chart && values.size() == 1 && values[0] == "-") {
+    const bool batchable = request_.task == Task::Content || request_.task == Task::Height;
+    if (batchable && values.size() == 1 && values[0] == "-") {
       request_.batch = true;
       return std::nullopt;
     }
     if (values.size() < wanted) {
       std::string message = std::string(task_->name) + " braucht " + names;
-      if (request_.task != Task::Chart)
+      if (batchable)
         message += ", oder „-“ für eine Messung je Zeile der Standardeingabe";
       return UsageError{message};
     }
     if (values.size() > wanted) {
       if (maker && request_.task == Task::Chart)
         return UsageError{"--peiltabelle braucht mit --tabelle keine Werte, überzählig ist " + Quoted(values[0])};
+      if (wanted == 0)
+        return UsageError{std::string(task_->name) + " braucht keine Werte, überzählig ist " + Quoted(values[0])};
       return UsageError{"überzähliges Argument " + Quoted(values[wanted])};
     }
     return std::nullopt;
@@ -253,6 +324,8 @@ private:
                             " schließen einander aus"};
       }
     }
+    if (Seen(OptionId::Json) && Seen(OptionId::Csv))
+      return UsageError{"--json und --csv schließen einander aus"};
     if (Seen(OptionId::Decimals) && Seen(OptionId::Csv))
       return UsageError{"--stellen gilt nicht für --csv, die alle Stellen behält"};
     if (request_.batch && request_.makerChart == "-")
@@ -280,6 +353,8 @@ private:
 };
 
 } // namespace
+
+bool IsBookTask(Task task) { return (MaskOf(task) & ForBook) != 0 && MaskOf(task) != ForAll; }
 
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& arguments)
 {

@@ -14,7 +14,10 @@
 
 namespace pegulon::cli {
 
-enum class Task { Help, Version, Content, Height, Chart };
+enum class Task { Help, Version, Content, Height, Chart, BookTank, BookReading, BookDelivery, BookLog, Forecast };
+
+// The tasks that use the Tankbuch.
+bool IsBookTask(Task task);
 enum class ChartFormat { Text, Csv, Pdf };
 
 struct Request {
@@ -32,6 +35,13 @@ struct Request {
   ChartFormat format = ChartFormat::Text;
   std::string output = "-"; // the chart's file, "-" for standard output
   std::string decimals;     // --stellen, empty for the default
+  // The Tankbuch's tasks; empty for none or the default.
+  std::string bookFile; // --buch-datei
+  std::string tankName; // --tank
+  std::string reserve;  // --reserve
+  std::string time;     // --zeit
+  std::string note;     // --notiz
+  std::string price;    // --preis
 };
 
 struct UsageError {

@@ -4,6 +4,7 @@
 #include "chart/maker_chart.h"
 #include "cli/arguments.h"
 #include "cli/batch.h"
+#include "cli/book_tasks.h"
 #include "cli/help_text.h"
 #include "cli/read_text_file.h"
 #include "cli/readings.h"
@@ -189,6 +190,15 @@ int RunCommandLine(int argc, char* argv[], const PdfWriter& writePdf)
     return Write("-", HelpText(), "");
   if (request.task == Task::Version)
     return Write("-", VersionText(), "");
+
+  if (IsBookTask(request.task)) {
+    const BookOutcome outcome = RunBookTask(request);
+    if (!outcome.notice.empty())
+      std::fprintf(stderr, "pegulon: %s\n", outcome.notice.c_str());
+    if (outcome.status != Done)
+      return Fail(outcome.status, outcome.error);
+    return Write(outcome.file, outcome.text, "--csv");
+  }
 
   std::optional<chart::MakerChart> maker;
   if (!request.makerChart.empty()) {

@@ -86,10 +86,14 @@ std::string HelpText()
   std::string out = "Aufruf: pegulon\n"
                     "  oder: pegulon --liter H D L | - [OPTION …]\n"
                     "  oder: pegulon --hoehe LITER D L | - [OPTION …]\n"
-                    "  oder: pegulon --peiltabelle D L [OPTION …]\n";
+                    "  oder: pegulon --peiltabelle D L [OPTION …]\n"
+                    "  oder: pegulon --buch-tank NAME D L | --buch-peilung H | --buch-lieferung LITER [OPTION …]\n"
+                    "  oder: pegulon --buch | --prognose [OPTION …]\n";
   out += Wrapped("Berechnet den Inhalt eines liegenden Tanks aus der Füllhöhe H in cm, dem Tankdurchmesser D in m "
                  "und der Tanklänge L in m. Ohne Argumente öffnet sich das Fenster. Zahlen stehen wie im Fenster "
-                 "mit Dezimalkomma und ohne Tausenderpunkte; „1.000“ ist ohne --punkt keine Zahl.",
+                 "mit Dezimalkomma und ohne Tausenderpunkte; „1.000“ ist ohne --punkt keine Zahl. Das Tankbuch "
+                 "hält Peilungen und Lieferungen je Tank fest, rechnet den Verbrauch und sagt, wie lange der Vorrat "
+                 "reicht.",
                  0);
   out += "\nOptionen:\n";
   for (const OptionSpec& option : Options()) {
@@ -103,8 +107,9 @@ std::string HelpText()
   out += "\nExit-Status:\n"
          "  0  alles in Ordnung\n";
   out += Wrapped("1  die Werte lassen sich nicht berechnen (Füllhöhe über dem Durchmesser, negativ, keine Zahl, "
-                 "Durchmesser oder Länge 0), eine Zeile der Standardeingabe war falsch, oder eine Datei lässt sich "
-                 "nicht lesen oder schreiben",
+                 "Durchmesser oder Länge 0), eine Zeile der Standardeingabe war falsch, eine Datei lässt sich "
+                 "nicht lesen oder schreiben, oder das Tankbuch lässt sich nicht öffnen oder schreiben (dann ist "
+                 "nichts eingetragen)",
                  2);
   out += Wrapped("2  falscher Aufruf (unbekannte Option, fehlender oder überzähliger Wert, unbekannter Boden)", 2);
   return out;

@@ -56,8 +56,8 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "NAME|F:K",
         .value = OptionValue::Required,
-        .tasks = ForAll,
-        .tasksText = "",
+        .tasks = ForContent | ForHeight | ForChart | ForBookTank,
+        .tasksText = "mit --liter, --hoehe, --peiltabelle oder --buch-tank",
         .help = "Die Form der beiden Böden: flach (Vorgabe), kloepper (Klöpperboden DIN 28011), korbbogen "
                 "(Korbbogenboden DIN 28013), halbkugel, ellipse (2:1) oder F:K, Wölbungs- und Krempenradius als "
                 "Anteile von D (kloepper ist 1:0,1). L ist dann die Länge über alles, von Scheitel zu Scheitel.",
@@ -70,8 +70,8 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "DATEI",
         .value = OptionValue::Required,
-        .tasks = ForAll,
-        .tasksText = "",
+        .tasks = ForContent | ForHeight | ForChart,
+        .tasksText = "mit --liter, --hoehe oder --peiltabelle",
         .help = "Rechnet mit der Peiltabelle des Herstellers statt mit der Form: eine CSV-Datei mit Höhe in cm und "
                 "Inhalt in Litern je Zeile, getrennt durch „;“ oder „,“, mit Dezimalkomma oder -punkt, auf Wunsch "
                 "mit einer Kopfzeile; die Höhen müssen steigen, die Inhalte dürfen nicht fallen. Zwischen zwei "
@@ -86,8 +86,8 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "",
         .value = OptionValue::None,
-        .tasks = ForContent | ForHeight,
-        .tasksText = "mit --liter oder --hoehe",
+        .tasks = ForContent | ForHeight | ForBookReading,
+        .tasksText = "mit --liter, --hoehe oder --buch-peilung",
         .help = "H ist der Abstand von der oberen Innenseite des Tanks bis zur Oberfläche, wie ihn ein Ultraschall- "
                 "oder Radarsensor misst; der Inhalt ist der bei der Füllhöhe D − H. Mit --hoehe wird ebenso der "
                 "Abstand von oben ausgegeben.",
@@ -100,8 +100,8 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "CM",
         .value = OptionValue::Required,
-        .tasks = ForContent | ForHeight,
-        .tasksText = "mit --liter oder --hoehe",
+        .tasks = ForContent | ForHeight | ForBookReading,
+        .tasksText = "mit --liter, --hoehe oder --buch-peilung",
         .help = "Der Versatz des Messgeräts in cm, vor allem anderen verrechnet: mit --von-oben der Abstand des "
                 "Sensors über der oberen Innenseite (er wird vom Messwert abgezogen), sonst der Abstand des "
                 "Nullpunkts eines Peilstabs über dem Boden (er wird zum Messwert addiert). Darf negativ sein.",
@@ -114,8 +114,8 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "",
         .value = OptionValue::None,
-        .tasks = ForContent,
-        .tasksText = "mit --liter",
+        .tasks = ForContent | ForBookReading,
+        .tasksText = "mit --liter oder --buch-peilung",
         .help = "Nimmt eine Füllhöhe bis zu 5 % von D über dem vollen Tank als voll und eine bis zu 5 % von D unter "
                 "0 als leer, wie sie ein Sensor bei Wellen oder Schaum liefert; was darüber hinausgeht, bleibt ein "
                 "Fehler.",
@@ -128,8 +128,8 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "",
         .value = OptionValue::None,
-        .tasks = ForContent | ForHeight,
-        .tasksText = "mit --liter oder --hoehe",
+        .tasks = ForContent | ForHeight | ForBookLog | ForForecast,
+        .tasksText = "mit --liter, --hoehe, --buch oder --prognose",
         .help = "Gibt jedes Ergebnis als JSON-Objekt auf einer Zeile aus, Zahlen mit allen Stellen, die genau "
                 "denselben Wert wiedergeben (ganze Zahlen ohne Komma), etwa "
                 "{\"liter\":7334.245166136946,\"prozent\":37.353003905233095,\"hoehe_cm\":80,\"d_m\":2,"
@@ -158,10 +158,11 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "[DATEI]",
         .value = OptionValue::FileOrNothing,
-        .tasks = ForChart,
-        .tasksText = "mit --peiltabelle",
-        .help = "Gibt die Peiltabelle als CSV aus (Semikolons, UTF-8, eine Kopfzeile), jede Zahl mit allen Stellen, "
-                "die sie genau wiedergeben; in DATEI statt auf die Standardausgabe, wenn angegeben.",
+        .tasks = ForChart | ForBookLog,
+        .tasksText = "mit --peiltabelle oder --buch",
+        .help = "Gibt die Peiltabelle oder mit --buch das Tankbuch als CSV aus (Semikolons, UTF-8, eine Kopfzeile), "
+                "jede Zahl mit allen Stellen, die sie genau wiedergeben; in DATEI statt auf die Standardausgabe, wenn "
+                "angegeben.",
         .example = "pegulon --peiltabelle 2 6,25 --csv tank.csv",
         .exampleText = "die Peiltabelle für eine Tabellenkalkulation",
     },
@@ -215,6 +216,147 @@ constexpr std::array options = {
                 "sie liefern.",
         .example = "pegulon --punkt --liter 80.5 2 6.25",
         .exampleText = "der Wert eines Füllstandssensors mit Dezimalpunkt",
+    },
+    OptionSpec{
+        .id = OptionId::BookTank,
+        .name = "--buch-tank",
+        .alias = "",
+        .arguments = "NAME D L",
+        .value = OptionValue::None,
+        .tasks = ForAll,
+        .tasksText = "",
+        .help = "Legt im Tankbuch den Tank NAME mit dem Durchmesser D und der Länge L in m an oder ändert ihn, mit "
+                "--boden für gewölbte Böden. Der erste angelegte Tank ist der, in den --buch-peilung und "
+                "--buch-lieferung ohne --tank eintragen.",
+        .example = "pegulon --buch-tank Keller 2 6,25 --reserve 1000",
+        .exampleText = "der Heizöltank im Keller, nachbestellt wird bei 1000 Litern",
+    },
+    OptionSpec{
+        .id = OptionId::Reserve,
+        .name = "--reserve",
+        .alias = "",
+        .arguments = "LITER",
+        .value = OptionValue::Required,
+        .tasks = ForBookTank,
+        .tasksText = "mit --buch-tank",
+        .help = "Die Reserve des Tanks in Litern, bis zu der die Prognose rechnet (Vorgabe 10 % des vollen Tanks).",
+        .example = "",
+        .exampleText = "",
+    },
+    OptionSpec{
+        .id = OptionId::BookReading,
+        .name = "--buch-peilung",
+        .alias = "",
+        .arguments = "H",
+        .value = OptionValue::None,
+        .tasks = ForAll,
+        .tasksText = "",
+        .help = "Trägt die Füllhöhe H in cm als Peilung ins Tankbuch ein, jetzt oder zur Zeit von --zeit, und gibt "
+                "den Inhalt aus; mit --von-oben und --versatz wie die Messung eines Sensors. Eine Füllhöhe unter 0 "
+                "oder über D und eine Zeit mehr als eine Minute in der Zukunft werden abgelehnt.",
+        .example = "pegulon --von-oben --versatz 12 --buch-peilung $(sensor)",
+        .exampleText = "in einem Cronjob: die Messung eines Ultraschallsensors 12 cm über der Innenseite als Peilung",
+    },
+    OptionSpec{
+        .id = OptionId::Time,
+        .name = "--zeit",
+        .alias = "",
+        .arguments = "ZEIT",
+        .value = OptionValue::Required,
+        .tasks = ForBookEntry,
+        .tasksText = "mit --buch-peilung oder --buch-lieferung",
+        .help = "Die Ortszeit der Peilung oder Lieferung statt jetzt: 2026-12-22T07:30, 2026-12-22 oder "
+                "22.12.2026 07:30; mit „Z“ oder einem Versatz wie +01:00 am Ende wie angegeben.",
+        .example = "pegulon --buch-peilung 74 --zeit 2026-12-11T08:00",
+        .exampleText = "eine Peilung von gestern früh nachtragen",
+    },
+    OptionSpec{
+        .id = OptionId::Note,
+        .name = "--notiz",
+        .alias = "",
+        .arguments = "TEXT",
+        .value = OptionValue::Required,
+        .tasks = ForBookEntry,
+        .tasksText = "mit --buch-peilung oder --buch-lieferung",
+        .help = "Eine Notiz zur Peilung oder Lieferung, eine Zeile.",
+        .example = "",
+        .exampleText = "",
+    },
+    OptionSpec{
+        .id = OptionId::BookDelivery,
+        .name = "--buch-lieferung",
+        .alias = "",
+        .arguments = "LITER",
+        .value = OptionValue::None,
+        .tasks = ForAll,
+        .tasksText = "",
+        .help = "Trägt eine Lieferung von LITER Litern ins Tankbuch ein, jetzt oder zur Zeit von --zeit.",
+        .example = "pegulon --buch-lieferung 3000 --preis 98,50",
+        .exampleText = "3000 Liter Heizöl zu 98,50 EUR je 100 Liter",
+    },
+    OptionSpec{
+        .id = OptionId::Price,
+        .name = "--preis",
+        .alias = "",
+        .arguments = "EUR",
+        .value = OptionValue::Required,
+        .tasks = ForBookDelivery,
+        .tasksText = "mit --buch-lieferung",
+        .help = "Der Preis der Lieferung in EUR je 100 Liter; daraus rechnen --buch und --prognose die Kosten.",
+        .example = "",
+        .exampleText = "",
+    },
+    OptionSpec{
+        .id = OptionId::BookLog,
+        .name = "--buch",
+        .alias = "",
+        .arguments = "",
+        .value = OptionValue::None,
+        .tasks = ForAll,
+        .tasksText = "",
+        .help = "Gibt das Tankbuch eines Tanks aus: jede Peilung mit Inhalt, Füllung und Verbrauch seit der "
+                "vorigen, und die Lieferungen; als Text, mit --csv als CSV, mit --json als JSON.",
+        .example = "pegulon --buch --csv tankbuch.csv",
+        .exampleText = "das Tankbuch für eine Tabellenkalkulation",
+    },
+    OptionSpec{
+        .id = OptionId::Forecast,
+        .name = "--prognose",
+        .alias = "",
+        .arguments = "",
+        .value = OptionValue::None,
+        .tasks = ForAll,
+        .tasksText = "",
+        .help = "Gibt aus, bis wann der Vorrat bis zur Reserve reicht, nach einer Ausgleichsgeraden durch die "
+                "Peilungen seit der letzten Lieferung, und den Verbrauch am Tag in den letzten 30 Tagen und seit "
+                "der letzten Lieferung; mit --json als JSON.",
+        .example = "0 7 * * 1 pegulon --prognose | mail -s Heizöl ich@example.org",
+        .exampleText = "jeden Montag früh die Prognose per Mail",
+    },
+    OptionSpec{
+        .id = OptionId::TankName,
+        .name = "--tank",
+        .alias = "",
+        .arguments = "NAME",
+        .value = OptionValue::Required,
+        .tasks = ForBookEntry | ForBookLog | ForForecast,
+        .tasksText = "mit --buch-peilung, --buch-lieferung, --buch oder --prognose",
+        .help = "Der Tank im Tankbuch, Vorgabe ist der zuerst angelegte.",
+        .example = "pegulon --tank Zisterne --buch-peilung 140",
+        .exampleText = "eine Peilung der Regenwasserzisterne",
+    },
+    OptionSpec{
+        .id = OptionId::BookFile,
+        .name = "--buch-datei",
+        .alias = "",
+        .arguments = "DATEI",
+        .value = OptionValue::Required,
+        .tasks = ForBook,
+        .tasksText = "mit --buch-tank, --buch-peilung, --buch-lieferung, --buch oder --prognose",
+        .help = "Das Tankbuch in DATEI statt in $XDG_DATA_HOME/pegulon/tankbuch.sqlite "
+                "(~/.local/share/pegulon/tankbuch.sqlite).",
+        .example = "pegulon --buch-datei /srv/tank/tankbuch.sqlite --buch",
+        .exampleText = "ein Tankbuch an einem anderen Ort",
     },
     OptionSpec{
         .id = OptionId::Help,

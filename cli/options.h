@@ -25,6 +25,17 @@ enum class OptionId {
   Pdf,
   Decimals,
   Point,
+  BookTank,
+  Reserve,
+  BookReading,
+  Time,
+  Note,
+  BookDelivery,
+  Price,
+  BookLog,
+  Forecast,
+  TankName,
+  BookFile,
   Help,
   Version
 };
@@ -36,7 +47,19 @@ enum class OptionValue {
 };
 
 // The tasks an option goes with, as bits.
-enum TaskMask : unsigned { ForContent = 1, ForHeight = 2, ForChart = 4, ForAll = 7 };
+enum TaskMask : unsigned {
+  ForContent = 1,
+  ForHeight = 2,
+  ForChart = 4,
+  ForBookTank = 8,
+  ForBookReading = 16,
+  ForBookDelivery = 32,
+  ForBookLog = 64,
+  ForForecast = 128,
+  ForBookEntry = ForBookReading | ForBookDelivery,
+  ForBook = ForBookTank | ForBookEntry | ForBookLog | ForForecast,
+  ForAll = ForContent | ForHeight | ForChart | ForBook
+};
 
 struct OptionSpec {
   OptionId id;
@@ -56,6 +79,7 @@ const OptionSpec& Option(OptionId id);
 const OptionSpec* FindOption(std::string_view nameOrAlias);
 
 // The task options, in the order help lists them.
-inline constexpr std::string_view TaskNames = "--liter, --hoehe oder --peiltabelle";
+inline constexpr std::string_view TaskNames =
+    "--liter, --hoehe, --peiltabelle, --buch-tank, --buch-peilung, --buch-lieferung, --buch oder --prognose";
 
 } // namespace pegulon::cli

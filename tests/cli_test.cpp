@@ -191,7 +191,7 @@ void CliTest::outcome_data()
   QTest::newRow("no task") << QStringList{"--punkt"} << 2 << ""
                            << "keine Aufgabe angegeben";
   QTest::newRow("values without a task") << QStringList{"80", "2", "6,25"} << 2 << ""
-                                         << "keine Aufgabe angegeben: --liter, --hoehe oder --peiltabelle";
+                                         << "keine Aufgabe angegeben: --liter, --hoehe, --peiltabelle, --buch-tank";
   QTest::newRow("window option with a task") << QStringList{"-style", "fusion", "--liter", "80", "2", "6,25"} << 2 << ""
                                              << "die Fensteroption „-style“ gilt nur ohne Aufgabe";
   QTest::newRow("-h") << QStringList{"-h"} << 0 << "Aufruf: pegulon"
@@ -289,9 +289,9 @@ void CliTest::outcome_data()
   QTest::newRow("clamping a volume") << QStringList{"--begrenzen", "--hoehe", "1", "2", "3"} << 2 << ""
                                      << "--begrenzen gilt nur mit --liter";
   QTest::newRow("from the top for a chart") << QStringList{"--von-oben", "--peiltabelle", "2", "3"} << 2 << ""
-                                            << "--von-oben gilt nur mit --liter oder --hoehe";
+                                            << "--von-oben gilt nur mit --liter, --hoehe oder --buch-peilung";
   QTest::newRow("JSON for a chart") << QStringList{"--json", "--peiltabelle", "2", "3"} << 2 << ""
-                                    << "--json gilt nur mit --liter oder --hoehe";
+                                    << "--json gilt nur mit --liter, --hoehe, --buch oder --prognose";
 
   // The ends.
   QTest::newRow("Klöpper") << QStringList{"--boden", "kloepper", "--liter", "80", "1,6", "3,75"} << 0

@@ -617,11 +617,14 @@ void LogTest::olderFileMigratedNewerLeftAlone()
 
 void LogTest::unusableFileSetAside_data()
 {
-  QTest::addColumn<QByteArray>("sql"); // empty: garbage bytes instead of a database; "page": one page damaged
+  // empty: garbage bytes instead of a database; "x": one byte of garbage;
+  // "page": one page damaged
+  QTest::addColumn<QByteArray>("sql");
   QTest::addColumn<QString>("label");
   QTest::addColumn<bool>("headerOnly"); // as a sensor's call opens it
   QTest::newRow("garbage") << QByteArray() << "beschaedigt" << false;
   QTest::newRow("garbage, header only") << QByteArray() << "beschaedigt" << true;
+  QTest::newRow("one byte of garbage") << QByteArray("x") << "beschaedigt" << true;
   QTest::newRow("one damaged page") << QByteArray("page") << "beschaedigt" << false;
   QTest::newRow("foreign database") << QByteArray(
                                            "CREATE TABLE rezepte (name TEXT); INSERT INTO rezepte VALUES ('Kuchen');")
@@ -647,6 +650,12 @@ void LogTest::unusableFileSetAside()
     QFile file(QString::fromStdString(path));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(QByteArray(5000, '\x5A'));
+  } else if (sql == "x") {
+    // Shorter than a database's header, which SQLite would take for an
+    // empty file and write over.
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("x");
   } else if (sql == "page") {
     // The header intact, the third page (a table's first) overwritten.
     QFile file(QString::fromStdString(path));

@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/book_tasks.h"
+
+#include "log/book_commands.h"
+#include "log/tankbuch_path.h"
+#include "log/time_text.h"
+
+#include <optional>
+#include <sys/stat.h>
+
+namespace pegulon::cli {
+
+namespace {
+
+// A sensor's reading a little beyond full or empty that --begrenzen takes as such.
+constexpr double ClampShare = 0.05;
+
+std::string Quoted(std::string_view text) { return "„" + std::string(text) + "“"; }
+
+BookOutcome Failed(std::string error)
+{
+  return BookOutcome{.status = 1, .text = {}, .file = "-", .error = std::move(error), .notice = {}};
+}
+
+enum class Sign { Any, NotNegative, Positive };
+
+// The first bad value is the one reported.
+class ValueReader {
+public:
+  explicit ValueReader(chart::Separator separator) : separator_(separator) {}
+
+  double Read(std::string_view name, std::string_view text, Sign sign)
+  {
+    const std::optional<double> number = chart::ReadNumber(text, separator_);
+    if (!error_.empty())
+      return number.value_or(0.0);
+    const std::string about = std::string(name) + " " + Quoted(text) + ": ";
+    if (!number)
+      error_ = about + "keine gültige Zahl" +
+               (separator_ == chart::Separator::Comma && text.find('.') != std::string_view::npos
+                    ? " (Dezimalkomma verwenden, oder --punkt für den Dezimalpunkt)"
+                    : "");
+    else if (sign != Sign::Any && *number < 0.0)
+      error_ = about + "der Wert darf nicht negativ sein";
+    else if (sign == Sign::Positive && *number == 0.0)
+      error_ = about + "der Wert muss größer als 0 sein";
+    return number.value_or(0.0);
+  }
+
+  std::optional<double> ReadIfGiven(std::string_view name, const std::string& text, Sign sign)
+  {
+    if (text.empty())
+      return std::nullopt;
+    return Read(name, text, sign);
+  }
+
+  std::int64_t Time(const std::string& text, std::int64_t now)
+  {
+    if (text.empty())
+      return now;
+    const std::optional<std::int64_t> time = ParseEntryTime(text);
+    if (!time && error_.empty())
+      error_ = "--zeit " + Quoted(text) +
+               ": keine gültige Zeit, erwartet etwa 2026-12-22T07:30, 2026-12-22 oder 22.12.2026 07:30";
+    return time.value_or(now);
+  }
+
+  const std::string& Error() const { return error_; }
+
+private:
+  chart::Separator separator_;
+  std::string error_;
+};
+
+bool Exists(const std::string& path)
+{
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+struct OpenedBook {
+  std::unique_ptr<Tankbuch> book;
+  BookOutcome failure; // where there is no book
+  std::string notice;
+};
+
+OpenedBook OpenBook(const Request& request, bool writes)
+{
+  const std::string path = request.bookFile.empty() ? DefaultTankbuchPath() : request.bookFile;
+  if (path.empty())
+    return {.book = nullptr,
+            .failure = Failed("kein Ort für das Tankbuch: weder XDG_DATA_HOME noch HOME ist gesetzt; mit "
+                              "--buch-datei lässt sich eine Datei angeben"),
+            .notice = {}};
+  // Reading a log that is not there yet makes no empty file.
+  if (!writes && !Exists(path))
+    return {.book = nullptr,
+            .failure = Failed("das Tankbuch " + Quoted(path) + " gibt es noch nicht; --buch-tank legt einen Tank an"),
+            .notice = {}};
+  // One reading touches a few pages; the whole file is checked where the whole log is read.
+  OpenOutcome opened = Tankbuch::Open(path, writes ? Tankbuch::Check::Header : Tankbuch::Check::EveryPage);
+  if (!opened.book)
+    return {.book = nullptr, .failure = Failed(opened.error), .notice = opened.notice};
+  return {.book = std::move(opened.book), .failure = {}, .notice = opened.notice};
+}
+
+BookOutcome Finished(const OpenedBook& opened, const BookReply& reply, std::string file = "-")
+{
+  BookOutcome outcome =
+      reply.ok ? BookOutcome{.status = 0, .text = reply.text, .file = std::move(file), .error = {}, .notice = {}}
+               : Failed(reply.error);
+  outcome.notice = opened.notice;
+  return outcome;
+}
+
+// Within a twentieth of the diameter beyond full or empty, the edge itself.
+double Clamped(double valueCm, double diameterM)
+{
+  const double fullCm = diameterM * 100.0;
+  const double margin = ClampShare * fullCm;
+  if (valueCm < 0.0 && valueCm >= -margin)
+    return 0.0;
+  if (valueCm > fullCm && valueCm <= fullCm + margin)
+    return fullCm;
+  return valueCm;
+}
+
+BookOutcome SaveTank(const Request& request, bool point)
+{
+  ValueReader read(request.separator);
+  const TankShape shape{.diameter = read.Read("Tankdurchmesser D", request.values[1], Sign::Positive),
+                        .length = read.Read("Tanklänge L", request.values[2], Sign::Positive),
+                        .ends = request.ends};
+  const std::optional<double> reserve = read.ReadIfGiven("--reserve", request.reserve, Sign::NotNegative);
+  if (!read.Error().empty())
+    return Failed(read.Error());
+  if (shape.length < ShortestLength(shape.diameter, shape.ends))
+    return Failed("Tanklänge L " + Quoted(request.values[2]) + ": kürzer als die beiden Böden, die mindestens " +
+                  chart::WriteNumber(ShortestLength(shape.diameter, shape.ends), request.separator) + " m lang sind");
+  OpenedBook opened = OpenBook(request, true);
+  if (!opened.book)
+    return opened.failure;
+  TankInput tank{.name = request.values[0], .shape = shape, .reserveLitres = reserve, .energyKwhPerLitre = {}};
+  // The command line has no option for the energy: a value set in the window stays.
+  if (const Fetched<TankRecord> known = opened.book->FindTank(tank.name); known && !tank.name.empty())
+    tank.energyKwhPerLitre = known.value->energyKwhPerLitre;
+  return Finished(opened, SaveTankCommand(*opened.book, tank, point));
+}
+
+BookOutcome AddReading(const Request& request, bool point)
+{
+  ValueReader read(request.separator);
+  const bool measured = request.fromTop || !request.offset.empty() || request.clamp;
+  const double value = read.Read(request.fromTop ? "Abstand von oben H" : "Füllhöhe H", request.values[0],
+                                 measured ? Sign::Any : Sign::NotNegative);
+  const double offset = read.ReadIfGiven("--versatz", request.offset, Sign::Any).value_or(0.0);
+  const std::int64_t now = NowUtc();
+  const std::int64_t time = read.Time(request.time, now);
+  if (!read.Error().empty())
+    return Failed(read.Error());
+  // The offset as the sensor options take it: above the top inside from the
+  // top, else the dipstick's zero above the bottom.
+  ReadingInput reading{.timeUtc = time,
+                       .heightCm = request.fromTop ? value - offset : value + offset,
+                       .fromTop = request.fromTop,
+                       .note = request.note};
+  OpenedBook opened = OpenBook(request, true);
+  if (!opened.book)
+    return opened.failure;
+  if (request.clamp) {
+    const Fetched<TankRecord> tank = opened.book->FindTank(request.tankName);
+    if (!tank)
+      return Finished(opened, BookReply{.ok = false, .text = {}, .error = tank.error});
+    reading.heightCm = Clamped(reading.heightCm, tank.value->shape.diameter);
+  }
+  return Finished(opened, AddReadingCommand(*opened.book, request.tankName, reading, now, point));
+}
+
+BookOutcome AddDelivery(const Request& request, bool point)
+{
+  ValueReader read(request.separator);
+  const double litres = read.Read("Menge LITER", request.values[0], Sign::Positive);
+  const std::optional<double> price = read.ReadIfGiven("--preis", request.price, Sign::NotNegative);
+  const std::int64_t now = NowUtc();
+  const std::int64_t time = read.Time(request.time, now);
+  if (!read.Error().empty())
+    return Failed(read.Error());
+  OpenedBook opened = OpenBook(request, true);
+  if (!opened.book)
+    return opened.failure;
+  const DeliveryInput delivery{.timeUtc = time, .litres = litres, .pricePer100Litres = price, .note = request.note};
+  return Finished(opened, AddDeliveryCommand(*opened.book, request.tankName, delivery, now, point));
+}
+
+BookOutcome Report(const Request& request, bool point)
+{
+  OpenedBook opened = OpenBook(request, false);
+  if (!opened.book)
+    return opened.failure;
+  const ReportFormat format = request.json                         ? ReportFormat::Json
+                              : request.format == ChartFormat::Csv ? ReportFormat::Csv
+                                                                   : ReportFormat::Text;
+  const std::int64_t now = NowUtc();
+  if (request.task == Task::Forecast)
+    return Finished(opened, ForecastReport(*opened.book, request.tankName, format, now, point));
+  return Finished(opened, LogReport(*opened.book, request.tankName, format, now, point), request.output);
+}
+
+} // namespace
+
+BookOutcome RunBookTask(const Request& request)
+{
+  const bool point = request.separator == chart::Separator::Point;
+  switch (request.task) {
+  case Task::BookTank:
+    return SaveTank(request, point);
+  case Task::BookReading:
+    return AddReading(request, point);
+  case Task::BookDelivery:
+    return AddDelivery(request, point);
+  default:
+    return Report(request, point);
+  }
+}
+
+} // namespace pegulon::cli

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "cli/arguments.h"
+
+#include <string>
+
+// The Tankbuch's tasks of the command line: a tank made or changed, a reading
+// or a delivery added, the log or the forecast printed. Every value is read
+// before the store is opened, so that a typing error leaves it untouched.
+
+namespace pegulon::cli {
+
+struct BookOutcome {
+  int status = 0;         // 0 done, 1 a value or the store failed
+  std::string text;       // what to write, on success
+  std::string file = "-"; // where to write it: standard output, or --csv's file
+  std::string error;      // German, without the program name
+  std::string notice;     // German: a damaged or foreign file was put aside
+};
+
+BookOutcome RunBookTask(const Request& request);
+
+} // namespace pegulon::cli
