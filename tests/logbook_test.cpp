@@ -426,8 +426,10 @@ private slots:
     form.findChild<QLineEdit*>(QStringLiteral("D"))->setText(QStringLiteral("1,6"));
     form.findChild<QLineEdit*>(QStringLiteral("L"))->setText(QStringLiteral("3,75"));
     form.findChild<QLineEdit*>(QStringLiteral("h"))->setText(QStringLiteral("55,5"));
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The menus are made once the window is on the screen.
+    QTRY_VERIFY(form.findChild<QAction*>(QStringLiteral("Tankbuch")));
     QAction* item = form.findChild<QAction*>(QStringLiteral("Tankbuch"));
-    QVERIFY(item);
     QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
     item->trigger();
     auto* window = form.findChild<TankbuchWindow*>();
