@@ -431,8 +431,11 @@ void ChartWindowTest::cellsForScreenReaders()
   QAccessibleInterface* cell = table->tableInterface()->cellAt(80, 1);
   QVERIFY(cell);
   QCOMPARE(cell->text(QAccessible::Name), Cell(*chart, 80, 1) + QStringLiteral(" Liter"));
-  QCOMPARE(cell->tableCellInterface()->columnHeaderCells().first()->text(QAccessible::Name),
-           QStringLiteral("Inhalt [l]"));
+  // Qt 6.4 hands out the heading's cell as a new interface that no one
+  // owns; registered, the accessibility cache deletes it.
+  QAccessibleInterface* heading = cell->tableCellInterface()->columnHeaderCells().first();
+  QAccessible::registerAccessibleInterface(heading);
+  QCOMPARE(heading->text(QAccessible::Name), QStringLiteral("Inhalt [l]"));
   QCOMPARE(table->tableInterface()->cellAt(80, 0)->text(QAccessible::Name), QStringLiteral("80 Zentimeter"));
 }
 
