@@ -431,8 +431,13 @@ void ChartWindowTest::cellsForScreenReaders()
   QAccessibleInterface* cell = table->tableInterface()->cellAt(80, 1);
   QVERIFY(cell);
   QCOMPARE(cell->text(QAccessible::Name), Cell(*chart, 80, 1) + QStringLiteral(" Liter"));
-  QCOMPARE(cell->tableCellInterface()->columnHeaderCells().first()->text(QAccessible::Name),
-           QStringLiteral("Inhalt [l]"));
+  const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+  QCOMPARE(headers.size(), 1);
+  const QString heading = headers.first()->text(QAccessible::Name);
+  // Qt hands the header cell over without keeping it.
+  if (!QAccessible::uniqueId(headers.first()))
+    QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(headers.first()));
+  QCOMPARE(heading, QStringLiteral("Inhalt [l]"));
   QCOMPARE(table->tableInterface()->cellAt(80, 0)->text(QAccessible::Name), QStringLiteral("80 Zentimeter"));
 }
 
