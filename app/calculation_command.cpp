@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command "Inhalt berechnen": read the three fields, compute the
-// content, show the litres and start the gauge.
+// content of the tank with the chosen ends, show the litres and start the
+// gauge.
 
 #include "app/main_window.h"
 
 #include "app/result_announcer.h"
-#include "calc/cylinder_content.h"
+#include "app/tank_inputs.h"
 #include "calc/number_text.h"
+#include "calc/tank_shape.h"
 #include "surface/message_box.h"
 #include "surface/step_timer.h"
 
@@ -17,13 +19,6 @@
 namespace pegulon {
 
 namespace {
-
-std::optional<double> FieldValue(const QLineEdit& field) { return NumberFromText(field.text().toStdString()); }
-
-QString NotANumberMessage(const QString& fieldName)
-{
-  return QStringLiteral("Der Wert für %1 ist keine gültige Zahl ! Bitte erneut eingeben !").arg(fieldName);
-}
 
 QString ToText(double value) { return QString::fromStdString(NumberToText(value)); }
 
@@ -51,12 +46,15 @@ void Form1::cmd_start_Click()
   if (!lValue)
     return ShowMessage(this, NotANumberMessage(QStringLiteral("Tanklänge L")));
 
-  const ContentResult result = CylinderContent(*hValue, *dValue, *lValue);
+  const TankShape tank{.diameter = *dValue, .length = *lValue, .ends = ends_};
+  const ContentResult result = TankContent(*hValue, tank);
   switch (result.kind) {
   case ContentKind::Overfull:
     ShowMessage(this, QStringLiteral("Die Füllhöhe ist größer als der Tankdurchmesser ! Bitte erneut eingeben !"));
     return;
   case ContentKind::CannotCompute:
+    if (const std::optional<QString> tooShort = TooShortMessage(tank))
+      return ShowMessage(this, *tooShort);
     ShowMessage(this, QStringLiteral("Mit diesen Werten lässt sich kein Inhalt berechnen ! Bitte erneut eingeben !"));
     return;
   case ContentKind::Full:

@@ -5,6 +5,7 @@
 #include "chart/chart_pdf.h"
 #include "cli/command_line.h"
 #include "settings/input_settings.h"
+#include "surface/program_look.h"
 
 #include <QApplication>
 
@@ -16,6 +17,8 @@ int main(int argc, char* argv[])
     return pegulon::RunCommandLine(argc, argv, pegulon::chart::WriteChartPdf);
   pegulon::ExitUnlessDisplayOpens();
   QApplication application(argc, argv);
+  // Whatever style QT_STYLE_OVERRIDE, -style or the desktop chose.
+  pegulon::UseProgramLook();
   QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));
   QApplication::setDesktopFileName(QStringLiteral("de.pegulon.Pegulon"));
   pegulon::Form1 window;

@@ -2,7 +2,10 @@
 #include "app/main_window.h"
 
 #include "app/accessible_texts.h"
+#include "app/chart_window.h"
+#include "app/ends_choice.h"
 #include "app/key_filter.h"
+#include "app/main_menu.h"
 #include "app/result_announcer.h"
 #include "gauge/gauge.h"
 #include "info/formula_window.h"
@@ -12,6 +15,7 @@
 #include "surface/light_palette.h"
 #include "surface/message_box.h"
 #include "surface/placement.h"
+#include "surface/program_look.h"
 #include "surface/step_timer.h"
 #include "surface/twips_line.h"
 #include "surface/twips_picture.h"
@@ -23,8 +27,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QToolTip>
 #include <QtDebug>
@@ -69,84 +73,128 @@ void SetTextColour(QWidget& widget, const QColor& colour)
   widget.setPalette(palette);
 }
 
+// The window's colours: white behind the artwork, light fields and buttons
+// on a dark desktop scheme as well; or black on white.
+QPalette WindowPalette(bool highContrast)
+{
+  QPalette palette = highContrast ? HighContrastPalette() : LightPalette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    palette.setColor(group, QPalette::Window, Qt::white);
+  return palette;
+}
+
+constexpr float LayoutWidth = 8520.0f; // twips
+constexpr float LayoutHeight = 2670.0f;
+
 } // namespace
 
 Form1::Form1()
 {
+  UseProgramLook();
   InstallAccessibleWindows();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Pegulon"));
   setWindowIcon(QIcon(QStringLiteral(":/assets/figure_icon.gif")));
-  // The window and its artwork are light; so are its fields and buttons,
-  // on a dark desktop scheme as well.
-  QPalette light = LightPalette();
-  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-    light.setColor(group, QPalette::Window, Qt::white);
-  setPalette(light);
+  setPalette(WindowPalette(false));
   // Tool tips are windows of their own with the program's tool tip colours.
   QToolTip::setPalette(LightPalette());
   setAutoFillBackground(true);
-  SetClientSizeInTwips(*this, 8520.0f, 2670.0f, false);
-  // A face with Arial's metrics: the captions fit their boxes at 8 points.
-  QFont interfaceFont(QStringLiteral("Liberation Sans"));
-  interfaceFont.setStyleHint(QFont::SansSerif);
-  interfaceFont.setPointSizeF(8.0);
-  setFont(interfaceFont);
+  // A face with Arial's metrics at 10 pixels: at 11, the next whole size,
+  // "Inhalt V in Litern:" would lose its colon to its 81 pixels, and a
+  // result of 15 digits its last one to the field.
+  setFont(LayoutFont(QStringLiteral("Liberation Sans"), QFont::SansSerif, 7.5));
 
+  CreateMenu();
   CreateSurface();
   CreateControls();
   DescribeMainWindow(*this);
   Load();
+  const QSize layoutSize = ToPixels(TwipsRect{0.0f, 0.0f, LayoutWidth, LayoutHeight}).size();
+  resize(layoutSize.width(), layout_->y() + layoutSize.height());
   CentreOnScreen(*this);
 }
 
 Form1::~Form1() = default;
 
+// The menu bar and the line naming the ends stand above the layout, which
+// keeps its size and its positions below them.
+void Form1::CreateMenu()
+{
+  menu_ = new MainMenu(this);
+  connect(menu_, &MainMenu::DipChartRequested, this, &Form1::OpenDipChart);
+  connect(menu_, &MainMenu::QuitRequested, this, &QWidget::close);
+  connect(menu_, &MainMenu::EndsChosen, this, &Form1::SetEnds);
+  connect(menu_, &MainMenu::HighContrastChosen, this, &Form1::SetHighContrast);
+  connect(menu_, &MainMenu::FormulaRequested, this, &Form1::cmd_formel_Click);
+  connect(menu_, &MainMenu::PictureRequested, this, &Form1::cmd_Bild_Click);
+  connect(menu_, &MainMenu::AboutRequested, this, &Form1::ShowAbout);
+  const int menuHeight = menu_->sizeHint().height();
+  menu_->setGeometry(0, 0, width(), menuHeight);
+
+  lbl_Boden = new QLabel(this);
+  lbl_Boden->setObjectName(QStringLiteral("lbl_Boden"));
+  // Aligned with the captions of the layout, 120 twips from the left.
+  const int lineHeight = lbl_Boden->fontMetrics().height() + 4;
+  lbl_Boden->setGeometry(8, menuHeight, width() - 16, lineHeight);
+
+  layout_ = new QWidget(this);
+  layout_->setObjectName(QStringLiteral("Layout"));
+  MarkGroup(*layout_);
+  layout_->setGeometry(
+      ToPixels(TwipsRect{0.0f, 0.0f, LayoutWidth, LayoutHeight}).translated(0, menuHeight + lineHeight));
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+  menu_->resize(width(), menu_->height());
+  lbl_Boden->resize(std::max(0, width() - 16), lbl_Boden->height());
+  QWidget::resizeEvent(event);
+}
+
 // Pictures, lines and labels, from back to front; each new sibling lies on
 // top of the ones before it.
 void Form1::CreateSurface()
 {
-  Label1 = MakeLabel(QStringLiteral("Label1"), QStringLiteral("Tankdurchmesser D [m]:"), {120, 720, 1995, 315}, this);
-  Label2 = MakeLabel(QStringLiteral("Label2"), QStringLiteral("Füllhöhe h [cm]:"), {120, 60, 1215, 315}, this);
-  Label3 = MakeLabel(QStringLiteral("Label3"), QStringLiteral("Tanklänge L [m]:"), {120, 1380, 1575, 315}, this);
-  Label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("Inhalt V in Litern:"), {2160, 720, 1215, 315}, this);
+  QWidget* const surface = layout_;
+  Label1 =
+      MakeLabel(QStringLiteral("Label1"), QStringLiteral("Tankdurchmesser D [m]:"), {120, 720, 1995, 315}, surface);
+  Label2 = MakeLabel(QStringLiteral("Label2"), QStringLiteral("Füllhöhe h [cm]:"), {120, 60, 1215, 315}, surface);
+  Label3 = MakeLabel(QStringLiteral("Label3"), QStringLiteral("Tanklänge L [m]:"), {120, 1380, 1575, 315}, surface);
+  Label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("Inhalt V in Litern:"), {2160, 720, 1215, 315}, surface);
 
-  Image1 = new TwipsPicture(QStringLiteral("Image1"), QStringLiteral(":/assets/sketch.gif"), {3900, 720}, this);
+  Image1 = new TwipsPicture(QStringLiteral("Image1"), QStringLiteral(":/assets/sketch.gif"), {3900, 720}, surface);
   Image1->hide();
 
-  Line1 = new TwipsLine(QStringLiteral("Line1"), {2040, 120}, {2040, 2280}, this);
-  Line2 = new TwipsLine(QStringLiteral("Line2"), {3840, 120}, {3840, 2280}, this);
+  Line1 = new TwipsLine(QStringLiteral("Line1"), {2040, 120}, {2040, 2280}, surface);
+  Line2 = new TwipsLine(QStringLiteral("Line2"), {3840, 120}, {3840, 2280}, surface);
 
-  Label5 = MakeLabel(QStringLiteral("Label5"), QStringLiteral("Pegulon · 2026"), {4080, 2280, 1815, 255}, this);
-  QFont creditFont(QStringLiteral("Liberation Serif"));
-  creditFont.setStyleHint(QFont::Serif);
-  creditFont.setPointSizeF(6.75);
-  Label5->setFont(creditFont);
+  Label5 = MakeLabel(QStringLiteral("Label5"), QStringLiteral("Pegulon · 2026"), {4080, 2280, 1815, 255}, surface);
+  Label5->setFont(LayoutFont(QStringLiteral("Liberation Serif"), QFont::Serif, 6.75));
   SetTextColour(*Label5, QColor(128, 128, 128));
 
-  clip = new TwipsPicture(QStringLiteral("clip"), QStringLiteral(":/assets/clipboard.gif"), {2340, 1380}, this);
+  clip = new TwipsPicture(QStringLiteral("clip"), QStringLiteral(":/assets/clipboard.gif"), {2340, 1380}, surface);
   clip->hide();
   clip->setCursor(Qt::PointingHandCursor);
   clip->setToolTip(QStringLiteral("in die Zwischenablage kopieren"));
   clip->setFocusPolicy(Qt::TabFocus);
   connect(clip, &TwipsPicture::Clicked, this, &Form1::clip_Click);
 
-  Image2 = new TwipsPicture(QStringLiteral("Image2"), QStringLiteral(":/assets/dial.jpg"), {6000, 200}, this);
+  Image2 = new TwipsPicture(QStringLiteral("Image2"), QStringLiteral(":/assets/dial.jpg"), {6000, 200}, surface);
 
-  SecZ = new TwipsLine(QStringLiteral("SecZ"), {7110, 1290}, {6750, 1920}, this);
+  SecZ = new TwipsLine(QStringLiteral("SecZ"), {7110, 1290}, {6750, 1920}, surface);
   SecZ->SetColour(QColor(255, 0, 0));
   SecZ->SetLineWidth(4);
 
-  img_exit = new TwipsPicture(QStringLiteral("img_exit"), QStringLiteral(":/assets/exit.gif"), {7830, 1920}, this);
+  img_exit = new TwipsPicture(QStringLiteral("img_exit"), QStringLiteral(":/assets/exit.gif"), {7830, 1920}, surface);
   img_exit->setCursor(Qt::PointingHandCursor);
   img_exit->setToolTip(QStringLiteral("EXIT"));
   img_exit->setFocusPolicy(Qt::TabFocus);
   connect(img_exit, &TwipsPicture::Clicked, this, &QWidget::close);
 
   ImgMitte =
-      new TwipsPicture(QStringLiteral("ImgMitte"), QStringLiteral(":/assets/centre_dot.gif"), {6990, 1170}, this);
+      new TwipsPicture(QStringLiteral("ImgMitte"), QStringLiteral(":/assets/centre_dot.gif"), {6990, 1170}, surface);
 
-  lbl_MEM = MakeLabel(QStringLiteral("lbl_MEM"), QStringLiteral("Füllstand"), {6540, 810, 1155, 315}, this);
+  lbl_MEM = MakeLabel(QStringLiteral("lbl_MEM"), QStringLiteral("Füllstand"), {6540, 810, 1155, 315}, surface);
   lbl_MEM->setAlignment(Qt::AlignCenter);
   SetTextColour(*lbl_MEM, QColor(255, 128, 0));
   lbl_MEM->setEnabled(false);
@@ -159,23 +207,25 @@ void Form1::CreateSurface()
 // Buttons and fields lie above the surface.
 void Form1::CreateControls()
 {
+  QWidget* const surface = layout_;
   keyFilter_ = new DigitKeyFilter(this);
-  h = MakeField(QStringLiteral("h"), QStringLiteral("80"), {120, 300, 1815, 315}, this);
-  D = MakeField(QStringLiteral("D"), QStringLiteral("2"), {120, 960, 1815, 315}, this);
-  L = MakeField(QStringLiteral("L"), QStringLiteral("6,25"), {120, 1620, 1815, 315}, this);
+  h = MakeField(QStringLiteral("h"), QStringLiteral("80"), {120, 300, 1815, 315}, surface);
+  D = MakeField(QStringLiteral("D"), QStringLiteral("2"), {120, 960, 1815, 315}, surface);
+  L = MakeField(QStringLiteral("L"), QStringLiteral("6,25"), {120, 1620, 1815, 315}, surface);
   for (QLineEdit* field : {h, D, L})
     field->installEventFilter(keyFilter_);
 
-  cmd_start = MakeButton(QStringLiteral("cmd_start"), QStringLiteral("Inhalt berechnen"), {2160, 240, 1575, 375}, this);
+  cmd_start =
+      MakeButton(QStringLiteral("cmd_start"), QStringLiteral("Inhalt berechnen"), {2160, 240, 1575, 375}, surface);
   cmd_start->setCursor(Qt::PointingHandCursor);
   connect(cmd_start, &QPushButton::clicked, this, &Form1::cmd_start_Click);
   announcer_ = std::make_unique<ResultAnnouncer>(*this);
 
-  txt_Liter = MakeField(QStringLiteral("txt_Liter"), QString(), {2160, 960, 1575, 375}, this);
+  txt_Liter = MakeField(QStringLiteral("txt_Liter"), QString(), {2160, 960, 1575, 375}, surface);
 
-  cmd_Bild = MakeButton(QStringLiteral("cmd_Bild"), QStringLiteral("Bild"), {3960, 240, 795, 375}, this);
+  cmd_Bild = MakeButton(QStringLiteral("cmd_Bild"), QStringLiteral("Bild"), {3960, 240, 795, 375}, surface);
   connect(cmd_Bild, &QPushButton::clicked, this, &Form1::cmd_Bild_Click);
-  cmd_formel = MakeButton(QStringLiteral("cmd_formel"), QStringLiteral("Formel"), {4800, 240, 795, 375}, this);
+  cmd_formel = MakeButton(QStringLiteral("cmd_formel"), QStringLiteral("Formel"), {4800, 240, 795, 375}, surface);
   connect(cmd_formel, &QPushButton::clicked, this, &Form1::cmd_formel_Click);
 
   setTabOrder(D, h);
@@ -188,12 +238,6 @@ void Form1::CreateControls()
   setTabOrder(cmd_Bild, clip);
   setTabOrder(clip, img_exit);
   D->setFocus();
-
-  // The desktop's Quit, from any of the program's windows; the fields' key
-  // filter never sees it, since shortcuts are matched before typing.
-  auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this, this, &QWidget::close);
-  quit->setObjectName(QStringLiteral("Quit"));
-  quit->setContext(Qt::ApplicationShortcut);
 }
 
 void Form1::Load()
@@ -202,6 +246,11 @@ void Form1::Load()
   h->setText(stored.texts.h);
   D->setText(stored.texts.D);
   L->setText(stored.texts.L);
+  ends_ = EndsFromStoredName(stored.texts.ends);
+  ShowEnds();
+  // The window is drawn light already; only high contrast changes it.
+  if (stored.texts.highContrast)
+    SetHighContrast(true);
   ResetAll();
   TurnToZeroMark(state_, *SecZ);
   // Told over the window once it is shown.
@@ -209,7 +258,14 @@ void Form1::Load()
     QTimer::singleShot(0, this, [this, notice = stored.notice] { ShowMessage(this, notice); });
 }
 
-SaveOutcome Form1::SaveInputTexts() { return SaveInputs({h->text(), D->text(), L->text()}); }
+SaveOutcome Form1::SaveInputTexts()
+{
+  return SaveInputs({.h = h->text(),
+                     .D = D->text(),
+                     .L = L->text(),
+                     .ends = QString::fromStdString(EndsName(ends_)),
+                     .highContrast = highContrast_});
+}
 
 // Closing can be called off only where the inputs could not be saved and
 // the user goes back to the window.
@@ -231,6 +287,8 @@ bool Form1::Unload()
     formula_->close();
   if (model_)
     model_->close();
+  if (chart_)
+    chart_->close();
   return true;
 }
 
@@ -240,6 +298,70 @@ void Form1::CloseForSessionEnd()
   if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
     box->reject();
   close();
+}
+
+void Form1::ShowEnds()
+{
+  lbl_Boden->setText(EndsLineText(ends_));
+  menu_->ShowEnds(ends_);
+}
+
+void Form1::SetEnds(const TankEnds& ends)
+{
+  menu_->ShowEnds(ends);
+  if (ends == ends_)
+    return;
+  ends_ = ends;
+  ShowEnds();
+  ForgetResult();
+  if (chart_)
+    chart_->ChangeEnds(ends_);
+}
+
+// The litres shown were those of other ends: they go, and the gauge with them.
+void Form1::ForgetResult()
+{
+  announcer_->Clear();
+  Timer1->SetEnabled(false);
+  ResetAll();
+  TurnToZeroMark(state_, *SecZ);
+  txt_Liter->clear();
+}
+
+void Form1::SetHighContrast(bool on)
+{
+  highContrast_ = on;
+  menu_->ShowHighContrast(on);
+  setPalette(WindowPalette(on));
+  // Thick black separators, a dark needle, and the gauge label and credit
+  // line black instead of orange and grey, which read at 3:1 on the dial.
+  for (TwipsLine* line : {Line1, Line2})
+    line->SetLineWidth(on ? 3 : 1);
+  SecZ->SetColour(on ? QColor(0, 0, 0) : QColor(255, 0, 0));
+  SecZ->SetLineWidth(on ? 5 : 4);
+  SetTextColour(*lbl_MEM, on ? QColor(0, 0, 0) : QColor(255, 128, 0));
+  SetTextColour(*Label5, on ? QColor(0, 0, 0) : QColor(128, 128, 128));
+  QFont gaugeFont = font();
+  gaugeFont.setBold(on);
+  lbl_MEM->setFont(gaugeFont);
+  if (chart_)
+    chart_->setPalette(palette());
+}
+
+void Form1::ShowAbout()
+{
+  QMessageBox about(QMessageBox::NoIcon, QStringLiteral("Über Pegulon"),
+                    QStringLiteral("Pegulon %1\n\n"
+                                   "Inhalt liegender Tanks aus Füllhöhe, Durchmesser und Länge, "
+                                   "mit flachen oder gewölbten Böden.\n\n"
+                                   "Freie Software unter der GNU General Public License, Version 3 oder "
+                                   "später (GPL-3.0-or-later), ohne jede Gewährleistung.")
+                        .arg(QStringLiteral(PEGULON_VERSION)),
+                    QMessageBox::Ok, this);
+  about.setObjectName(QStringLiteral("AboutBox"));
+  about.setTextFormat(Qt::PlainText);
+  about.setIconPixmap(windowIcon().pixmap(32, 32));
+  about.exec();
 }
 
 void Form1::ResetAll()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/tank_shape.h"
 #include "settings/input_settings.h"
 #include "surface/window_state.h"
 
@@ -15,17 +16,20 @@ class QPushButton;
 
 namespace pegulon {
 
+class ChartWindow;
 class DigitKeyFilter;
 class Form2;
 class Form3;
+class MainMenu;
 class ResultAnnouncer;
 class StepTimer;
 class TwipsLine;
 class TwipsPicture;
 
 // The main window: three inputs, the command that computes the content, the
-// result, and the gauge that sweeps to the fill percentage. Its closing
-// saves the inputs and ends the program.
+// result, and the gauge that sweeps to the fill percentage, all in the
+// layout at the bottom; above it the menu bar and the line that names the
+// tank's ends. Its closing saves the inputs and ends the program.
 class Form1 : public QWidget {
   Q_OBJECT
 public:
@@ -48,12 +52,26 @@ public:
   void cmd_start_Click();
   void Timer1_Timer();
 
+  const TankEnds& Ends() const { return ends_; }
+  // The ends chosen in the menu "Tank": a result of other ends is cleared.
+  void SetEnds(const TankEnds& ends);
+  bool HighContrast() const { return highContrast_; }
+  void SetHighContrast(bool on);
+  // "Peiltabelle…": the chart of the tank in the fields, or the message why
+  // there is none.
+  void OpenDipChart();
+
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
+  void CreateMenu();
   void CreateSurface();
   void CreateControls();
+  void ShowEnds();
+  void ForgetResult();
+  void ShowAbout();
   void Load();
   bool Unload();
   void clip_Click();
@@ -61,6 +79,12 @@ private:
   void cmd_Bild_Click();
 
   WindowState state_;
+  TankEnds ends_;
+  bool highContrast_ = false;
+
+  MainMenu* menu_ = nullptr;
+  QLabel* lbl_Boden = nullptr;
+  QWidget* layout_ = nullptr; // holds the controls at their twips positions
 
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
@@ -92,6 +116,7 @@ private:
   // Created when opened, gone when closed.
   QPointer<Form2> formula_;
   QPointer<Form3> model_;
+  QPointer<ChartWindow> chart_;
 };
 
 } // namespace pegulon

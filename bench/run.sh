@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the benchmarks on an X display of their own: start-up,
 # the command line (one call, a batch, charts), the Tankbuch, idle CPU, the
-# gauge's sweep cadence and the content with dished ends, each against a
-# baseline measured in the same run. Installs what a fresh Debian 12 lacks.
+# gauge's sweep cadence, the content with dished ends and the opening of the
+# dip chart window, each against a baseline measured in the same run.
+# Installs what a fresh Debian 12 lacks.
 # Usage: bench/run.sh [BUILD_DIR]   (default build/bench)
 # XVFB_FIRST_DISPLAY (default 71) is where the search for a free display starts.
 set -euo pipefail
@@ -15,7 +16,8 @@ bash tools/install-packages.sh build bench
 source tools/xvfb.sh
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGULON_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target pegulon empty_window text_window startup_bench cli_bench formula_once formula_loop idle_bench sweep_bench ends_bench log_bench log_add_one >/dev/null
+cmake --build "$build" --target pegulon empty_window text_window startup_bench cli_bench formula_once formula_loop idle_bench sweep_bench ends_bench \
+  log_bench log_add_one chart_window_bench >/dev/null
 
 scratch=$(mktemp -d)
 cleanup() {
@@ -42,3 +44,5 @@ echo
 QT_QPA_PLATFORM=xcb "$build/bench/sweep_bench" 5
 echo
 "$build/bench/ends_bench" 200
+echo
+QT_QPA_PLATFORM=xcb "$build/bench/chart_window_bench" 20

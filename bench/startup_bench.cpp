@@ -90,6 +90,6 @@ int main(int argc, char* argv[])
       std::printf("  %-22s %12.1f %12.1f %13.2fx %13.2fx\n", name.c_str(), time, memory, pegulonTime / time,
                   pegulonMemory / memory);
   }
-  std::printf("  (target: 1.20x or less against empty_window)\n");
+  std::printf("  (target: 1.15x or less against text_window)\n");
   return 0;
 }

@@ -9,12 +9,14 @@ namespace pegulon {
 namespace {
 
 constexpr const char* DecorativeProperty = "pegulonDecorative";
+constexpr const char* GroupProperty = "pegulonGroup";
 
 bool IsDecorative(const QWidget& widget) { return widget.property(DecorativeProperty).toBool(); }
 
+// A window, or a part of one that only holds others in place.
 class AccessibleWindow : public QAccessibleWidget {
 public:
-  explicit AccessibleWindow(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+  AccessibleWindow(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
 
   int childCount() const override { return static_cast<int>(Children().size()); }
 
@@ -34,7 +36,7 @@ public:
   }
 
 private:
-  // The window's own widgets, as Qt lists them, less the decorative ones.
+  // The widget's own widgets, as Qt lists them, less the decorative ones.
   QList<QWidget*> Children() const
   {
     QList<QWidget*> children;
@@ -63,7 +65,9 @@ bool IsPlainProgramWindow(QObject* object)
 QAccessibleInterface* WindowFactory(const QString&, QObject* object)
 {
   if (IsPlainProgramWindow(object))
-    return new AccessibleWindow(static_cast<QWidget*>(object));
+    return new AccessibleWindow(static_cast<QWidget*>(object), QAccessible::Window);
+  if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->property(GroupProperty).toBool())
+    return new AccessibleWindow(widget, QAccessible::Grouping);
   return nullptr;
 }
 
@@ -79,5 +83,7 @@ void InstallAccessibleWindows()
 }
 
 void MarkDecorative(QWidget& part) { part.setProperty(DecorativeProperty, true); }
+
+void MarkGroup(QWidget& holder) { holder.setProperty(GroupProperty, true); }
 
 } // namespace pegulon

@@ -15,4 +15,8 @@ void InstallAccessibleWindows();
 // tree: it means nothing on its own, and what it shows is told elsewhere.
 void MarkDecorative(QWidget& part);
 
+// A plain widget that holds a window's controls in place: a group whose
+// children, less the decorative ones, a screen reader steps through.
+void MarkGroup(QWidget& holder);
+
 } // namespace pegulon

@@ -13,6 +13,13 @@ struct RoleColours {
   QColor disabled; // disabled controls
 };
 
+void SetAll(QPalette& palette, const RoleColours& colours)
+{
+  palette.setColor(QPalette::Active, colours.role, colours.normal);
+  palette.setColor(QPalette::Inactive, colours.role, colours.normal);
+  palette.setColor(QPalette::Disabled, colours.role, colours.disabled);
+}
+
 } // namespace
 
 QPalette LightPalette()
@@ -45,11 +52,39 @@ QPalette LightPalette()
   };
   static_assert(std::size(roles) == QPalette::NColorRoles - 1, "every colour role but NoRole");
   QPalette palette;
-  for (const RoleColours& colours : roles) {
-    palette.setColor(QPalette::Active, colours.role, colours.normal);
-    palette.setColor(QPalette::Inactive, colours.role, colours.normal);
-    palette.setColor(QPalette::Disabled, colours.role, colours.disabled);
-  }
+  for (const RoleColours& colours : roles)
+    SetAll(palette, colours);
+  return palette;
+}
+
+QPalette HighContrastPalette()
+{
+  const QColor black(0, 0, 0);
+  const QColor white(255, 255, 255);
+  const QColor greyedText(80, 80, 80); // 7.6:1 on white
+  const QColor selection(0, 0, 140);
+  QPalette palette = LightPalette();
+  for (const RoleColours& colours : {
+           RoleColours{QPalette::Window, white, white},
+           RoleColours{QPalette::WindowText, black, greyedText},
+           RoleColours{QPalette::Base, white, white},
+           RoleColours{QPalette::AlternateBase, QColor(235, 235, 235), QColor(235, 235, 235)},
+           RoleColours{QPalette::Text, black, greyedText},
+           RoleColours{QPalette::PlaceholderText, greyedText, greyedText},
+           RoleColours{QPalette::Button, white, white},
+           RoleColours{QPalette::ButtonText, black, greyedText},
+           RoleColours{QPalette::Midlight, black, greyedText},
+           RoleColours{QPalette::Mid, black, greyedText},
+           RoleColours{QPalette::Dark, black, greyedText},
+           RoleColours{QPalette::Shadow, black, greyedText},
+           RoleColours{QPalette::Highlight, selection, greyedText},
+           RoleColours{QPalette::HighlightedText, white, white},
+           RoleColours{QPalette::Link, selection, selection},
+           RoleColours{QPalette::LinkVisited, QColor(90, 0, 90), QColor(90, 0, 90)},
+           RoleColours{QPalette::ToolTipBase, white, white},
+           RoleColours{QPalette::ToolTipText, black, black},
+       })
+    SetAll(palette, colours);
   return palette;
 }
 

@@ -10,4 +10,8 @@ namespace pegulon {
 // every group is set, so nothing of a dark scheme shows through.
 QPalette LightPalette();
 
+// "Hoher Kontrast": black on white, black frames, a dark blue selection,
+// greyed text still 7:1 against white.
+QPalette HighContrastPalette();
+
 } // namespace pegulon

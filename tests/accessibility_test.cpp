@@ -202,19 +202,26 @@ void AccessibilityTest::resultAnnounced()
 }
 
 // Windows are frames, the message box a modal alert, and a screen reader
-// steps through the parts that mean something, not the lines and dots.
+// steps through the parts that mean something, not the lines and dots: the
+// menu bar, the line naming the ends, and the layout's controls in a group.
 void AccessibilityTest::treeForScreenReaders()
 {
   const auto form = OpenForm1();
   QCOMPARE(Accessible(*form).role(), QAccessible::Window);
-  const QList<QObject*> parts = AccessibleChildren(*form);
+  QWidget& layout = LayoutOf(*form);
+  QList<QObject*> top = AccessibleChildren(*form);
+  top.removeIf([](QObject* part) { return qobject_cast<Announcement*>(part) != nullptr; });
+  QCOMPARE(top, (QList<QObject*>{&Child<QWidget>(*form, "MenuBar"), &Child<QWidget>(*form, "lbl_Boden"), &layout}));
+  QCOMPARE(Accessible(layout).role(), QAccessible::Grouping);
+  QCOMPARE(Accessible(Child<QWidget>(*form, "lbl_Boden")).role(), QAccessible::StaticText);
+  const QList<QObject*> parts = AccessibleChildren(layout);
   for (const char* decorative : {"SecZ", "ImgMitte", "Line1", "Line2"})
     QVERIFY2(!parts.contains(&Child<QWidget>(*form, decorative)), decorative);
   for (const char* meaningful : {"Image2", "lbl_MEM", "clip", "img_exit", "h", "cmd_start", "Label5"})
     QVERIFY2(parts.contains(&Child<QWidget>(*form, meaningful)), meaningful);
   for (QObject* part : parts) {
     QAccessibleInterface& accessible = Accessible(*part);
-    QCOMPARE(accessible.parent()->object(), form.get());
+    QCOMPARE(accessible.parent()->object(), &layout);
     QCOMPARE(accessible.parent()->indexOfChild(&accessible), parts.indexOf(part));
   }
 

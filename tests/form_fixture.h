@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "test_support.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -24,6 +25,9 @@ inline std::unique_ptr<Form1> OpenForm1()
   form->show();
   if (!QTest::qWaitForWindowExposed(form.get()))
     qWarning("main window not exposed");
+  // The menus are made once the window is on the screen.
+  if (!QTest::qWaitFor([&] { return form->findChild<QAction*>(QStringLiteral("Beenden")) != nullptr; }))
+    qWarning("no menus");
   return form;
 }
 
@@ -45,6 +49,16 @@ template <class Control> Control& Child(QWidget& window, const char* name)
   if (!control)
     qFatal("no control %s", name);
   return *control;
+}
+
+// The specified layout at the bottom of the main window, below the menu bar
+// and the line naming the ends; positions are measured from its corner.
+inline QWidget& LayoutOf(QWidget& form1)
+{
+  auto* layout = form1.findChild<QWidget*>(QStringLiteral("Layout"), Qt::FindDirectChildrenOnly);
+  if (!layout)
+    qFatal("no layout");
+  return *layout;
 }
 
 // The three inputs as a user leaves them before clicking "Inhalt berechnen".

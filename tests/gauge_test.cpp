@@ -310,7 +310,7 @@ bool IsNeedleRed(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 80 &&
 // tip.
 void CheckNeedleOnScreen(Form1& form, TwipsPoint tip)
 {
-  const QImage image = form.grab().toImage();
+  const QImage image = LayoutOf(form).grab().toImage();
   const QRect label = Child<QLabel>(form, "lbl_MEM").geometry();
   const QPointF pivot = ToPixels(TwipsPoint{7110, 1317.5f});
   const QPointF end = ToPixels(tip);

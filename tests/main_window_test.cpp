@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form_fixture.h"
+#include "surface/light_palette.h"
 #include "surface/placement.h"
 #include "surface/step_timer.h"
 #include "surface/twips_line.h"
@@ -9,11 +10,14 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSettings>
+#include <QStyle>
 #include <QToolTip>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 using namespace pegulon;
 using namespace pegulon::test;
@@ -51,6 +55,10 @@ private slots:
   void resizeKeepsControls();
   void exitSymbol();
   void darkScheme();
+  void programLook();
+  void textsFit_data();
+  void textsFit();
+  void resultShowsEveryDigit();
 };
 
 void MainWindowTest::init() { ForgetSettings(); }
@@ -124,7 +132,14 @@ void MainWindowTest::settingsAtStart()
 {
   const auto form = OpenForm1();
   QCOMPARE(form->windowTitle(), QStringLiteral("Pegulon"));
-  QCOMPARE(form->size(), QSize(568, 178));
+  // The layout at the bottom, the menu bar and the ends above it.
+  QWidget& layout = LayoutOf(*form);
+  QCOMPARE(layout.size(), QSize(568, 178));
+  QCOMPARE(form->width(), 568);
+  QCOMPARE(layout.geometry().bottom(), form->height() - 1);
+  QVERIFY2(form->height() - 178 <= 60, qPrintable(QString::number(form->height())));
+  QCOMPARE(layout.y(), Child<QWidget>(*form, "lbl_Boden").geometry().bottom() + 1);
+  QCOMPARE(Child<QWidget>(*form, "lbl_Boden").y(), Child<QWidget>(*form, "MenuBar").geometry().bottom() + 1);
   QCOMPARE(form->palette().color(QPalette::Window), QColor(Qt::white));
   QVERIFY(!form->windowIcon().isNull());
   QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -145,7 +160,7 @@ void MainWindowTest::settingsAtStart()
   auto& credit = Child<QLabel>(*form, "Label5");
   QVERIFY(credit.text().contains(QStringLiteral("Pegulon")));
   QCOMPARE(credit.palette().color(QPalette::WindowText), QColor(128, 128, 128));
-  QCOMPARE(credit.font().pointSizeF(), 6.75);
+  QCOMPARE(QFontInfo(credit.font()).pixelSize(), 9); // 6.75 points at 96 dpi
   QVERIFY(QFontInfo(credit.font()).family().contains(QStringLiteral("Serif")));
 
   auto& gaugeLabel = Child<QLabel>(*form, "lbl_MEM");
@@ -177,7 +192,7 @@ void MainWindowTest::drawingOrder()
   const QStringList frontToBack{"lbl_MEM", "ImgMitte", "img_exit", "SecZ",   "Image2", "clip",   "Label5",
                                 "Line2",   "Line1",    "Image1",   "Label4", "Label3", "Label2", "Label1"};
   QStringList stacking;
-  for (QObject* child : form->children())
+  for (QObject* child : LayoutOf(*form).children())
     if (child->isWidgetType())
       stacking.append(child->objectName());
   qsizetype previous = stacking.size();
@@ -513,14 +528,14 @@ void MainWindowTest::fullWithoutContent()
   QCOMPARE(catcher.count, 0);
 }
 
-// A result wider than its field shows its first digits: 0,361474866281513
-// must not read ",361474866281513".
+// A result wider than its field shows its first digits: 0,000365111854630732
+// must not read "65111854630732".
 void MainWindowTest::resultShowsItsStart()
 {
   const auto form = OpenForm1();
   auto& litres = Child<QLineEdit>(*form, "txt_Liter");
   for (const auto& [h, D, L] :
-       {std::array{"1", "0,3", "0,5"}, std::array{"80", "2", "6,25"}, std::array{"100", "1", "6"}}) {
+       {std::array{"0,01", "0,3", "0,5"}, std::array{"80", "2", "6,25"}, std::array{"100", "1", "6"}}) {
     SetInputs(*form, QString::fromLatin1(h), QString::fromLatin1(D), QString::fromLatin1(L));
     litres.setCursorPosition(litres.text().size());
     form->cmd_start_Click();
@@ -528,9 +543,9 @@ void MainWindowTest::resultShowsItsStart()
     QVERIFY(!litres.hasSelectedText());
   }
   QCOMPARE(litres.text(), QStringLiteral("4712,38898038469"));
-  SetInputs(*form, QStringLiteral("1"), QStringLiteral("0,3"), QStringLiteral("0,5"));
+  SetInputs(*form, QStringLiteral("0,01"), QStringLiteral("0,3"), QStringLiteral("0,5"));
   form->cmd_start_Click();
-  QCOMPARE(litres.text(), QStringLiteral("0,361474866281513"));
+  QCOMPARE(litres.text(), QStringLiteral("0,000365111854630732"));
   // Frame and margins take 4 pixels a side: the text is wider than the room.
   QVERIFY(litres.fontMetrics().horizontalAdvance(litres.text()) > litres.contentsRect().width() - 8);
   QVERIFY(litres.inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < litres.width() / 4);
@@ -677,17 +692,22 @@ void MainWindowTest::enterAndEscapeDoNothing()
   }
 }
 
+// The controls stay where they are; the menu bar spans the window.
 void MainWindowTest::resizeKeepsControls()
 {
   const auto form = OpenForm1();
+  QWidget& layout = LayoutOf(*form);
+  const QRect layoutPlace = layout.geometry();
   QHash<QString, QRect> before;
-  for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+  for (QWidget* child : layout.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     before.insert(child->objectName(), child->geometry());
   for (const QSize size : {QSize(900, 400), QSize(300, 100)}) {
     form->resize(size);
     QTRY_COMPARE(form->size(), size);
-    for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    QCOMPARE(layout.geometry(), layoutPlace);
+    for (QWidget* child : layout.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       QCOMPARE(child->geometry(), before.value(child->objectName()));
+    QCOMPARE(Child<QWidget>(*form, "MenuBar").width(), size.width());
   }
 }
 
@@ -705,15 +725,31 @@ namespace {
 
 int Lightness(QRgb pixel) { return QColor(pixel).lightness(); }
 
-// The darkest pixel of a rectangle of the window's picture.
-int DarkestIn(const QImage& image, const QRect& rect)
-{
-  int darkest = 255;
-  for (int y = rect.top(); y <= rect.bottom(); ++y)
-    for (int x = rect.left(); x <= rect.right(); ++x)
-      darkest = std::min(darkest, Lightness(image.pixel(x, y)));
-  return darkest;
-}
+// A widget's picture, read in its own pixels whatever the scale it was
+// drawn at.
+class Picture {
+public:
+  explicit Picture(QWidget& widget) : image_(widget.grab().toImage()), scale_(image_.devicePixelRatio()) {}
+  QRgb pixel(int x, int y) const { return image_.pixel(int(x * scale_), int(y * scale_)); }
+
+  // The darkest device pixel of a rectangle.
+  int Darkest(const QRect& rect) const
+  {
+    const QRect device(QPoint(int(rect.left() * scale_), int(rect.top() * scale_)),
+                       QPoint(int((rect.right() + 1) * scale_) - 1, int((rect.bottom() + 1) * scale_) - 1));
+    int darkest = 255;
+    for (int y = device.top(); y <= device.bottom(); ++y)
+      for (int x = device.left(); x <= device.right(); ++x)
+        darkest = std::min(darkest, Lightness(image_.pixel(x, y)));
+    return darkest;
+  }
+
+private:
+  QImage image_;
+  qreal scale_;
+};
+
+int DarkestIn(const Picture& picture, const QRect& rect) { return picture.Darkest(rect); }
 
 } // namespace
 
@@ -736,7 +772,7 @@ void MainWindowTest::darkScheme()
     onDark.append(AllColours(Child<QWidget>(*form, name).palette()));
   QCOMPARE(onDark, light);
 
-  const QImage image = form->grab().toImage();
+  const Picture image(LayoutOf(*form));
   QVERIFY(Lightness(image.pixel(136, 80)) < 64);                            // Line1
   QVERIFY(Lightness(image.pixel(256, 80)) < 64);                            // Line2
   QVERIFY(DarkestIn(image, QRect(8, 4, 81, 14)) < 100);                     // caption "Füllhöhe h [cm]:"
@@ -752,6 +788,111 @@ void MainWindowTest::darkScheme()
   QCOMPARE(Child<TwipsLine>(*form, "SecZ").Colour(), QColor(255, 0, 0));
   QVERIFY(QToolTip::palette().color(QPalette::ToolTipBase).lightness() > 200);
   QVERIFY(QToolTip::palette().color(QPalette::ToolTipText).lightness() < 64);
+}
+
+// The window is drawn for Fusion and its light colours, whatever style the
+// environment, the command line or the desktop chose; this test program runs
+// once more with QT_STYLE_OVERRIDE=Adwaita-Dark and with -style windows.
+void MainWindowTest::programLook()
+{
+  const auto form = OpenForm1();
+  QCOMPARE(form->style()->name().toLower(), QStringLiteral("fusion"));
+  QCOMPARE(AllColours(QApplication::palette()), AllColours(LightPalette()));
+  auto& button = Child<QPushButton>(*form, "cmd_start");
+  const Picture face(button);
+  // The face is light from edge to edge, its caption dark.
+  for (const QPoint at :
+       {QPoint(4, button.height() / 2), QPoint(button.width() - 5, button.height() / 2), QPoint(button.width() / 2, 4)})
+    QVERIFY2(Lightness(face.pixel(at.x(), at.y())) > 200, qPrintable(QStringLiteral("%1, %2").arg(at.x()).arg(at.y())));
+  QVERIFY(face.Darkest(button.rect().adjusted(6, 4, -6, -4)) < 80);
+}
+
+void MainWindowTest::textsFit_data()
+{
+  QTest::addColumn<QString>("control");
+  for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "lbl_MEM", "cmd_start", "cmd_Bild",
+                           "cmd_formel", "lbl_Boden"})
+    QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Captions fit their boxes at any font DPI: this test program runs once
+// more at 192 dpi without Qt's scaling, and once at twice the scale.
+void MainWindowTest::textsFit()
+{
+  QFETCH(QString, control);
+  const auto form = OpenForm1();
+  QWidget& widget = Child<QWidget>(*form, control.toLatin1().constData());
+  QString text;
+  int room = widget.width();
+  if (auto* label = qobject_cast<QLabel*>(&widget)) {
+    text = label->text();
+  } else {
+    text = static_cast<QPushButton&>(widget).text();
+    room -= 8; // the button's frame and margins
+  }
+  const QFontMetrics metrics = widget.fontMetrics();
+  // The ink, not the advance: the space after the last letter may be cut.
+  const int width = metrics.boundingRect(text).right() + 1;
+  QVERIFY2(width <= room, qPrintable(QStringLiteral("%1 px for %2 px").arg(width).arg(room)));
+  QVERIFY2(metrics.height() <= widget.height(), qPrintable(QStringLiteral("%1 px high").arg(metrics.height())));
+  // The size the layout is measured for, whatever the font DPI.
+  if (control != QStringLiteral("Label5"))
+    QCOMPARE(QFontInfo(widget.font()).pixelSize(), 10);
+}
+
+namespace {
+
+// The columns, from the left, in which a picture has ink darker than a
+// field's frame.
+QList<int> InkColumns(const QImage& image, const QRect& band)
+{
+  QList<int> columns;
+  for (int x = band.left(); x <= band.right(); ++x)
+    for (int y = band.top(); y <= band.bottom(); ++y)
+      if (Lightness(image.pixel(x, y)) < 110) {
+        columns.append(x);
+        break;
+      }
+  return columns;
+}
+
+} // namespace
+
+// A result of 15 digits and more than a litre, the tank owner's usual, shows
+// to its last digit: its ink in the field is as wide as the text drawn on its
+// own in the field's font.
+void MainWindowTest::resultShowsEveryDigit()
+{
+  const auto form = OpenForm1();
+  SetInputs(*form, QStringLiteral("80"), QStringLiteral("2"), QStringLiteral("6,25"));
+  form->cmd_start_Click();
+  auto& litres = Child<QLineEdit>(*form, "txt_Liter");
+  QCOMPARE(litres.text(), QStringLiteral("7334,24516613695"));
+
+  const QImage field = litres.grab().toImage();
+  const qreal scale = field.devicePixelRatio();
+  const int frame = int(std::ceil(3 * scale)); // the field's border, and a pixel beside it
+  const QList<int> shown =
+      InkColumns(field, QRect(frame, frame, field.width() - 2 * frame, field.height() - 2 * frame));
+  QVERIFY(!shown.isEmpty());
+
+  QImage alone(field.width() * 2, field.height(), QImage::Format_RGB32);
+  alone.setDevicePixelRatio(scale);
+  alone.fill(Qt::white);
+  {
+    QPainter painter(&alone);
+    painter.setFont(litres.font());
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(10, litres.height() / 2.0 + litres.fontMetrics().ascent() / 2.0), litres.text());
+  }
+  const QList<int> drawn = InkColumns(alone, alone.rect());
+  QVERIFY(!drawn.isEmpty());
+  const int shownWidth = shown.last() - shown.first();
+  const int drawnWidth = drawn.last() - drawn.first();
+  QVERIFY2(std::abs(shownWidth - drawnWidth) <= int(std::ceil(scale)),
+           qPrintable(QStringLiteral("ink %1 px wide in the field, %2 px on its own").arg(shownWidth).arg(drawnWidth)));
+  // Nothing of it under the field's right border.
+  QVERIFY(shown.last() < field.width() - frame);
 }
 
 PEGULON_TEST_MAIN(MainWindowTest)

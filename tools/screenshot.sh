@@ -9,19 +9,23 @@
 #   formula  after "Formel": the main window, the formula window below it
 #   model    after "Bild": the main window with the sketch, the model below it
 #   dark     as sweep50, on a dark KDE colour scheme (tools/dark-scheme.kdeglobals)
+#   contrast as sweep50, with "Hoher Kontrast" remembered from an earlier run
+#   kloepper "Inhalt berechnen" on 80 / 1,6 / 3,75 with Klöpper ends remembered
+#   menu     the menu "Tank" opened with Alt+T, the main window behind it
+#   chart    after Ctrl+P: the main window, the dip chart window below it
 # PEGULON defaults to build/release/pegulon, else build/ci/pegulon.
 # QT_SCALE_FACTOR from the environment is honoured; XVFB_FIRST_DISPLAY
 # (default 71) is where the search for a free display starts.
 set -euo pipefail
 
 usage() {
-  sed -n '3,14p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '3,18p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 [[ $# -ge 2 && $# -le 3 ]] || usage
 scenario=$1
 output=$2
-case $scenario in main | sweep50 | formula | model | dark) ;; *) usage ;; esac
+case $scenario in main | sweep50 | formula | model | dark | contrast | kloepper | menu | chart) ;; *) usage ;; esac
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [[ $# -eq 3 ]]; then
@@ -62,6 +66,12 @@ export XDG_CONFIG_HOME="$scratch/config"
 export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$XDG_CONFIG_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+case $scenario in
+contrast) printf '[Optionen]\nh.Text=50\nD.Text=1\nL.Text=6\nKontrast=1\n' >"$XDG_CONFIG_HOME/Zisto.conf" ;;
+kloepper | chart)
+  printf '[Optionen]\nh.Text=80\nD.Text="1,6"\nL.Text="3,75"\nBoden=kloepper\n' >"$XDG_CONFIG_HOME/Zisto.conf"
+  ;;
+esac
 if [[ $scenario == dark ]]; then
   # Qt reads the colours from kdeglobals on a KDE desktop.
   cp "$root/tools/dark-scheme.kdeglobals" "$XDG_CONFIG_HOME/kdeglobals"
@@ -77,7 +87,6 @@ find_window() {
   [[ -n $window ]] || { echo "screenshot.sh: no window '$1'" >&2; cat "$scratch/pegulon.log" >&2; exit 1; }
   echo "$window"
 }
-click() { xdotool mousemove --window "$1" "$(pixels "$2")" "$(pixels "$3")" click 1; }
 geometry() {
   # shellcheck disable=SC2034 # all set by the eval, two unused
   local X Y WIDTH HEIGHT WINDOW SCREEN
@@ -89,9 +98,13 @@ geometry() {
 # they are laid out one below the other so that each shows whole.
 main=$(find_window Pegulon)
 xdotool windowmove --sync "$main" 0 0
+# Positions are those of the layout, under the menu bar and the ends.
+layout_top=$(($(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p') - $(pixels 178)))
+click() { xdotool mousemove --window "$1" "$(pixels "$2")" "$(($(pixels "$3") + layout_top))" click 1; }
 second=
+extra=0
 case $scenario in
-sweep50 | dark)
+sweep50 | dark | contrast | kloepper)
   click "$main" 196 29
   sleep 1.5 # 50 ticks of 10 ms, and time to spare
   ;;
@@ -106,13 +119,28 @@ formula | model)
   main_height=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p')
   xdotool windowmove --sync "$second" 0 $((main_height + $(pixels 12)))
   ;;
+chart)
+  xdotool windowfocus --sync "$main" key ctrl+p
+  second=$(find_window Peiltabelle)
+  main_height=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p')
+  xdotool windowmove --sync "$second" 0 $((main_height + $(pixels 12)))
+  ;;
+menu)
+  xdotool windowfocus --sync "$main" key alt+t
+  extra=$(pixels 140) # the menu reaches below the window
+  ;;
 esac
 # The pointer off every window, so no button is drawn hovered.
 xdotool mousemove "$(pixels 1279)" "$(pixels 1023)"
 sleep 0.7 # the last paint reaches the screen
 
 import -window root "$scratch/screen.png"
-convert "$scratch/screen.png" -crop "$(geometry "$main")" +repage "$scratch/main.png"
+geometry_of_main=$(geometry "$main")
+if ((extra > 0)); then
+  size=${geometry_of_main%%+*}
+  geometry_of_main="${size%x*}x$((${size#*x} + extra))+${geometry_of_main#*+}"
+fi
+convert "$scratch/screen.png" -crop "$geometry_of_main" +repage "$scratch/main.png"
 if [[ -n $second ]]; then
   convert "$scratch/screen.png" -crop "$(geometry "$second")" +repage "$scratch/second.png"
   convert "$scratch/main.png" -size "1x$(pixels 12)" xc:'#9a9a9a' "$scratch/second.png" \

@@ -3,7 +3,9 @@
 """Drives the program with the keyboard alone and checks, through the
 accessibility bus, what a screen reader gets: names, roles, the keyboard
 focus, the spoken result, the information windows, the message box and the
-end by Ctrl+Q.
+end by Ctrl+Q; then, started again, the menu bar, Klöpper ends chosen by
+Alt+T and K and computed, the dip chart by Ctrl+P, and the ends still
+chosen at a third start.
 
   atspi_journey.py PATH/TO/pegulon
 
@@ -198,15 +200,20 @@ def check_tree(program):
     frame = program.window("Pegulon")
     if role(frame) != "frame":
         raise Failure(f"the main window is a {role(frame)}, not a frame")
-    parts = [(role(child), child.name) for child in children(frame)]
+    top = [(role(child), child.name) for child in children(frame) if role(child) != "notification"]
+    if [kind for kind, _ in top] != ["menu bar", "label", "panel"]:
+        raise Failure(f"the main window holds {top}, not the menu bar, the line naming the ends and the layout")
+    layout = [child for child in children(frame) if role(child) == "panel"][0]
+    parts = [(role(child), child.name) for child in children(layout)]
     for unnamed_stop in ("Zeiger", "Trennlinie", "Mitte der Füllstandsanzeige"):
         if any(name == unnamed_stop for _, name in parts):
             raise Failure(f"decorative part '{unnamed_stop}' is in the tree: {parts}")
     if any(kind in ("filler", "unknown") for kind, _ in parts):
         raise Failure(f"parts without a role: {parts}")
     focusable = [name for kind, name in parts
-                 if states(program.child(frame, kind, name)).contains(pyatspi.STATE_FOCUSABLE)]
-    say("ok: main window is a frame; parts: " + "; ".join(f"{kind} '{name}'" for kind, name in parts))
+                 if states(program.child(layout, kind, name)).contains(pyatspi.STATE_FOCUSABLE)]
+    say("ok: main window is a frame with a menu bar, the ends '" + top[1][1] + "' and the layout; parts: "
+        + "; ".join(f"{kind} '{name}'" for kind, name in parts))
     return focusable
 
 
@@ -353,16 +360,134 @@ def journey(program, announcements):
     quit_from_field(program)
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    program = Program(sys.argv[1])
+def ends_line(program):
+    frame = program.window("Pegulon")
+    labels = [child.name for child in children(frame) if role(child) == "label"]
+    return labels[0] if labels else None
+
+
+KLOEPPER = "Klöpperböden (DIN 28011)"
+
+
+def menu_bar(program):
+    frame = program.window("Pegulon")
+    bars = [child for child in children(frame) if role(child) == "menu bar"]
+    names = [child.name for child in children(bars[0])] if bars else []
+    if names != ["Datei", "Tank", "Ansicht", "Hilfe"]:
+        raise Failure(f"the menu bar holds {names}")
+    say("ok: the menu bar holds Datei, Tank, Ansicht, Hilfe")
+
+
+def choose_kloepper(program):
+    # The open menu is a window of its own, or a part of the menu bar.
+    def shown_item():
+        return pyatspi.findDescendant(program.app, lambda o: o.name == KLOEPPER and "menu item" in role(o)
+                                      and showing(o))
+
+    # Right after the start, the first Alt+T at times reaches the window
+    # before it takes keys; a user would press it again.
+    for attempt in range(3):
+        key("alt+t")
+        try:
+            item = wait_for(f"the menu 'Tank' open on Alt+T, with '{KLOEPPER}'", shown_item, seconds=5)
+            break
+        except Failure:
+            if attempt == 2:
+                raise
+            key("Escape")
+    opened = role(item)
+    key("k")
+    line = f"{KLOEPPER}, L über alles"
+    wait_for(f"the ends '{line}' in the window", lambda: ends_line(program) == line)
+    expect_focus(program, "text", "Tankdurchmesser D in Metern", "choosing the ends")
+    say(f"ok: Alt+T opened 'Tank' showing the {opened} '{KLOEPPER}', K chose it; the window says '{line}'")
+
+
+def compute_kloepper(program, command_line):
+    frame = program.window("Pegulon")
+    key("shift+Home")
+    type_text("1,6")
+    key("Tab")
+    type_text("80")
+    key("Tab")
+    type_text("3,75")
+    key("Tab")
+    expect_focus(program, "push button", "Inhalt berechnen", "Tab")
+    key("space")
+    result = program.child(frame, "text", "Inhalt V in Litern")
+    expected = subprocess.run([command_line, "--boden", "kloepper", "--liter", "80", "1,6", "3,75"],
+                              capture_output=True, text=True, check=True, timeout=WAIT).stdout.split("\t")[0]
+    wait_for(f"the result {expected}", lambda: text_of(result) == expected)
+    # Without a window manager, the X server's keyboard focus does not come
+    # back to the window once a menu popup has grabbed it and let it go;
+    # a window manager gives it back, as this does.
+    focus_window()
+    say(f"ok: 80 / 1,6 / 3,75 with {KLOEPPER}: {expected} litres, as 'pegulon --boden kloepper --liter' says")
+
+
+def dip_chart(program):
+    key("ctrl+p")
+    window = wait_for("the window 'Peiltabelle' on Ctrl+P", lambda: program.window("Peiltabelle"))
+    table = pyatspi.findDescendant(window, lambda o: role(o) == "table")
+    if table is None:
+        raise Failure("no table in 'Peiltabelle'")
+    rows = table.queryTable().nRows
+    if rows != 161:
+        raise Failure(f"the chart of D 1,6 m has {rows} rows, not 161")
+    program.child(window, "push button", "Drucken…")
+    cell = table.queryTable().getAccessibleAt(5, 1)
+    spoken = cell.name if cell is not None else None
+    if not spoken or not spoken.endswith(" Liter"):
+        raise Failure(f"the cell of 5 cm reads '{spoken}'")
+    key("Escape")
+    wait_for("'Peiltabelle' closes on Escape", lambda: program.window("Peiltabelle") is None)
+    expect_focus(program, "push button", "Inhalt berechnen", "closing 'Peiltabelle'")
+    say(f"ok: Ctrl+P opened 'Peiltabelle' with 161 rows, a button 'Drucken…', the row of 5 cm reads "
+        f"'{spoken}'; Escape closed it and the keyboard is back in the main window")
+
+
+def quit_by_keyboard(program):
+    key("ctrl+q")
+    wait_for("the program ends on Ctrl+Q", program.ended)
+    if program.process.returncode != 0:
+        raise Failure(f"the program ended with status {program.process.returncode}")
+
+
+def focus_window():
+    window_id = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Pegulon$"],
+                               capture_output=True, text=True, check=True, timeout=WAIT).stdout.split()[0]
+    xdotool("windowfocus", "--sync", window_id)
+
+
+def ends_journey(program, command_line):
+    focus_window()
+    expect_focus(program, "text", "Tankdurchmesser D in Metern", "opening")
+    menu_bar(program)
+    if ends_line(program) != "Flache Böden":
+        raise Failure(f"a first start names the ends '{ends_line(program)}', not 'Flache Böden'")
+    choose_kloepper(program)
+    compute_kloepper(program, command_line)
+    dip_chart(program)
+    quit_by_keyboard(program)
+
+
+def ends_remembered(program):
+    focus_window()
+    line = f"{KLOEPPER}, L über alles"
+    wait_for(f"the ends '{line}' after a new start", lambda: ends_line(program) == line)
+    quit_by_keyboard(program)
+    say(f"ok: after Ctrl+Q and a new start the window still says '{line}'")
+
+
+def run(path, steps):
+    """Starts the program, runs the steps on it and ends it; the failure, if any."""
+    program = Program(path)
     announcements = None
     failure = None
     try:
         program.connect()
         announcements = Announcements(program)
-        journey(program, announcements)
+        steps(program, announcements)
     except (Failure, subprocess.SubprocessError) as error:
         failure = error
     finally:
@@ -372,7 +497,17 @@ def main():
     if failure:
         print(f"atspi: FAILED: {failure}", file=sys.stderr)
         print("--- the program's output:\n" + program.last_words(), file=sys.stderr, flush=True)
-        return 1
+    return failure
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    path = sys.argv[1]
+    for steps in (journey, lambda program, _: ends_journey(program, path),
+                  lambda program, _: ends_remembered(program)):
+        if run(path, steps):
+            return 1
     say("all checks passed")
     return 0
 

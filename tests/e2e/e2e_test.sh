@@ -88,7 +88,10 @@ window_count() { windows_titled "$1" | wc -l; }
 has_window() { [[ $(window_count "$1") -ge 1 ]]; }
 has_no_window() { [[ $(window_count "$1") -eq 0 ]]; }
 
-ink() { python3 "$here/xwindow.py" ink "$main_window" "$@"; }
+# Positions below are those of the layout, which stands under the menu bar
+# and the line naming the ends, $layout_top pixels down.
+layout_top=0
+ink() { python3 "$here/xwindow.py" ink "$main_window" "$1" "$(($2 + layout_top))" "$3" "$4"; }
 
 # The clipboard symbol covers the middle of its place when shown; below the
 # result field there is nothing else.
@@ -128,10 +131,14 @@ start_program() {
   program_pid=$!
   wait_for 20 "the main window 'Pegulon' of start $run" has_window Pegulon
   main_window=$(windows_titled Pegulon | head -n 1)
-  local size
+  local size width height
   size=$(xdotool getwindowgeometry "$main_window" | sed -n 's/^ *Geometry: //p')
-  [[ $size == 568x178 ]] || fail "main window is $size, the clicks expect 568x178"
-  say "start $run: main window shown, 568x178"
+  width=${size%x*}
+  height=${size#*x}
+  layout_top=$((height - 178))
+  [[ $width == 568 ]] && ((layout_top >= 0 && layout_top <= 60)) ||
+    fail "main window is $size, the clicks expect 568 wide and the layout's 178 under at most 60 for the menus"
+  say "start $run: main window shown, $size, the layout $layout_top pixels down"
 }
 
 # Waits for the program to end and checks its exit status.
@@ -156,7 +163,7 @@ declare -A place=(
 click() {
   local x y
   read -r x y <<<"${place[$1]}"
-  xdotool mousemove --window "$main_window" "$x" "$y" click 1
+  xdotool mousemove --window "$main_window" "$x" $((y + layout_top)) click 1
 }
 
 # Three clicks select the whole field, so what is typed or pasted replaces it
@@ -164,7 +171,7 @@ click() {
 select_field() {
   local x y
   read -r x y <<<"${place[$1]}"
-  xdotool mousemove --window "$main_window" "$x" "$y" click --repeat 3 --delay 60 1
+  xdotool mousemove --window "$main_window" "$x" $((y + layout_top)) click --repeat 3 --delay 60 1
 }
 
 type_into() {

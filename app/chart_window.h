@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calc/tank_shape.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QTableView;
+
+namespace pegulon {
+
+class ChartTableModel;
+
+// "Peiltabelle": the dip chart of the main window's tank in a table, one
+// row per fill height in the chosen step, to print or save as PDF or CSV.
+// A window of its own owned by the main window, so that it closes with it;
+// Escape closes it too.
+class ChartWindow : public QWidget {
+  Q_OBJECT
+public:
+  explicit ChartWindow(QWidget* mainWindow);
+
+  // The chart of this tank in the chosen step; the German message why there
+  // is none, and then the window keeps what it showed.
+  std::optional<QString> ShowTank(const TankShape& tank);
+  // The same tank with other ends; closes with a message if there is no
+  // chart of them.
+  void ChangeEnds(const TankEnds& ends);
+
+  // The pages "Drucken…" sends, onto any printer; false if it cannot print.
+  bool PrintTo(QPrinter& printer) const;
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  std::optional<QString> Fill(const TankShape& tank, double step);
+  void StepChosen(int index);
+  void Print();
+  void SavePdf();
+  void SaveCsv();
+  QString ChooseFile(const QString& caption, const QString& name, const QString& filter);
+  void Save(const QString& what, const QString& path, const QByteArray& bytes);
+
+  TankShape tank_;
+  int stepIndex_ = 0; // of the step the table shows
+  ChartTableModel* model_ = nullptr;
+  QLabel* heading_ = nullptr;
+  QComboBox* step_ = nullptr;
+  QTableView* table_ = nullptr;
+};
+
+} // namespace pegulon

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/tank_inputs.h"
+
+#include "app/ends_choice.h"
+#include "calc/number_text.h"
+
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace pegulon {
+
+std::optional<double> FieldValue(const QLineEdit& field) { return NumberFromText(field.text().toStdString()); }
+
+QString NotANumberMessage(const QString& fieldName)
+{
+  return QStringLiteral("Der Wert für %1 ist keine gültige Zahl ! Bitte erneut eingeben !").arg(fieldName);
+}
+
+std::optional<QString> TooShortMessage(const TankShape& tank)
+{
+  if (tank.ends.kind == EndKind::Flat)
+    return std::nullopt;
+  const double shortest = ShortestLength(tank.diameter, tank.ends);
+  if (!(tank.length < shortest) || !std::isfinite(shortest))
+    return std::nullopt;
+  // Rounded up, so that the length named can be typed and computed.
+  const double shown = std::ceil(shortest * 1000.0) / 1000.0;
+  return QStringLiteral("Der Tank ist kürzer als seine beiden Böden ! Mit %1 und D = %2 m ist die Tanklänge L "
+                        "über alles mindestens %3 m. Bitte erneut eingeben !")
+      .arg(EndsTitleText(tank.ends), QString::fromStdString(NumberToText(tank.diameter)),
+           QString::fromStdString(NumberToText(shown)));
+}
+
+} // namespace pegulon

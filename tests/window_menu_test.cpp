@@ -1,0 +1,377 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/number_text.h"
+#include "calc/tank_shape.h"
+#include "form_fixture.h"
+#include "surface/step_timer.h"
+#include "surface/twips_line.h"
+#include "surface/twips_picture.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QActionGroup>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QShortcut>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace pegulon;
+using namespace pegulon::test;
+
+namespace {
+
+QAction& Item(QWidget& form, const char* name)
+{
+  auto* action = form.findChild<QAction*>(QString::fromLatin1(name));
+  if (!action)
+    qFatal("no menu item %s", name);
+  return *action;
+}
+
+QString LineText(QWidget& form) { return Child<QLabel>(form, "lbl_Boden").text(); }
+
+QString Stored(const char* key)
+{
+  QSettings stored(SettingsFile(), QSettings::IniFormat);
+  return stored.value(QStringLiteral("Optionen/") + QString::fromLatin1(key)).toString();
+}
+
+void Store(const QString& ends, const QString& contrast)
+{
+  QSettings store(SettingsFile(), QSettings::IniFormat);
+  store.setValue(QStringLiteral("Optionen/h.Text"), QStringLiteral("70"));
+  store.setValue(QStringLiteral("Optionen/D.Text"), QStringLiteral("1,6"));
+  store.setValue(QStringLiteral("Optionen/L.Text"), QStringLiteral("3,75"));
+  store.setValue(QStringLiteral("Optionen/Boden"), ends);
+  store.setValue(QStringLiteral("Optionen/Kontrast"), contrast);
+}
+
+// Relative luminance and contrast ratio as WCAG defines them.
+double Luminance(QRgb pixel)
+{
+  const auto channel = [](int value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) + 0.0722 * channel(qBlue(pixel));
+}
+
+// The gauge label's text against the dial around it: its darkest pixel
+// against the median of the label's box.
+double GaugeLabelContrast(QWidget& form)
+{
+  QWidget& layout = LayoutOf(form);
+  const QImage image = layout.grab().toImage();
+  const qreal scale = image.devicePixelRatio();
+  const QRect box = Child<QLabel>(form, "lbl_MEM").geometry();
+  std::vector<double> luminances;
+  for (int y = int(box.top() * scale); y < int((box.bottom() + 1) * scale); ++y)
+    for (int x = int(box.left() * scale); x < int((box.right() + 1) * scale); ++x)
+      luminances.push_back(Luminance(image.pixel(x, y)));
+  std::sort(luminances.begin(), luminances.end());
+  const double text = luminances.front();
+  const double ground = luminances[luminances.size() / 2];
+  return (ground + 0.05) / (text + 0.05);
+}
+
+} // namespace
+
+class WindowMenuTest : public QObject {
+  Q_OBJECT
+private slots:
+  void init();
+  void menus_data();
+  void menus();
+  void oneQuit();
+  void quitItemSaves();
+  void keyboardChoosesEnds();
+  void endsShown_data();
+  void endsShown();
+  void endsComputed();
+  void tooShort();
+  void endsClearStaleResult();
+  void endsRemembered_data();
+  void endsRemembered();
+  void highContrast();
+  void about();
+};
+
+void WindowMenuTest::init() { ForgetSettings(); }
+
+void WindowMenuTest::menus_data()
+{
+  QTest::addColumn<QString>("menu");
+  QTest::addColumn<QStringList>("items"); // as shown, with their mnemonics
+  QTest::newRow("Datei") << "&Datei" << QStringList{"&Peiltabelle…", "&Beenden"};
+  QTest::newRow("Tank") << "&Tank"
+                        << QStringList{"&Flache Böden", "&Klöpperböden (DIN 28011)", "K&orbbogenböden (DIN 28013)",
+                                       "&Halbkugelböden", "&Elliptische Böden (2:1)"};
+  QTest::newRow("Ansicht") << "&Ansicht" << QStringList{"&Hoher Kontrast"};
+  QTest::newRow("Hilfe") << "&Hilfe" << QStringList{"&Formel", "&Bild", "Über &Pegulon"};
+}
+
+// Each menu's items in order, each with a letter of its own for the
+// keyboard, named for screen readers as it reads.
+void WindowMenuTest::menus()
+{
+  QFETCH(QString, menu);
+  QFETCH(QStringList, items);
+  const auto form = OpenForm1();
+  auto& bar = Child<QMenuBar>(*form, "MenuBar");
+  QStringList titles;
+  for (QAction* action : bar.actions())
+    titles.append(action->text());
+  QCOMPARE(titles, (QStringList{"&Datei", "&Tank", "&Ansicht", "&Hilfe"}));
+
+  QMenu* popup = nullptr;
+  for (QAction* action : bar.actions())
+    if (action->text() == menu)
+      popup = action->menu();
+  QVERIFY(popup);
+  QStringList shown;
+  QSet<QChar> letters;
+  for (QAction* item : popup->actions()) {
+    if (item->isSeparator())
+      continue;
+    shown.append(item->text());
+    const qsizetype amp = item->text().indexOf(u'&');
+    QVERIFY2(amp >= 0, qPrintable(item->text()));
+    const QChar letter = item->text().at(amp + 1).toLower();
+    QVERIFY2(!letters.contains(letter), qPrintable(item->text()));
+    letters.insert(letter);
+  }
+  QCOMPARE(shown, items);
+
+  popup->popup(QPoint(0, 0));
+  QVERIFY(QTest::qWaitForWindowExposed(popup));
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(popup);
+  QVERIFY(accessible);
+  QStringList names;
+  for (int i = 0; i < accessible->childCount(); ++i)
+    if (accessible->child(i)->role() != QAccessible::Separator)
+      names.append(accessible->child(i)->text(QAccessible::Name));
+  QStringList plain = items;
+  for (QString& item : plain)
+    item.remove(u'&');
+  QCOMPARE(names, plain);
+  popup->close();
+}
+
+// Ctrl+Q is one action, the menu's "Beenden": a second shortcut on the same
+// keys would make both ambiguous and neither would fire.
+void WindowMenuTest::oneQuit()
+{
+  const auto form = OpenForm1();
+  QCOMPARE(Item(*form, "Beenden").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+  QCOMPARE(Item(*form, "Beenden").shortcutContext(), Qt::ApplicationShortcut);
+  QCOMPARE(Item(*form, "Peiltabelle").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+  int quits = 0;
+  for (QAction* action : form->findChildren<QAction*>())
+    quits += action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  for (QShortcut* shortcut : form->findChildren<QShortcut*>())
+    quits += shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_Q);
+  QCOMPARE(quits, 1);
+}
+
+void WindowMenuTest::quitItemSaves()
+{
+  const auto form = OpenForm1();
+  Child<QLineEdit>(*form, "h").setText(QStringLiteral("66"));
+  Item(*form, "Beenden").trigger();
+  QVERIFY(!form->isVisible());
+  QCOMPARE(Stored("h.Text"), QStringLiteral("66"));
+}
+
+// Alt+T opens "Tank", its letter K chooses the Klöpper ends.
+void WindowMenuTest::keyboardChoosesEnds()
+{
+  const auto form = OpenActiveForm1();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+  QTRY_VERIFY(QApplication::activePopupWidget());
+  QCOMPARE(QApplication::activePopupWidget()->objectName(), QStringLiteral("Tank"));
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_K);
+  QTRY_VERIFY(!QApplication::activePopupWidget());
+  QCOMPARE(form->Ends(), KloepperEnds);
+  QCOMPARE(LineText(*form), QStringLiteral("Klöpperböden (DIN 28011), L über alles"));
+}
+
+void WindowMenuTest::endsShown_data()
+{
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<QString>("line");
+  QTest::newRow("Klöpper") << "Boden_kloepper"
+                           << "Klöpperböden (DIN 28011), L über alles";
+  QTest::newRow("Korbbogen") << "Boden_korbbogen"
+                             << "Korbbogenböden (DIN 28013), L über alles";
+  QTest::newRow("Halbkugel") << "Boden_halbkugel"
+                             << "Halbkugelböden, L über alles";
+  QTest::newRow("Ellipse") << "Boden_ellipse"
+                           << "Elliptische Böden (2:1), L über alles";
+  QTest::newRow("flach") << "Boden_flach"
+                         << "Flache Böden";
+}
+
+// The chosen ends stand in the window, outside the menu; the menu checks
+// that one alone.
+void WindowMenuTest::endsShown()
+{
+  QFETCH(QString, item);
+  QFETCH(QString, line);
+  const auto form = OpenForm1();
+  QCOMPARE(LineText(*form), QStringLiteral("Flache Böden"));
+  QVERIFY(Item(*form, "Boden_flach").isChecked());
+  if (item != QStringLiteral("Boden_flach"))
+    Item(*form, "Boden_kloepper").trigger(); // from other ends than the default
+  Item(*form, item.toLatin1().constData()).trigger();
+  QCOMPARE(LineText(*form), line);
+  QVERIFY(Child<QLabel>(*form, "lbl_Boden").isVisible());
+  QCOMPARE(QAccessible::queryAccessibleInterface(&Child<QLabel>(*form, "lbl_Boden"))->text(QAccessible::Name), line);
+  for (QAction* action : Item(*form, "Boden_flach").actionGroup()->actions())
+    QCOMPARE(action->isChecked(), action->objectName() == item);
+}
+
+// "Inhalt berechnen" computes the tank with the chosen ends: what the
+// calculation gives for them, to the digit, or its message.
+void WindowMenuTest::endsComputed()
+{
+  const auto form = OpenForm1();
+  Item(*form, "Boden_kloepper").trigger();
+  SetInputs(*form, QStringLiteral("80"), QStringLiteral("1,6"), QStringLiteral("3,75"));
+  MessageCatcher catcher;
+  form->cmd_start_Click();
+  const ContentResult expected = TankContent(80, {.diameter = 1.6, .length = 3.75, .ends = KloepperEnds});
+  const ContentResult flat = CylinderContent(80, 1.6, 3.75);
+  auto& litres = Child<QLineEdit>(*form, "txt_Liter");
+  QCOMPARE(expected.kind, ContentKind::Partial);
+  QCOMPARE(litres.text(), QString::fromStdString(NumberToText(expected.litres)));
+  QVERIFY(litres.text() != QString::fromStdString(NumberToText(flat.litres)));
+  QVERIFY(std::abs(form->State().FillPercent - expected.percent) < 1e-12);
+  QCOMPARE(catcher.count, 0);
+}
+
+// A tank shorter than its two ends: the message names the shortest length.
+void WindowMenuTest::tooShort()
+{
+  const auto form = OpenForm1();
+  Item(*form, "Boden_halbkugel").trigger();
+  SetInputs(*form, QStringLiteral("50"), QStringLiteral("2"), QStringLiteral("1,5"));
+  MessageCatcher catcher;
+  form->cmd_start_Click();
+  QCOMPARE(catcher.count, 1);
+  QVERIFY2(catcher.text.contains(QStringLiteral("Halbkugelböden")), qPrintable(catcher.text));
+  QVERIFY2(catcher.text.contains(QStringLiteral("mindestens 2 m")), qPrintable(catcher.text));
+  QVERIFY(Child<QLineEdit>(*form, "txt_Liter").text().isEmpty());
+}
+
+// Litres of flat ends do not stay beside the name of dished ones.
+void WindowMenuTest::endsClearStaleResult()
+{
+  const auto form = OpenForm1();
+  SetInputs(*form, QStringLiteral("80"), QStringLiteral("2"), QStringLiteral("6,25"));
+  form->cmd_start_Click();
+  auto& litres = Child<QLineEdit>(*form, "txt_Liter");
+  auto& timer = Child<StepTimer>(*form, "Timer1");
+  QVERIFY(timer.IsEnabled());
+  QTest::qWait(60); // the needle is on its way
+  Item(*form, "Boden_kloepper").trigger();
+  QVERIFY(litres.text().isEmpty());
+  QVERIFY(!timer.IsEnabled());
+  QCOMPARE(Child<QLabel>(*form, "lbl_MEM").text(), QStringLiteral("Füllstand"));
+  QCOMPARE(Child<TwipsLine>(*form, "SecZ").End(), (TwipsPoint{6697, 2005})); // back on 0 %
+  QCOMPARE(form->State().FillPercent, 0.0);
+
+  // Choosing the ends already chosen keeps the result.
+  litres.setText(QStringLiteral("1234"));
+  Item(*form, "Boden_kloepper").trigger();
+  QCOMPARE(litres.text(), QStringLiteral("1234"));
+}
+
+void WindowMenuTest::endsRemembered_data()
+{
+  QTest::addColumn<QString>("stored");
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<QString>("checked");
+  QTest::newRow("kloepper") << "kloepper"
+                            << "Klöpperböden (DIN 28011), L über alles"
+                            << "Boden_kloepper";
+  QTest::newRow("ellipse") << "ellipse"
+                           << "Elliptische Böden (2:1), L über alles"
+                           << "Boden_ellipse";
+  QTest::newRow("unknown") << "gewoelbt"
+                           << "Flache Böden"
+                           << "Boden_flach";
+  QTest::newRow("empty") << ""
+                         << "Flache Böden"
+                         << "Boden_flach";
+}
+
+// The ends come back at the next start; a stored name that is none falls
+// back to flat ends and the inputs stay.
+void WindowMenuTest::endsRemembered()
+{
+  QFETCH(QString, stored);
+  QFETCH(QString, line);
+  QFETCH(QString, checked);
+  Store(stored, QStringLiteral("0"));
+  {
+    const auto form = OpenForm1();
+    QCOMPARE(LineText(*form), line);
+    QVERIFY(Item(*form, checked.toLatin1().constData()).isChecked());
+    QCOMPARE(Child<QLineEdit>(*form, "h").text(), QStringLiteral("70"));
+    QCOMPARE(Child<QLineEdit>(*form, "D").text(), QStringLiteral("1,6"));
+    QCOMPARE(Child<QLineEdit>(*form, "L").text(), QStringLiteral("3,75"));
+    Item(*form, "Boden_korbbogen").trigger();
+    form->close();
+  }
+  QCOMPARE(Stored("Boden"), QStringLiteral("korbbogen"));
+  const auto again = OpenForm1();
+  QCOMPARE(again->Ends(), KorbbogenEnds);
+  QVERIFY(Item(*again, "Boden_korbbogen").isChecked());
+}
+
+// "Hoher Kontrast": black on white, thick separators, a dark needle, and a
+// gauge label that reads at 7:1 or better on the dial; remembered.
+void WindowMenuTest::highContrast()
+{
+  const auto form = OpenForm1();
+  QVERIFY(GaugeLabelContrast(*form) < 7.0); // orange on the dial
+  auto& item = Item(*form, "HoherKontrast");
+  QVERIFY(item.isCheckable() && !item.isChecked());
+  item.trigger();
+  QVERIFY(form->HighContrast());
+  for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    QCOMPARE(form->palette().color(role), QColor(Qt::black));
+  for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+    QCOMPARE(form->palette().color(role), QColor(Qt::white));
+  QVERIFY(Child<TwipsLine>(*form, "Line1").LineWidth() >= 3);
+  QVERIFY(Child<TwipsLine>(*form, "SecZ").Colour().lightness() < 40);
+  const double contrast = GaugeLabelContrast(*form);
+  QVERIFY2(contrast >= 7.0, qPrintable(QString::number(contrast)));
+  form->close();
+  QCOMPARE(Stored("Kontrast"), QStringLiteral("1"));
+
+  const auto again = OpenForm1();
+  QVERIFY(again->HighContrast());
+  QVERIFY(Item(*again, "HoherKontrast").isChecked());
+  Item(*again, "HoherKontrast").trigger();
+  QCOMPARE(Child<TwipsLine>(*again, "SecZ").Colour(), QColor(255, 0, 0));
+  QCOMPARE(Child<TwipsLine>(*again, "Line1").LineWidth(), 1);
+}
+
+void WindowMenuTest::about()
+{
+  const auto form = OpenForm1();
+  MessageCatcher catcher;
+  Item(*form, "UeberPegulon").trigger();
+  QCOMPARE(catcher.count, 1);
+  QCOMPARE(catcher.title, QStringLiteral("Über Pegulon"));
+  QVERIFY2(catcher.text.startsWith(QStringLiteral("Pegulon " PEGULON_VERSION)), qPrintable(catcher.text));
+  QVERIFY(catcher.text.contains(QStringLiteral("GPL-3.0-or-later")));
+  QVERIFY(!catcher.text.contains(QStringLiteral("http")) && !catcher.text.contains(QStringLiteral("www")));
+}
+
+PEGULON_TEST_MAIN(WindowMenuTest)
+#include "window_menu_test.moc"
