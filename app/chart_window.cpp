@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/chart_window.h"
 
-#include "app/chart_table_model.h"
 #include "chart/chart_pages.h"
+#include "chart/chart_pdf.h"
+#include "chart/chart_table_model.h"
 #include "chart/chart_text.h"
 #include "files/safe_write.h"
 #include "surface/message_box.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -37,8 +36,6 @@ struct Step {
 };
 constexpr std::array<Step, 5> Steps{{{"0,1 cm", 0.1}, {"0,5 cm", 0.5}, {"1 cm", 1.0}, {"5 cm", 5.0}, {"10 cm", 10.0}}};
 constexpr int DefaultStep = 2; // 1 cm
-
-constexpr int PdfResolution = 600; // dots per inch, as the command line's PDF
 
 QPushButton* MakeButton(const QString& name, const QString& text, QWidget* parent)
 {
@@ -72,7 +69,7 @@ ChartWindow::ChartWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
   auto* stepCaption = new QLabel(QStringLiteral("&Schritt:"), this);
   stepCaption->setBuddy(step_);
 
-  model_ = new ChartTableModel(this);
+  model_ = new chart::ChartTableModel(this);
   table_ = new QTableView(this);
   table_->setObjectName(QStringLiteral("tbl_Peiltabelle"));
   table_->setAccessibleName(QStringLiteral("Peiltabelle"));
@@ -197,22 +194,13 @@ void ChartWindow::SavePdf()
                                   QStringLiteral("PDF-Dateien (*.pdf)"));
   if (path.isEmpty())
     return;
-  // Drawn into memory first, so that the file is written whole or not at all.
-  QByteArray document;
-  {
-    QBuffer buffer(&document);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(PdfResolution);
-    writer.setTitle(QStringLiteral("Peiltabelle"));
-    writer.setCreator(QStringLiteral("Pegulon"));
-    if (!chart::PaintChartPages(writer, model_->Chart(), chart::DescribeTank(tank_, chart::Separator::Comma),
-                                model_->Style())) {
-      ShowMessage(this, QStringLiteral("Die Seiten der Peiltabelle ließen sich nicht zeichnen !"));
-      return;
-    }
+  const std::optional<std::string> document =
+      chart::ChartPdfDocument(model_->Chart(), chart::DescribeTank(tank_, chart::Separator::Comma), model_->Style());
+  if (!document) {
+    ShowMessage(this, QStringLiteral("Die Seiten der Peiltabelle ließen sich nicht zeichnen !"));
+    return;
   }
-  Save(QStringLiteral("PDF"), path, document);
+  Save(QStringLiteral("PDF"), path, QByteArray::fromStdString(*document));
 }
 
 void ChartWindow::SaveCsv()

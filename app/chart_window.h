@@ -15,7 +15,9 @@ class QTableView;
 
 namespace pegulon {
 
+namespace chart {
 class ChartTableModel;
+}
 
 // "Peiltabelle": the dip chart of the main window's tank in a table, one
 // row per fill height in the chosen step, to print or save as PDF or CSV.
@@ -51,7 +53,7 @@ private:
 
   TankShape tank_;
   int stepIndex_ = 0; // of the step the table shows
-  ChartTableModel* model_ = nullptr;
+  chart::ChartTableModel* model_ = nullptr;
   QLabel* heading_ = nullptr;
   QComboBox* step_ = nullptr;
   QTableView* table_ = nullptr;

@@ -33,6 +33,22 @@ void DropRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
 
 } // namespace
 
+std::optional<std::string> ChartPdfDocument(const DipChart& chart, const ChartHeading& heading, const ChartStyle& style)
+{
+  QByteArray document;
+  {
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(Resolution);
+    writer.setTitle(QStringLiteral("Peiltabelle"));
+    writer.setCreator(QStringLiteral("Pegulon"));
+    if (!PaintChartPages(writer, chart, heading, style))
+      return std::nullopt;
+  }
+  return document.toStdString();
+}
+
 WriteOutcome WriteChartPdf(const DipChart& chart, const ChartHeading& heading, const ChartStyle& style,
                            const std::string& file)
 {
@@ -48,20 +64,10 @@ WriteOutcome WriteChartPdf(const DipChart& chart, const ChartHeading& heading, c
     application = std::make_unique<QGuiApplication>(argc, argv);
   }
 
-  // Drawn into memory first, so that nothing is written unless the whole
-  // document is there.
-  QByteArray document;
-  {
-    QBuffer buffer(&document);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(Resolution);
-    writer.setTitle(QStringLiteral("Peiltabelle"));
-    writer.setCreator(QStringLiteral("Pegulon"));
-    if (!PaintChartPages(writer, chart, heading, style))
-      return {.written = false, .reason = "die Seiten lassen sich nicht zeichnen"};
-  }
-  return WriteFileSafely(file, std::string_view(document.constData(), static_cast<std::size_t>(document.size())));
+  const std::optional<std::string> document = ChartPdfDocument(chart, heading, style);
+  if (!document)
+    return {.written = false, .reason = "die Seiten lassen sich nicht zeichnen"};
+  return WriteFileSafely(file, *document);
 }
 
 } // namespace pegulon::chart

@@ -3,6 +3,13 @@
 
 namespace pegulon::chart {
 
+namespace {
+
+// What a screen reader says after each cell's text, rather than the sign.
+constexpr const char* SpokenUnits[] = {" Zentimeter", " Liter", " Prozent"};
+
+} // namespace
+
 ChartTableModel::ChartTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void ChartTableModel::SetChart(DipChart chart, ChartStyle style)
@@ -27,17 +34,19 @@ QVariant ChartTableModel::data(const QModelIndex& index, int role) const
 {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
     return {};
-  const ChartRow& row = chart_.rows[static_cast<std::size_t>(index.row())];
   switch (role) {
   case Qt::DisplayRole:
-    return QString::fromStdString(ChartCells(row, style_)[static_cast<std::size_t>(index.column())]);
+  case Qt::AccessibleTextRole: {
+    // Cells are written when shown, so that a chart of thousands of rows
+    // opens at once.
+    const RowCells cells = ChartCells(chart_.rows[static_cast<std::size_t>(index.row())], style_);
+    QString text = QString::fromStdString(cells[static_cast<std::size_t>(index.column())]);
+    if (role == Qt::AccessibleTextRole)
+      text += QString::fromUtf8(SpokenUnits[index.column()]);
+    return text;
+  }
   case Qt::TextAlignmentRole:
     return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
-  case Qt::AccessibleTextRole: {
-    const RowCells cells = ChartCells(row, style_);
-    return QStringLiteral("%1 cm: %2 Liter, %3 %")
-        .arg(QString::fromStdString(cells[0]), QString::fromStdString(cells[1]), QString::fromStdString(cells[2]));
-  }
   default:
     return {};
   }
@@ -45,9 +54,13 @@ QVariant ChartTableModel::data(const QModelIndex& index, int role) const
 
 QVariant ChartTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-  if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+  if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
     return QAbstractTableModel::headerData(section, orientation, role);
-  return QString::fromUtf8(ColumnHeadings[static_cast<std::size_t>(section)]);
+  if (role == Qt::DisplayRole)
+    return QString::fromUtf8(ColumnHeadings[static_cast<std::size_t>(section)]);
+  if (role == Qt::TextAlignmentRole)
+    return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+  return {};
 }
 
 } // namespace pegulon::chart

@@ -7,8 +7,7 @@
 #include <QAbstractTableModel>
 
 // The dip chart for a table view: the same three columns and cells as the
-// text and the printed pages, right-aligned, each row also as one sentence
-// for a screen reader.
+// text and the printed pages, right-aligned, each cell spoken with its unit.
 
 namespace pegulon::chart {
 

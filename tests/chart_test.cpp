@@ -39,8 +39,8 @@ void ChartTest::modelShowsTheTextCells()
     for (int column = 0; column < 3; ++column)
       QCOMPARE(model.data(model.index(row, column)).toString(), cells[column]);
   }
-  QCOMPARE(model.data(model.index(160, 0), Qt::AccessibleTextRole).toString(),
-           QStringLiteral("80 cm: 3551,91 Liter, 50,00 %"));
+  QCOMPARE(model.data(model.index(160, 0), Qt::AccessibleTextRole).toString(), QStringLiteral("80 Zentimeter"));
+  QCOMPARE(model.data(model.index(160, 1), Qt::AccessibleTextRole).toString(), QStringLiteral("3551,91 Liter"));
 }
 
 // A printer gets the pages the PDF gets: A4, more than one for a long chart.

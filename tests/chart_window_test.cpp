@@ -431,11 +431,13 @@ void ChartWindowTest::cellsForScreenReaders()
   QAccessibleInterface* cell = table->tableInterface()->cellAt(80, 1);
   QVERIFY(cell);
   QCOMPARE(cell->text(QAccessible::Name), Cell(*chart, 80, 1) + QStringLiteral(" Liter"));
-  // Qt 6.4 hands out the heading's cell as a new interface that no one
-  // owns; registered, the accessibility cache deletes it.
-  QAccessibleInterface* heading = cell->tableCellInterface()->columnHeaderCells().first();
-  QAccessible::registerAccessibleInterface(heading);
-  QCOMPARE(heading->text(QAccessible::Name), QStringLiteral("Inhalt [l]"));
+  const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+  QCOMPARE(headers.size(), 1);
+  const QString heading = headers.first()->text(QAccessible::Name);
+  // Qt hands the header cell over without keeping it.
+  if (!QAccessible::uniqueId(headers.first()))
+    QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(headers.first()));
+  QCOMPARE(heading, QStringLiteral("Inhalt [l]"));
   QCOMPARE(table->tableInterface()->cellAt(80, 0)->text(QAccessible::Name), QStringLiteral("80 Zentimeter"));
 }
 
