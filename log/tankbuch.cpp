@@ -6,7 +6,6 @@
 #include "log/sqlite_statement.h"
 #include "log/tankbuch_path.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +13,6 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -172,18 +170,12 @@ std::string ImmutableUri(const std::string& path)
   return uri + "?immutable=1";
 }
 
-// Every SQLite database begins with these 16 bytes.
-bool StartsLikeDatabase(const std::string& path)
-{
-  static constexpr char Header[] = "SQLite format 3";
-  char start[sizeof Header] = {};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0)
-    return true; // unreadable: opening it says why
-  const ssize_t length = ::read(fd, start, sizeof start);
-  ::close(fd);
-  return length == static_cast<ssize_t>(sizeof start) && std::memcmp(start, Header, sizeof start) == 0;
-}
+// SQLite writes whole pages, the smallest 512 bytes: a shorter file that is
+// not empty was never one of its databases, yet SQLite takes it for an empty
+// one and writes a new database over it. (A longer file without a database's
+// header may be one caught in the middle of a checkpoint, which SQLite itself
+// tells apart.)
+constexpr off_t SmallestDatabasePage = 512;
 
 Examined Examine(const std::string& path, Tankbuch::Check pages)
 {
@@ -191,9 +183,7 @@ Examined Examine(const std::string& path, Tankbuch::Check pages)
   const bool exists = stat(path.c_str(), &status) == 0;
   if (exists && !S_ISREG(status.st_mode))
     return Unusable(nullptr, "„" + path + "“ ist keine gewöhnliche Datei und kann kein Tankbuch sein.");
-  // SQLite takes a file shorter than its header for an empty database and
-  // writes a new one over it: a few bytes of something else are kept too.
-  if (exists && status.st_size > 0 && !StartsLikeDatabase(path))
+  if (exists && status.st_size > 0 && status.st_size < SmallestDatabasePage)
     return Judged(nullptr, Verdict::Damaged);
   sqlite3* db = nullptr;
   if (const int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
