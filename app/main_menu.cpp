@@ -40,6 +40,9 @@ void MainMenu::MakeMenus()
   QAction* chart = AddItem(*file, QStringLiteral("Peiltabelle"), QStringLiteral("&Peiltabelle…"));
   chart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   connect(chart, &QAction::triggered, this, &MainMenu::DipChartRequested);
+  QAction* book = AddItem(*file, QStringLiteral("Tankbuch"), QStringLiteral("&Tankbuch…"));
+  book->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  connect(book, &QAction::triggered, this, &MainMenu::TankbuchRequested);
   file->addSeparator();
   QAction* quit = AddItem(*file, QStringLiteral("Beenden"), QStringLiteral("&Beenden"));
   quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

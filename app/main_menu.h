@@ -26,6 +26,7 @@ public:
 
 signals:
   void DipChartRequested();
+  void TankbuchRequested();
   void QuitRequested();
   void EndsChosen(const pegulon::TankEnds& ends);
   void HighContrastChosen(bool on);

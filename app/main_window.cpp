@@ -10,6 +10,7 @@
 #include "gauge/gauge.h"
 #include "info/formula_window.h"
 #include "info/model_window.h"
+#include "logbook/tankbuch_window.h"
 #include "settings/input_settings.h"
 #include "surface/accessible_window.h"
 #include "surface/light_palette.h"
@@ -122,6 +123,7 @@ void Form1::CreateMenu()
 {
   menu_ = new MainMenu(this);
   connect(menu_, &MainMenu::DipChartRequested, this, &Form1::OpenDipChart);
+  connect(menu_, &MainMenu::TankbuchRequested, this, &Form1::OpenTankbuch);
   connect(menu_, &MainMenu::QuitRequested, this, &QWidget::close);
   connect(menu_, &MainMenu::EndsChosen, this, &Form1::SetEnds);
   connect(menu_, &MainMenu::HighContrastChosen, this, &Form1::SetHighContrast);
@@ -289,6 +291,8 @@ bool Form1::Unload()
     model_->close();
   if (chart_)
     chart_->close();
+  if (tankbuch_)
+    tankbuch_->close();
   return true;
 }
 
@@ -346,6 +350,10 @@ void Form1::SetHighContrast(bool on)
   lbl_MEM->setFont(gaugeFont);
   if (chart_)
     chart_->setPalette(palette());
+  if (tankbuch_) {
+    tankbuch_->setPalette(palette());
+    tankbuch_->SetHighContrast(on);
+  }
 }
 
 void Form1::ShowAbout()

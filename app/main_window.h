@@ -23,6 +23,7 @@ class Form3;
 class MainMenu;
 class ResultAnnouncer;
 class StepTimer;
+class TankbuchWindow;
 class TwipsLine;
 class TwipsPicture;
 
@@ -60,6 +61,9 @@ public:
   // "Peiltabelle…": the chart of the tank in the fields, or the message why
   // there is none.
   void OpenDipChart();
+  // "Tankbuch…": the log of the default tank, started from the fields' tank
+  // when the store holds none.
+  void OpenTankbuch();
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -117,6 +121,7 @@ private:
   QPointer<Form2> formula_;
   QPointer<Form3> model_;
   QPointer<ChartWindow> chart_;
+  QPointer<TankbuchWindow> tankbuch_;
 };
 
 } // namespace pegulon

@@ -105,7 +105,7 @@ void WindowMenuTest::menus_data()
 {
   QTest::addColumn<QString>("menu");
   QTest::addColumn<QStringList>("items"); // as shown, with their mnemonics
-  QTest::newRow("Datei") << "&Datei" << QStringList{"&Peiltabelle…", "&Beenden"};
+  QTest::newRow("Datei") << "&Datei" << QStringList{"&Peiltabelle…", "&Tankbuch…", "&Beenden"};
   QTest::newRow("Tank") << "&Tank"
                         << QStringList{"&Flache Böden", "&Klöpperböden (DIN 28011)", "K&orbbogenböden (DIN 28013)",
                                        "&Halbkugelböden", "&Elliptische Böden (2:1)"};

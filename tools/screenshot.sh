@@ -13,19 +13,21 @@
 #   kloepper "Inhalt berechnen" on 80 / 1,6 / 3,75 with Klöpper ends remembered
 #   menu     the menu "Tank" opened with Alt+T, the main window behind it
 #   chart    after Ctrl+P: the main window, the dip chart window below it
+#   tankbuch after Ctrl+B on a small log: the Tankbuch window alone; with
+#            tankbuch-dark and tankbuch-contrast as dark and contrast do
 # PEGULON defaults to build/release/pegulon, else build/ci/pegulon.
 # QT_SCALE_FACTOR from the environment is honoured; XVFB_FIRST_DISPLAY
 # (default 71) is where the search for a free display starts.
 set -euo pipefail
 
 usage() {
-  sed -n '3,18p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '3,20p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 [[ $# -ge 2 && $# -le 3 ]] || usage
 scenario=$1
 output=$2
-case $scenario in main | sweep50 | formula | model | dark | contrast | kloepper | menu | chart) ;; *) usage ;; esac
+case $scenario in main | sweep50 | formula | model | dark | contrast | kloepper | menu | chart | tankbuch | tankbuch-dark | tankbuch-contrast) ;; *) usage ;; esac
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [[ $# -eq 3 ]]; then
@@ -64,15 +66,21 @@ start_xvfb "$(pixels 1280)x$(pixels 1024)x24"
 export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME="$scratch/config"
 export XDG_RUNTIME_DIR="$scratch/runtime"
+export XDG_DATA_HOME="$scratch/data"
 mkdir -p "$XDG_CONFIG_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 case $scenario in
-contrast) printf '[Optionen]\nh.Text=50\nD.Text=1\nL.Text=6\nKontrast=1\n' >"$XDG_CONFIG_HOME/Zisto.conf" ;;
+contrast | tankbuch-contrast) printf '[Optionen]\nh.Text=50\nD.Text=1\nL.Text=6\nKontrast=1\n' >"$XDG_CONFIG_HOME/Zisto.conf" ;;
 kloepper | chart)
   printf '[Optionen]\nh.Text=80\nD.Text="1,6"\nL.Text="3,75"\nBoden=kloepper\n' >"$XDG_CONFIG_HOME/Zisto.conf"
   ;;
 esac
-if [[ $scenario == dark ]]; then
+if [[ $scenario == tankbuch* ]]; then
+  fixture=$(dirname "$pegulon")/tests/logbook_fixture
+  [[ -x $fixture ]] || { echo "screenshot.sh: no built logbook_fixture at $fixture" >&2; exit 1; }
+  "$fixture" "$XDG_DATA_HOME/pegulon/tankbuch.sqlite"
+fi
+if [[ $scenario == dark || $scenario == tankbuch-dark ]]; then
   # Qt reads the colours from kdeglobals on a KDE desktop.
   cp "$root/tools/dark-scheme.kdeglobals" "$XDG_CONFIG_HOME/kdeglobals"
   export XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5
@@ -124,6 +132,11 @@ chart)
   second=$(find_window Peiltabelle)
   main_height=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p')
   xdotool windowmove --sync "$second" 0 $((main_height + $(pixels 12)))
+  ;;
+tankbuch*)
+  xdotool windowfocus --sync "$main" key ctrl+b
+  main=$(find_window Tankbuch) # photographed alone
+  xdotool windowmove --sync "$main" 0 0
   ;;
 menu)
   xdotool windowfocus --sync "$main" key alt+t

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Runs the keyboard journey of atspi_journey.py against the built program,
+# Runs the keyboard journey of atspi_journey.py (or another script of this
+# folder, given with its arguments) against the built program,
 # with an X server, a D-Bus session and an accessibility bus of its own and
 # no window manager; ends every process it started, whatever happens.
 #
-# Usage: tests/e2e/atspi_test.sh PATH/TO/pegulon
+# Usage: tests/e2e/atspi_test.sh PATH/TO/pegulon [SCRIPT.py [ARGUMENT…]]
 set -euo pipefail
 
-[[ $# -eq 1 ]] || {
-  echo "usage: $0 PATH/TO/pegulon" >&2
+[[ $# -ge 1 ]] || {
+  echo "usage: $0 PATH/TO/pegulon [SCRIPT.py [ARGUMENT…]]" >&2
   exit 2
 }
 program=$(realpath "$1")
+script=${2:-atspi_journey.py}
+shift $(($# >= 2 ? 2 : 1))
 here=$(cd "$(dirname "$0")" && pwd)
 
 fail() {
@@ -46,4 +49,4 @@ unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_FONT_
 # only the leak check at its end is left out: on a busy machine its tracer
 # at times crashes over Qt's D-Bus thread, and leaks are the unit tests' to find.
 [[ -n ${ASAN_OPTIONS:-} ]] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
-"$python" "$here/atspi_journey.py" "$program"
+"$python" "$here/$script" "$program" "$@"

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Tankbuch…": the log in the user's data folder, in its own window; a
+// reading entered there takes the fill height from the field h.
+
+#include "app/main_window.h"
+
+#include "app/tank_inputs.h"
+#include "log/tankbuch_path.h"
+#include "logbook/tankbuch_window.h"
+#include "surface/message_box.h"
+
+#include <QLineEdit>
+
+namespace pegulon {
+
+void Form1::OpenTankbuch()
+{
+  if (!tankbuch_) {
+    const std::string path = DefaultTankbuchPath();
+    if (path.empty())
+      return ShowMessage(this, QStringLiteral("Für das Tankbuch gibt es keinen Ordner: HOME ist nicht gesetzt."));
+    // The fields' tank, for a store without one; measures that make no tank
+    // are refused by the store with its own message.
+    const TankShape tank{
+        .diameter = FieldValue(*D).value_or(0.0), .length = FieldValue(*L).value_or(0.0), .ends = ends_};
+    auto* window = new TankbuchWindow(this, [this] {
+      const std::optional<double> cm = FieldValue(*h);
+      return CurrentHeight{.cm = cm, .problem = cm ? QString() : NotANumberMessage(QStringLiteral("Füllhöhe h"))};
+    });
+    if (const std::optional<QString> problem = window->Open(path, tank)) {
+      delete window;
+      return ShowMessage(this, *problem);
+    }
+    tankbuch_ = window;
+    tankbuch_->setPalette(palette());
+    tankbuch_->SetHighContrast(highContrast_);
+  }
+  tankbuch_->show();
+  tankbuch_->raise();
+  tankbuch_->activateWindow();
+}
+
+} // namespace pegulon

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Opens the Tankbuch by keyboard on a small log and checks what a screen
+reader gets: the window, the forecast sentence as the first stop, the
+entries as a table, and Escape closing the window.
+
+  atspi_tankbuch.py PATH/TO/pegulon PATH/TO/logbook_fixture
+
+Runs under tests/e2e/atspi_test.sh, which gives it XDG_DATA_HOME of its own.
+"""
+import os
+import re
+import subprocess
+import sys
+
+import pyatspi
+
+from atspi_journey import Failure, Program, children, expect_focus, key, role, say, wait_for, xdotool, WAIT
+
+SENTENCE = re.compile(r"Der Vorrat reicht bis etwa \d{1,2}\. [A-Za-zä]+ \d{4} \(noch \d+ Tage, [\d,]+ l am Tag\)\.")
+
+
+def journey(program):
+    window_id = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Pegulon$"],
+                               capture_output=True, text=True, check=True, timeout=WAIT).stdout.split()[0]
+    xdotool("windowfocus", "--sync", window_id)
+    expect_focus(program, "text", "Tankdurchmesser D in Metern", "opening")
+    key("ctrl+b")
+    book = wait_for("the window 'Tankbuch'", lambda: program.window("Tankbuch"))
+    if role(book) != "frame":
+        raise Failure(f"'Tankbuch' is a {role(book)}, not a frame")
+    book_id = wait_for("the Tankbuch's X window", lambda: subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", "^Tankbuch$"], capture_output=True, text=True,
+        timeout=WAIT).stdout.split())[0]
+    xdotool("windowfocus", "--sync", book_id)
+    sentence = wait_for("the forecast sentence", lambda: pyatspi.findDescendant(
+        book, lambda o: role(o) == "label" and o.name.startswith("Der Vorrat")))
+    if not SENTENCE.fullmatch(sentence.name):
+        raise Failure(f"the forecast reads '{sentence.name}'")
+    wait_for("the focus on the forecast", lambda: program.focused() is not None
+             and program.focused().name == sentence.name)
+    table = program.child(book, "table", "Einträge im Tankbuch")
+    rows = table.queryTable().nRows
+    if rows != 7:
+        raise Failure(f"the table holds {rows} rows, not the fixture's 7")
+    say(f"ok: 'Tankbuch' opens on Ctrl+B; the first stop reads '{sentence.name}'; the table has {rows} rows")
+    key("Tab")
+    expect_focus(program, "table", "Einträge im Tankbuch", "Tab from the forecast")
+    key("Escape")
+    wait_for("'Tankbuch' closes on Escape", lambda: program.window("Tankbuch") is None)
+    expect_focus(program, "text", "Tankdurchmesser D in Metern", "closing the Tankbuch")
+    key("ctrl+q")
+    wait_for("the program ends on Ctrl+Q", program.ended)
+    say("ok: Escape closed the Tankbuch and gave the keyboard back to the main window")
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    store = os.path.join(os.environ["XDG_DATA_HOME"], "pegulon", "tankbuch.sqlite")
+    subprocess.run([sys.argv[2], store], check=True, timeout=WAIT)
+    program = Program(sys.argv[1])
+    failure = None
+    try:
+        program.connect()
+        journey(program)
+    except (Failure, subprocess.SubprocessError) as error:
+        failure = error
+    finally:
+        program.stop()
+    if failure:
+        print(f"atspi: FAILED: {failure}", file=sys.stderr)
+        print("--- the program's output:\n" + program.last_words(), file=sys.stderr, flush=True)
+        return 1
+    say("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,453 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Tankbuch window on real SQLite files in a temporary folder: the table
+// and the forecast sentence, entries added, edited, deleted and undone, the
+// plot's pixels, the CSV import's refusals, and entries another connection
+// or process adds while the window is open.
+
+#include "app/main_window.h"
+#include "calc/tank_shape.h"
+#include "log/derived_log.h"
+#include "log/report_numbers.h"
+#include "log/tankbuch.h"
+#include "log/time_text.h"
+#include "logbook/content_plot.h"
+#include "logbook/entry_table_model.h"
+#include "logbook/tankbuch_window.h"
+#include "test_support.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace pegulon;
+
+namespace {
+
+constexpr TankShape Tank2x625{.diameter = 2.0, .length = 6.25, .ends = FlatEnds};
+constexpr std::int64_t Day = 86400;
+
+double Litres(double cm) { return TankContent(cm, Tank2x625).litres; }
+
+// Answers every message box the window opens, as the user would, and keeps
+// what it said and what it was titled.
+class MessageAnswerer : public QObject {
+public:
+  explicit MessageAnswerer(QString answer = {}) : answer_(std::move(answer))
+  {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box)
+        return;
+      texts.append(box->text());
+      titles.append(box->windowTitle());
+      QAbstractButton* chosen = nullptr;
+      for (QAbstractButton* button : box->buttons())
+        if (answer_.isEmpty() || button->text() == answer_)
+          chosen = chosen ? chosen : button;
+      if (chosen)
+        chosen->click();
+      else
+        box->reject();
+    });
+    timer_.start();
+  }
+  QStringList texts;
+  QStringList titles;
+
+private:
+  QString answer_;
+  QTimer timer_;
+};
+
+} // namespace
+
+class LogbookTest : public QObject {
+  Q_OBJECT
+
+private:
+  QTemporaryDir* folder_ = nullptr;
+  QString Path() const { return folder_->filePath(QStringLiteral("tankbuch.sqlite")); }
+
+  // A store with the 2 m × 6,25 m tank and readings of these heights, the
+  // first days[0] days ago and so on.
+  std::int64_t MakeStore(const std::vector<std::pair<int, double>>& readings)
+  {
+    OpenOutcome opened = Tankbuch::Open(Path().toStdString());
+    if (!opened.book)
+      qFatal("%s", opened.error.c_str());
+    opened.book->SaveTank(
+        {.name = "Keller", .shape = Tank2x625, .reserveLitres = std::nullopt, .energyKwhPerLitre = std::nullopt});
+    const std::int64_t tankId = opened.book->FindTank("").value->id;
+    const std::int64_t now = NowUtc();
+    for (const auto& [days, cm] : readings)
+      if (!opened.book
+               ->AddReading(tankId, {.timeUtc = now - days * Day, .heightCm = cm, .fromTop = false, .note = {}}, now)
+               .saved)
+        qFatal("reading not stored");
+    return tankId;
+  }
+
+  std::unique_ptr<TankbuchWindow> OpenWindow(double height = 75.0)
+  {
+    auto window =
+        std::make_unique<TankbuchWindow>(nullptr, [height] { return CurrentHeight{.cm = height, .problem = {}}; });
+    if (const std::optional<QString> problem = window->Open(Path().toStdString(), Tank2x625))
+      qFatal("%s", qPrintable(*problem));
+    window->show();
+    return window;
+  }
+
+  static QTableView& Table(QWidget& window) { return *window.findChild<QTableView*>(QStringLiteral("tbl_Tankbuch")); }
+  static int Rows(QWidget& window) { return Table(window).model()->rowCount(); }
+  static QString Cell(QWidget& window, int row, int column)
+  {
+    return Table(window).model()->index(row, column).data().toString();
+  }
+  static void Click(QWidget& window, const char* name)
+  {
+    auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
+    QVERIFY2(button, name);
+    button->click();
+  }
+  std::vector<ReadingEntry> StoredReadings()
+  {
+    OpenOutcome opened = Tankbuch::Open(Path().toStdString());
+    return opened.book->Load(opened.book->FindTank("").value->id).value->readings;
+  }
+
+private slots:
+  void init()
+  {
+    folder_ = new QTemporaryDir;
+    QVERIFY(folder_->isValid());
+    qputenv("XDG_DATA_HOME", folder_->filePath(QStringLiteral("data")).toLocal8Bit());
+  }
+  void cleanup()
+  {
+    delete folder_;
+    folder_ = nullptr;
+  }
+
+  // 80, 74 and 69 cm ten days apart: the line through them falls by the
+  // difference of the first and the last over twenty days and passes
+  // through their mean at the middle reading.
+  void tableAndSentenceOfSmallLog()
+  {
+    MakeStore({{21, 80.0}, {11, 74.0}, {1, 69.0}});
+    auto window = OpenWindow();
+    QCOMPARE(Rows(*window), 3);
+    QCOMPARE(Cell(*window, 0, EntryTableModel::Height), QStringLiteral("80"));
+    QCOMPARE(Cell(*window, 0, EntryTableModel::Litres), QString::fromStdString(RoundedText(Litres(80), 1)));
+    QCOMPARE(Cell(*window, 1, EntryTableModel::Consumption),
+             QString::fromStdString(RoundedText(Litres(80) - Litres(74), 1)));
+    QCOMPARE(Cell(*window, 2, EntryTableModel::Kind), QStringLiteral("Peilung"));
+
+    const double perDay = (Litres(80) - Litres(69)) / 20.0;
+    const double mean = (Litres(80) + Litres(74) + Litres(69)) / 3.0;
+    const double reserve = 0.1 * TankFullContent(Tank2x625).value();
+    const double daysLeft = (mean - reserve) / perDay - 11.0;
+    const std::int64_t reserveTime = NowUtc() + static_cast<std::int64_t>(std::llround(daysLeft * Day));
+    auto* sentence = window->findChild<QLabel*>(QStringLiteral("lbl_Prognose"));
+    QVERIFY(sentence);
+    const QString expected = QStringLiteral("Der Vorrat reicht bis etwa %1 (noch %2 Tage, %3 l am Tag).")
+                                 .arg(QString::fromStdString(LocalLongDateText(reserveTime)))
+                                 .arg(std::lround(daysLeft))
+                                 .arg(QString::fromStdString(PerDayText(perDay)));
+    QCOMPARE(sentence->text(), expected);
+    QVERIFY(sentence->focusPolicy() & Qt::TabFocus); // a screen reader reaches it by Tab
+    auto* heading = window->findChild<QLabel*>(QStringLiteral("lbl_Tank"));
+    QVERIFY(heading->text().contains(QStringLiteral("D = 2 m, L = 6,25 m")));
+  }
+
+  void tooFewReadingsSaySo()
+  {
+    MakeStore({{1, 80.0}});
+    auto window = OpenWindow();
+    QVERIFY(window->findChild<QLabel*>(QStringLiteral("lbl_Prognose"))->text().contains(QStringLiteral("Peilung")));
+  }
+
+  // An entry deleted and brought back gets a new id in the store: the
+  // changes made to it before must still be undone on that entry.
+  void addEditDeleteUndo()
+  {
+    MakeStore({});
+    auto window = OpenWindow(75.0);
+    QCOMPARE(Rows(*window), 0);
+    Click(*window, "cmd_Peilung");
+    QTRY_COMPARE(Rows(*window), 1);
+    QCOMPARE(StoredReadings().at(0).reading.heightCm, 75.0);
+
+    QVERIFY(Table(*window).model()->setData(Table(*window).model()->index(0, EntryTableModel::Height),
+                                            QStringLiteral("70,5"), Qt::EditRole));
+    QTRY_COMPARE(Cell(*window, 0, EntryTableModel::Height), QStringLiteral("70,5"));
+    QCOMPARE(StoredReadings().at(0).reading.heightCm, 70.5);
+
+    Table(*window).selectRow(0);
+    Click(*window, "cmd_Loeschen");
+    QTRY_COMPARE(Rows(*window), 0);
+    QVERIFY(StoredReadings().empty());
+
+    // Meanwhile a sensor stores a reading of its own, which takes the
+    // freed id; the deleted reading comes back under another.
+    {
+      OpenOutcome sensor = Tankbuch::Open(Path().toStdString());
+      QVERIFY(sensor.book
+                  ->AddReading(sensor.book->FindTank("").value->id,
+                               {.timeUtc = NowUtc() - Day, .heightCm = 66.0, .fromTop = false, .note = {}}, NowUtc())
+                  .saved);
+    }
+    const auto heights = [this] {
+      std::vector<double> cm;
+      for (const ReadingEntry& entry : StoredReadings())
+        cm.push_back(entry.reading.heightCm);
+      return cm;
+    };
+
+    Click(*window, "cmd_Rueckgaengig"); // the deletion
+    QTRY_COMPARE(Rows(*window), 2);
+    QCOMPARE(heights(), (std::vector<double>{66.0, 70.5}));
+    Click(*window, "cmd_Rueckgaengig"); // the edit, on the entry brought back
+    QTRY_COMPARE(Cell(*window, 1, EntryTableModel::Height), QStringLiteral("75"));
+    QCOMPARE(heights(), (std::vector<double>{66.0, 75.0}));
+    Click(*window, "cmd_Rueckgaengig"); // the reading itself
+    QTRY_COMPARE(Rows(*window), 1);
+    QCOMPARE(heights(), (std::vector<double>{66.0}));
+    Click(*window, "cmd_Wiederholen");
+    Click(*window, "cmd_Wiederholen");
+    QTRY_COMPARE(Cell(*window, 1, EntryTableModel::Height), QStringLiteral("70,5"));
+    QCOMPARE(heights(), (std::vector<double>{66.0, 70.5}));
+
+    window->findChild<QLineEdit*>(QStringLiteral("txt_Lieferung"))->setText(QStringLiteral("3000"));
+    window->findChild<QLineEdit*>(QStringLiteral("txt_Preis"))->setText(QStringLiteral("95,5"));
+    window->findChild<QLineEdit*>(QStringLiteral("txt_Zeit"))
+        ->setText(QString::fromStdString(LocalDateTimeText(NowUtc() - 2 * Day)));
+    Click(*window, "cmd_Lieferung");
+    QTRY_COMPARE(Rows(*window), 3);
+    QCOMPARE(Cell(*window, 0, EntryTableModel::Kind), QStringLiteral("Lieferung")); // two days ago, first
+    QCOMPARE(Cell(*window, 0, EntryTableModel::Price), QStringLiteral("95,50"));
+    QVERIFY(window->findChild<QLineEdit*>(QStringLiteral("txt_Lieferung"))->text().isEmpty());
+  }
+
+  void refusedEntries_data()
+  {
+    QTest::addColumn<QString>("what"); // the button
+    QTest::addColumn<double>("height");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("litres");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("height above D") << "cmd_Peilung" << 250.0 << ""
+                                    << ""
+                                    << ""
+                                    << "250";
+    QTest::newRow("time not a time") << "cmd_Peilung" << 70.0 << "gestern"
+                                     << ""
+                                     << ""
+                                     << "„gestern“ ist keine gültige Zeit";
+    QTest::newRow("in the future") << "cmd_Peilung" << 70.0 << "22.12.2099 07:30"
+                                   << ""
+                                   << ""
+                                   << "Zukunft";
+    QTest::newRow("litres not a number") << "cmd_Lieferung" << 0.0 << ""
+                                         << "3.000"
+                                         << ""
+                                         << "„3.000“ ist keine gültige Zahl";
+    QTest::newRow("price not a number") << "cmd_Lieferung" << 0.0 << ""
+                                        << "3000"
+                                        << "teuer"
+                                        << "„teuer“ ist keine gültige Zahl";
+  }
+  void refusedEntries()
+  {
+    QFETCH(QString, what);
+    QFETCH(double, height);
+    QFETCH(QString, time);
+    QFETCH(QString, litres);
+    QFETCH(QString, price);
+    QFETCH(QString, message);
+    MakeStore({{3, 80.0}});
+    auto window = OpenWindow(height);
+    MessageAnswerer answerer;
+    window->findChild<QLineEdit*>(QStringLiteral("txt_Zeit"))->setText(time);
+    window->findChild<QLineEdit*>(QStringLiteral("txt_Lieferung"))->setText(litres);
+    window->findChild<QLineEdit*>(QStringLiteral("txt_Preis"))->setText(price);
+    Click(*window, what.toLatin1().constData());
+    QTRY_COMPARE(answerer.texts.size(), 1);
+    QVERIFY2(answerer.texts.at(0).contains(message), qPrintable(answerer.texts.at(0)));
+    QCOMPARE(answerer.titles.at(0), QStringLiteral("Zisto"));
+    QCOMPARE(Rows(*window), 1);
+    QCOMPARE(StoredReadings().size(), std::size_t{1});
+    // What was typed stays, to be put right.
+    QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("txt_Zeit"))->text(), time);
+  }
+
+  // The curve in its colour through a reading's point, the reserve line in
+  // its colour at the reserve's height, and neither far from them.
+  void plotShowsCurveAndReserve()
+  {
+    MakeStore({{40, 150.0}, {30, 120.0}, {20, 100.0}, {10, 80.0}, {1, 60.0}});
+    auto window = OpenWindow();
+    auto* plot = window->findChild<ContentPlot*>(QStringLiteral("chv_Verlauf"));
+    QVERIFY(plot);
+    plot->resize(600, 300);
+    QApplication::processEvents();
+    const QImage image = plot->grab().toImage();
+    const double ratio = image.devicePixelRatio();
+    const auto near = [&](QPointF at, const QColor& colour, int reach) {
+      for (int dx = -reach; dx <= reach; ++dx)
+        for (int dy = -reach; dy <= reach; ++dy) {
+          const QPoint p((at.x() + dx) * ratio, (at.y() + dy) * ratio);
+          if (!image.rect().contains(p))
+            continue;
+          const QColor seen = image.pixelColor(p);
+          if (std::abs(seen.red() - colour.red()) < 40 && std::abs(seen.green() - colour.green()) < 40 &&
+              std::abs(seen.blue() - colour.blue()) < 40)
+            return true;
+        }
+      return false;
+    };
+    const std::int64_t now = NowUtc();
+    const double reserve = 0.1 * TankFullContent(Tank2x625).value();
+    QVERIFY(near(plot->PixelOf(now - 20 * Day, Litres(100.0)), ContentPlot::CurveColour, 2));
+    QVERIFY(near(plot->PixelOf(now - 25 * Day, (Litres(120.0) + Litres(100.0)) / 2), ContentPlot::CurveColour, 3));
+    QVERIFY(near(plot->PixelOf(now - 35 * Day, reserve), ContentPlot::ReserveColour, 2));
+    QVERIFY(!near(plot->PixelOf(now - 35 * Day, reserve * 3), ContentPlot::ReserveColour, 2));
+    QVERIFY(!near(plot->PixelOf(now - 35 * Day, reserve * 3), ContentPlot::CurveColour, 2));
+    // The forecast runs on to the day the content meets the reserve.
+    QVERIFY(near(plot->PixelOf(now + 5 * Day, Litres(60.0) - 5 * (Litres(150.0) - Litres(60.0)) / 39.0),
+                 ContentPlot::ForecastColour, 6));
+  }
+
+  void importRefusesBadRowsWithLineNumbers()
+  {
+    MakeStore({{30, 100.0}});
+    auto window = OpenWindow();
+    const QString exported = folder_->filePath(QStringLiteral("export.csv"));
+    window->SetFileChooser([&](const QString&, bool) { return exported; });
+    Click(*window, "cmd_Export");
+    QFile written(exported);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = written.readAll().split('\n');
+    QVERIFY(lines.at(0).startsWith("Art;Zeit;"));
+    QVERIFY(lines.at(1).startsWith("Peilung;"));
+
+    const QString incoming = folder_->filePath(QStringLiteral("incoming.csv"));
+    QFile csv(incoming);
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    const QByteArray day = QByteArray::fromStdString(LocalIsoDateText(NowUtc() - 5 * Day));
+    csv.write(lines.at(0) + "\n" + lines.at(1) + "\n" + "Peilung;" + day + "T08:00;90;;;;;;;\n" + "Peilung;" + day +
+              "T09:00;250;;;;;;;\n" + "Peilung;kein Datum;80;;;;;;;\n" + "Lieferung;" + day +
+              "T10:00;;;2000;97,5;;;;\n");
+    csv.close();
+    window->SetFileChooser([&](const QString&, bool) { return incoming; });
+
+    {
+      MessageAnswerer cancel(QStringLiteral("Abbrechen"));
+      Click(*window, "cmd_Import");
+      QTRY_COMPARE(cancel.texts.size(), 1);
+      const QString summary = cancel.texts.at(0);
+      QVERIFY2(summary.contains(QStringLiteral("Zeile 4:")) && summary.contains(QStringLiteral("Zeile 5:")),
+               qPrintable(summary));
+      QVERIFY2(!summary.contains(QStringLiteral("Zeile 2:")) && !summary.contains(QStringLiteral("Zeile 3:")),
+               qPrintable(summary));
+      QCOMPARE(Rows(*window), 1);
+    }
+    MessageAnswerer add(QStringLiteral("Eintragen"));
+    Click(*window, "cmd_Import");
+    QTRY_COMPARE(Rows(*window), 3);
+    QCOMPARE(StoredReadings().size(), std::size_t{2});
+  }
+
+  // A cron job's process writes readings while the window adds its own: each
+  // sees the other's, and no write is refused for a locked file.
+  void entriesOfAnotherProcessShow()
+  {
+    MakeStore({{3, 80.0}});
+    auto window = OpenWindow(70.0);
+    MessageAnswerer answerer;
+    QProcess writer;
+    writer.start(QStringLiteral(PEGULON_LOG_WRITER), {Path(), QStringLiteral("200"), QStringLiteral("--reopen")});
+    QVERIFY(writer.waitForStarted());
+    for (int i = 0; i < 5; ++i) {
+      Click(*window, "cmd_Peilung");
+      QTest::qWait(20);
+    }
+    QVERIFY(writer.waitForFinished(30000));
+    QCOMPARE(writer.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 206, 5000);
+    QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('\n'))));
+    QVERIFY(writer.readAllStandardOutput().contains("seen 206"));
+
+    // And a second connection in this process, as a sensor's one reading.
+    OpenOutcome other = Tankbuch::Open(Path().toStdString(), Tankbuch::Check::Header);
+    QVERIFY(other.book
+                ->AddReading(other.book->FindTank("").value->id,
+                             {.timeUtc = NowUtc(), .heightCm = 66.0, .fromTop = false, .note = "Sensor"}, NowUtc())
+                .saved);
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 207, 5000);
+  }
+
+  // A damaged file is put aside with the library's message, in a box
+  // titled with the program's name, and a new log starts.
+  void damagedFileIsPutAside()
+  {
+    QFile garbage(Path());
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(8192, 'x'));
+    garbage.close();
+    MessageAnswerer answerer;
+    auto window = OpenWindow();
+    QTRY_COMPARE(answerer.texts.size(), 1);
+    QCOMPARE(answerer.titles.at(0), QStringLiteral("Zisto"));
+    QCOMPARE(Rows(*window), 0);
+    const QStringList aside =
+        QDir(folder_->path()).entryList({QStringLiteral("tankbuch.sqlite.*")}, QDir::Files | QDir::NoDotAndDotDot);
+    QVERIFY2(!aside.isEmpty(), qPrintable(answerer.texts.at(0)));
+    QFile kept(QDir(folder_->path()).filePath(aside.at(0)));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray(8192, 'x'));
+  }
+
+  // From the menu: the default file, a tank started from the fields, the
+  // reading from the field h; Escape closes the window.
+  void openedFromMainWindow()
+  {
+    Form1 form;
+    form.show();
+    form.findChild<QLineEdit*>(QStringLiteral("D"))->setText(QStringLiteral("1,6"));
+    form.findChild<QLineEdit*>(QStringLiteral("L"))->setText(QStringLiteral("3,75"));
+    form.findChild<QLineEdit*>(QStringLiteral("h"))->setText(QStringLiteral("55,5"));
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The menus are made once the window is on the screen.
+    QTRY_VERIFY(form.findChild<QAction*>(QStringLiteral("Tankbuch")));
+    QAction* item = form.findChild<QAction*>(QStringLiteral("Tankbuch"));
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+    item->trigger();
+    auto* window = form.findChild<TankbuchWindow*>();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tankbuch"));
+    QVERIFY(window->findChild<QLabel*>(QStringLiteral("lbl_Tank"))
+                ->text()
+                .contains(QStringLiteral("D = 1,6 m, L = 3,75 m")));
+    Click(*window, "cmd_Peilung");
+    QTRY_COMPARE(Rows(*window), 1);
+    QCOMPARE(Cell(*window, 0, EntryTableModel::Height), QStringLiteral("55,5"));
+    QVERIFY(QFile::exists(folder_->filePath(QStringLiteral("data/pegulon/tankbuch.sqlite"))));
+    QPointer<TankbuchWindow> watched(window);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!watched);
+  }
+};
+
+PEGULON_TEST_MAIN(LogbookTest)
+#include "logbook_test.moc"
