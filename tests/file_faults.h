@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -23,6 +24,22 @@
 namespace pegulon::test {
 
 inline bool IsRoot() { return ::geteuid() == 0; }
+
+// A file's bytes, empty where it cannot be read.
+inline QByteArray Contents(const QString& file)
+{
+  QFile in(file);
+  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// Lays a file down as a test's starting point; a test that cannot do that
+// has no point going on.
+inline void Put(const QString& file, const QByteArray& bytes)
+{
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+    qFatal("cannot prepare %s", qPrintable(file));
+}
 
 // A tmpfs of a few kilobytes mounted on a folder for as long as the object
 // lives; Why() says why it could not be mounted.

@@ -21,19 +21,6 @@ using namespace pegulon::test;
 
 namespace {
 
-QByteArray Contents(const QString& file)
-{
-  QFile in(file);
-  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-void Put(const QString& file, const QByteArray& bytes)
-{
-  QFile out(file);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-    qFatal("cannot prepare %s", qPrintable(file));
-}
-
 WriteOutcome Write(const QString& path, const QByteArray& bytes,
                    NonRegularTarget nonRegular = NonRegularTarget::WriteInto)
 {
