@@ -52,6 +52,14 @@ std::string ConsumptionLine(const char* title, const Consumption& period, bool d
   return line + "\n";
 }
 
+std::string ConsumptionLines(const DerivedLog& derived, bool decimalPoint)
+{
+  return ConsumptionLine("Verbrauch der letzten 30 Tage", derived.last30Days, decimalPoint) +
+         ConsumptionLine(derived.lastDelivery ? "Verbrauch seit der letzten Lieferung"
+                                              : "Verbrauch seit der ersten Peilung",
+                         derived.sinceLastDelivery, decimalPoint);
+}
+
 nlohmann::json ConsumptionJson(const Consumption& period)
 {
   if (!period.known)
@@ -99,10 +107,7 @@ std::string ForecastAsText(const TankLog& log, const DerivedLog& derived, bool d
       break;
     }
   text += "\n";
-  text += ConsumptionLine("Verbrauch der letzten 30 Tage", derived.last30Days, decimalPoint);
-  text += ConsumptionLine(derived.lastDelivery ? "Verbrauch seit der letzten Lieferung"
-                                               : "Verbrauch seit der ersten Peilung",
-                          derived.sinceLastDelivery, decimalPoint);
+  text += ConsumptionLines(derived, decimalPoint);
   return text;
 }
 

@@ -21,6 +21,9 @@ std::string ForecastAsText(const TankLog& log, const DerivedLog& derived, bool d
 
 // "Verbrauch der letzten 30 Tage: 66 l am Tag, 1329 l in 20,0 Tagen, 13288 kWh, 1395,26 EUR"
 std::string ConsumptionLine(const char* title, const Consumption& period, bool decimalPoint = false);
+// Both periods' lines, the last 30 days and since the last delivery (or the
+// first reading, where there was none), as the log and the forecast show them.
+std::string ConsumptionLines(const DerivedLog& derived, bool decimalPoint = false);
 nlohmann::json ConsumptionJson(const Consumption& period); // null when not known
 
 // One JSON object, numbers with the 15 digits of the text.

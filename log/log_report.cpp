@@ -121,10 +121,7 @@ std::string LogAsText(const TankLog& log, const DerivedLog& derived, bool decima
     text += line + "\n";
   }
   text += "\n";
-  text += ConsumptionLine("Verbrauch der letzten 30 Tage", derived.last30Days, decimalPoint);
-  text += ConsumptionLine(derived.lastDelivery ? "Verbrauch seit der letzten Lieferung"
-                                               : "Verbrauch seit der ersten Peilung",
-                          derived.sinceLastDelivery, decimalPoint);
+  text += ConsumptionLines(derived, decimalPoint);
   return text;
 }
 
