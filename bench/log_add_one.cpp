@@ -28,7 +28,7 @@ int main(int argc, char* argv[])
     std::printf("%s\n", NumberToText(content.litres).c_str());
     return content.kind == ContentKind::Partial ? 0 : 1;
   }
-  OpenOutcome opened = Tankbuch::Open(argv[1], argc == 4 ? Tankbuch::Check::EveryPage : Tankbuch::Check::Header);
+  OpenOutcome opened = Tankbuch::Open(argv[1], argc == 4 ? Tankbuch::Use::WholeLog : Tankbuch::Use::OneChange);
   if (!opened.book) {
     std::fprintf(stderr, "%s\n", opened.error.c_str());
     return 1;

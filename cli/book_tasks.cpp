@@ -98,7 +98,7 @@ OpenedBook OpenBook(const Request& request, bool writes)
             .failure = Failed("das Tankbuch " + Quoted(path) + " gibt es noch nicht; --buch-tank legt einen Tank an"),
             .notice = {}};
   // One reading touches a few pages; the whole file is checked where the whole log is read.
-  OpenOutcome opened = Tankbuch::Open(path, writes ? Tankbuch::Check::Header : Tankbuch::Check::EveryPage);
+  OpenOutcome opened = Tankbuch::Open(path, writes ? Tankbuch::Use::OneChange : Tankbuch::Use::WholeLog);
   if (!opened.book)
     return {.book = nullptr, .failure = Failed(opened.error), .notice = opened.notice};
   return {.book = std::move(opened.book), .failure = {}, .notice = opened.notice};

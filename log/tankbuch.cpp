@@ -177,7 +177,7 @@ std::string ImmutableUri(const std::string& path)
 // tells apart.)
 constexpr off_t SmallestDatabasePage = 512;
 
-Examined Examine(const std::string& path, Tankbuch::Check pages)
+Examined Examine(const std::string& path, Tankbuch::Use use)
 {
   struct stat status {};
   const bool exists = stat(path.c_str(), &status) == 0;
@@ -229,7 +229,7 @@ Examined Examine(const std::string& path, Tankbuch::Check pages)
     // fraction of integrity_check's time, which also compares every index.
     // A damaged page the header check misses makes that call fail with
     // SQLITE_CORRUPT, and the next full check puts the file aside.
-    const Answer check = pages == Tankbuch::Check::EveryPage ? Ask(db, "PRAGMA quick_check")
+    const Answer check = use == Tankbuch::Use::WholeLog ? Ask(db, "PRAGMA quick_check")
                                                              : Answer{.code = SQLITE_OK, .value = 0, .text = "ok"};
     if (MeansDamaged(check.code) || (check.code == SQLITE_OK && check.text != "ok"))
       return Judged(db, Verdict::Damaged);
@@ -256,12 +256,16 @@ Examined Examine(const std::string& path, Tankbuch::Check pages)
     return prepared;
   // FULL: a change reported as saved survives a power cut, not just a crash.
   Execute(prepared.db, "PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON; PRAGMA journal_size_limit = 1048576;");
-  // The WAL file stays when the last connection closes (emptied into the
-  // database first, so that a copy of the database alone is complete): a
-  // cron job's one reading then syncs blocks of a file that exists instead of
-  // creating, syncing and deleting a new one, which costs it most of its time.
+  // The WAL file stays when the last connection closes: a cron job's one
+  // reading then syncs blocks of a file that exists instead of creating,
+  // syncing and deleting a new one.
   int persist = 1;
   sqlite3_file_control(prepared.db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+  // A checkpoint at every close would triple the syncs of one reading; the
+  // synced WAL keeps it as safely. The destructor checkpoints once a few
+  // dozen pages have gathered.
+  if (use == Tankbuch::Use::OneChange)
+    sqlite3_db_config(prepared.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   return prepared;
 }
 
@@ -351,20 +355,20 @@ OpenOutcome NotOpened(std::string error)
 
 } // namespace
 
-OpenOutcome Tankbuch::Open(const std::string& path, Check check)
+OpenOutcome Tankbuch::Open(const std::string& path, Use use)
 {
   if (path.empty())
     return NotOpened("Es gibt keinen Ordner für das Tankbuch: weder XDG_DATA_HOME noch HOME ist gesetzt.");
   if (std::string error = MakeFolderFor(path); !error.empty())
     return NotOpened(std::move(error));
-  Examined examined = Examine(path, check);
+  Examined examined = Examine(path, use);
   OpenOutcome outcome;
   // Looked at twice before it is moved: a file is put aside only for what it
   // is, never for a moment in another process's work on it.
   if (examined.verdict == Verdict::Damaged || examined.verdict == Verdict::Foreign) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const Verdict first = examined.verdict;
-    examined = Examine(path, check);
+    examined = Examine(path, use);
     if (examined.verdict != first && examined.verdict != Verdict::Usable)
       examined =
           Examined{.db = nullptr,
@@ -382,21 +386,42 @@ OpenOutcome Tankbuch::Open(const std::string& path, Check check)
     outcome.notice = std::string("Die Datei „") + path + "“ " +
                      (damaged ? "ist beschädigt" : "ist eine fremde Datenbank und kein Tankbuch") +
                      ". Sie wurde unverändert als „" + target + "“ beiseitegelegt; ein neues Tankbuch ist angelegt.";
-    examined = Examine(path, check);
+    examined = Examine(path, use);
   }
   if (examined.verdict != Verdict::Usable) {
     outcome.error = examined.error.empty() ? "Das Tankbuch „" + path + "“ lässt sich nicht anlegen." : examined.error;
     return outcome;
   }
-  outcome.book.reset(new Tankbuch(examined.db, path, examined.readOnly));
+  outcome.book.reset(new Tankbuch(examined.db, path, examined.readOnly, use));
   return outcome;
 }
 
-Tankbuch::Tankbuch(sqlite3* db, std::string path, bool readOnly) : db_(db), path_(std::move(path)), readOnly_(readOnly)
+Tankbuch::Tankbuch(sqlite3* db, std::string path, bool readOnly, Use use)
+    : db_(db), path_(std::move(path)), readOnly_(readOnly), use_(use)
 {
+  if (use_ == Use::OneChange) // in place of the automatic checkpoint: see the destructor
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+          static_cast<Tankbuch*>(self)->walPages_ = pages;
+          return SQLITE_OK;
+        },
+        this);
 }
 
-Tankbuch::~Tankbuch() { sqlite3_close(db_); }
+Tankbuch::~Tankbuch()
+{
+  // A new process finds the WAL's pages by reading all of them (its
+  // recovery), and forgets how many were copied already, so a WAL that is
+  // not emptied at some close only grows. Once it holds a few dozen pages,
+  // they go into the database, and the last connection to close empties
+  // the file; with the window open, the next writer starts the WAL afresh.
+  if (use_ == Use::OneChange && walPages_ >= OneChangeCheckpointPages) {
+    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  }
+  sqlite3_close(db_);
+}
 
 template <class Work> Saved Tankbuch::Change(Work work)
 {

@@ -31,15 +31,20 @@ class Tankbuch {
 public:
   static constexpr int BusyTimeoutMilliseconds = 8000;
 
-  // How much of the file is read before it is used. Every page costs time:
-  // 35 ms for ten years of hourly readings, where adding one takes 1 ms.
-  enum class Check {
-    EveryPage, // PRAGMA quick_check: for the window and whatever reads the whole log
-    Header     // the header and the pages the call touches: for a sensor's one reading
+  // What the connection is for. Every page read costs time (35 ms for ten
+  // years of hourly readings, where adding one takes 1 ms), and so does
+  // every sync: a checkpoint syncs the WAL and the database once more and
+  // makes the next writer sync a new WAL header.
+  enum class Use {
+    WholeLog, // the window and whatever reads the whole log: PRAGMA quick_check,
+              // and the WAL emptied into the database when the last connection closes
+    OneChange // a sensor's one reading: the header and the pages the call touches;
+              // the change stays in the WAL (synced) until a few dozen pages have gathered
   };
-
+  // A OneChange connection's checkpoint comes when the WAL holds this many pages.
+  static constexpr int OneChangeCheckpointPages = 32;
   // Opens the file, creating it and its folders (mode 0700) when missing.
-  static OpenOutcome Open(const std::string& path, Check check = Check::EveryPage);
+  static OpenOutcome Open(const std::string& path, Use use = Use::WholeLog);
   ~Tankbuch();
   Tankbuch(const Tankbuch&) = delete;
   Tankbuch& operator=(const Tankbuch&) = delete;
@@ -68,13 +73,15 @@ public:
   Fetched<TankLog> Load(std::int64_t tankId);
 
 private:
-  Tankbuch(sqlite3* db, std::string path, bool readOnly);
+  Tankbuch(sqlite3* db, std::string path, bool readOnly, Use use);
   template <class Work> Saved Change(Work work);
   Fetched<TankRecord> TankById(std::int64_t tankId);
 
   sqlite3* db_ = nullptr;
   std::string path_;
   bool readOnly_ = false;
+  Use use_ = Use::WholeLog;
+  int walPages_ = 0; // after this connection's last commit
 };
 
 } // namespace pegulon

@@ -156,7 +156,9 @@ private slots:
   void olderFileMigratedNewerLeftAlone();
   void unusableFileSetAside_data();
   void unusableFileSetAside();
+  void readOnlyFile_data();
   void readOnlyFile();
+  void sensorReadingsReachTheDatabase();
   void fullDisk();
   void writersLoseNothing_data();
   void writersLoseNothing();
@@ -671,7 +673,7 @@ void LogTest::unusableFileSetAside()
     sqlite3_close(db);
   }
   const QByteArray original = FileBytes(QString::fromStdString(path));
-  OpenOutcome opened = Tankbuch::Open(path, headerOnly ? Tankbuch::Check::Header : Tankbuch::Check::EveryPage);
+  OpenOutcome opened = Tankbuch::Open(path, headerOnly ? Tankbuch::Use::OneChange : Tankbuch::Use::WholeLog);
   QVERIFY2(opened.book, opened.error.c_str());
   QVERIFY(QString::fromStdString(opened.setAsidePath).startsWith(QString::fromStdString(path) + "." + label + "-"));
   QCOMPARE(FileBytes(QString::fromStdString(opened.setAsidePath)), original);
@@ -685,8 +687,17 @@ void LogTest::unusableFileSetAside()
   QCOMPARE(again.book->FindTank("").value->name, std::string("Neu"));
 }
 
+void LogTest::readOnlyFile_data()
+{
+  QTest::addColumn<Tankbuch::Use>("writer");
+  QTest::newRow("written by the window") << Tankbuch::Use::WholeLog;
+  // A sensor's reading is still in the WAL when the file becomes read-only.
+  QTest::newRow("written by a sensor") << Tankbuch::Use::OneChange;
+}
+
 void LogTest::readOnlyFile()
 {
+  QFETCH(Tankbuch::Use, writer);
   // Root writes through file permissions, so as root the file lies on a
   // file system mounted read-only.
   const std::string folder = folder_.path().toStdString() + "/readonly";
@@ -699,8 +710,14 @@ void LogTest::readOnlyFile()
   {
     std::unique_ptr<Tankbuch> book = Opened(path);
     QVERIFY(book);
-    const std::int64_t tank = book->SaveTank(Tank("Keller")).id;
-    QVERIFY(book->AddReading(tank, Reading(Local(2026, 12, 1), 80), Local(2026, 12, 22)).saved);
+    QVERIFY(book->SaveTank(Tank("Keller")).saved);
+  }
+  {
+    OpenOutcome opened = Tankbuch::Open(path, writer);
+    QVERIFY2(opened.book, opened.error.c_str());
+    QVERIFY(opened.book->AddReading(opened.book->FindTank("").value->id, Reading(Local(2026, 12, 1), 80),
+                                    Local(2026, 12, 22))
+                .saved);
   }
   if (root)
     QCOMPARE(mount("tankbuch", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=4m"), 0);
@@ -723,6 +740,38 @@ void LogTest::readOnlyFile()
     QVERIFY(opened.setAsidePath.empty());
   }
   QCOMPARE(FileBytes(QString::fromStdString(path)), before);
+}
+
+void LogTest::sensorReadingsReachTheDatabase()
+{
+  const std::string path = NewPath();
+  const std::int64_t tank = Opened(path)->SaveTank(Tank("Keller")).id;
+  const auto walBytes = [&] { return QFileInfo(QString::fromStdString(path + "-wal")).size(); };
+  // A cron job's readings, each its own connection as each is its own process.
+  qint64 largestWal = 0;
+  const int readings = 3 * Tankbuch::OneChangeCheckpointPages;
+  for (int i = 0; i < readings; ++i) {
+    OpenOutcome opened = Tankbuch::Open(path, Tankbuch::Use::OneChange);
+    QVERIFY2(opened.book, opened.error.c_str());
+    QVERIFY(opened.book->AddReading(tank, Reading(Local(2026, 12, 1) + 3600 * i, 150.0 - 0.5 * i), Local(2026, 12, 22))
+                .saved);
+    opened.book.reset();
+    largestWal = std::max(largestWal, walBytes());
+  }
+  // Each process reads the whole WAL before it starts: it must not keep growing.
+  const qint64 walPage = 24 + 4096;
+  QVERIFY2(largestWal <= 32 + (Tankbuch::OneChangeCheckpointPages + 4) * walPage,
+           qPrintable(QStringLiteral("the WAL grew to %1 bytes").arg(largestWal)));
+  // After the window's close the database file alone holds every reading:
+  // that is what a copy taken while no Pegulon runs contains.
+  { QVERIFY(Opened(path)); }
+  QCOMPARE(walBytes(), qint64{0});
+  const std::string copy = NewPath();
+  QVERIFY(QDir().mkpath(QFileInfo(QString::fromStdString(copy)).path()));
+  QVERIFY(QFile::copy(QString::fromStdString(path), QString::fromStdString(copy)));
+  std::unique_ptr<Tankbuch> copied = Opened(copy);
+  QVERIFY(copied);
+  QCOMPARE(copied->Load(tank).value->readings.size(), std::size_t(readings));
 }
 
 void LogTest::fullDisk()

@@ -388,7 +388,7 @@ private slots:
     QVERIFY(writer.readAllStandardOutput().contains("seen 206"));
 
     // And a second connection in this process, as a sensor's one reading.
-    OpenOutcome other = Tankbuch::Open(Path().toStdString(), Tankbuch::Check::Header);
+    OpenOutcome other = Tankbuch::Open(Path().toStdString(), Tankbuch::Use::OneChange);
     QVERIFY(other.book
                 ->AddReading(other.book->FindTank("").value->id,
                              {.timeUtc = NowUtc(), .heightCm = 66.0, .fromTop = false, .note = "Sensor"}, NowUtc())
