@@ -10,7 +10,7 @@
 #include "gauge/gauge.h"
 #include "info/formula_window.h"
 #include "info/model_window.h"
-#include "logbook/tankbuch_window.h"
+#include "logbook/tankbuch_view.h"
 #include "settings/input_settings.h"
 #include "surface/accessible_window.h"
 #include "surface/light_palette.h"

@@ -23,7 +23,7 @@ class Form3;
 class MainMenu;
 class ResultAnnouncer;
 class StepTimer;
-class TankbuchWindow;
+class TankbuchView;
 class TwipsLine;
 class TwipsPicture;
 
@@ -121,7 +121,7 @@ private:
   QPointer<Form2> formula_;
   QPointer<Form3> model_;
   QPointer<ChartWindow> chart_;
-  QPointer<TankbuchWindow> tankbuch_;
+  QPointer<TankbuchView> tankbuch_;
 };
 
 } // namespace pegulon

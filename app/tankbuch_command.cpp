@@ -4,9 +4,10 @@
 
 #include "app/main_window.h"
 
+#include "app/module_loader.h"
 #include "app/tank_inputs.h"
 #include "log/tankbuch_path.h"
-#include "logbook/tankbuch_window.h"
+#include "logbook/tankbuch_view.h"
 #include "surface/message_box.h"
 
 #include <QLineEdit>
@@ -23,7 +24,12 @@ void Form1::OpenTankbuch()
     // are refused by the store with its own message.
     const TankShape tank{
         .diameter = FieldValue(*D).value_or(0.0), .length = FieldValue(*L).value_or(0.0), .ends = ends_};
-    auto* window = new TankbuchWindow(this, [this] {
+    // Qt Charts and SQLite come with the window's plugin, not at start-up.
+    QString missing;
+    auto* module = LoadModuleOf<TankbuchModule>(QStringLiteral("pegulon-tankbuch"), missing);
+    if (!module)
+      return ShowMessage(this, missing);
+    TankbuchView* window = module->MakeWindow(this, [this] {
       const std::optional<double> cm = FieldValue(*h);
       return CurrentHeight{.cm = cm, .problem = cm ? QString() : NotANumberMessage(QStringLiteral("Füllhöhe h"))};
     });

@@ -68,7 +68,7 @@ std::optional<double> Number(const QString& text) { return NumberFromText(text.t
 } // namespace
 
 TankbuchWindow::TankbuchWindow(QWidget* mainWindow, HeightSource height)
-    : QWidget(mainWindow, Qt::Window), height_(std::move(height))
+    : TankbuchView(mainWindow, Qt::Window), height_(std::move(height))
 {
   setObjectName(QStringLiteral("TankbuchWindow"));
   setAttribute(Qt::WA_DeleteOnClose);

@@ -4,6 +4,7 @@
 #include "calc/tank_shape.h"
 #include "log/book_commands.h"
 #include "logbook/entry_commands.h"
+#include "logbook/tankbuch_view.h"
 
 #include <QWidget>
 
@@ -23,34 +24,24 @@ namespace pegulon {
 class ContentPlot;
 class EntryTableModel;
 
-// The fill height the main window's field holds, or why it holds none.
-struct CurrentHeight {
-  std::optional<double> cm;
-  QString problem; // German
-};
-
 // "Tankbuch": the readings and deliveries of the default tank as a table to
 // edit, with undo; the content over time as a plot; the forecast as a
 // sentence. A cron job may add readings to the same file at any time: the
 // window reads the file again when it changes or the window is activated.
 // A window of its own owned by the main window; Escape closes it.
-class TankbuchWindow : public QWidget {
+class TankbuchWindow : public TankbuchView {
   Q_OBJECT
 public:
-  using HeightSource = std::function<CurrentHeight()>;
   // Asked for a file to read (save false) or write; empty: called off.
   using FileChooser = std::function<QString(const QString& caption, bool save)>;
 
   TankbuchWindow(QWidget* mainWindow, HeightSource height);
   ~TankbuchWindow() override;
 
-  // Opens the store, starting a tank of this shape when it holds none. The
-  // German message why there is no log to show; a file that was put aside
-  // is told here too and the window opens on the new one.
-  std::optional<QString> Open(const std::string& path, const TankShape& newTank);
+  std::optional<QString> Open(const std::string& path, const TankShape& newTank) override;
 
   void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
-  void SetHighContrast(bool on);
+  void SetHighContrast(bool on) override;
 
   // Reads the store again if another process changed it.
   void RefreshIfChanged();

@@ -421,6 +421,8 @@ private slots:
   // reading from the field h; Escape closes the window.
   void openedFromMainWindow()
   {
+    // The window comes as the program's plugin, as in the installed program.
+    QCoreApplication::addLibraryPath(QStringLiteral(PEGULON_MODULE_DIR));
     Form1 form;
     form.show();
     form.findChild<QLineEdit*>(QStringLiteral("D"))->setText(QStringLiteral("1,6"));
@@ -432,7 +434,7 @@ private slots:
     QAction* item = form.findChild<QAction*>(QStringLiteral("Tankbuch"));
     QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
     item->trigger();
-    auto* window = form.findChild<TankbuchWindow*>();
+    auto* window = form.findChild<QWidget*>(QStringLiteral("TankbuchWindow"));
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("Tankbuch"));
@@ -443,7 +445,7 @@ private slots:
     QTRY_COMPARE(Rows(*window), 1);
     QCOMPARE(Cell(*window, 0, EntryTableModel::Height), QStringLiteral("55,5"));
     QVERIFY(QFile::exists(folder_->filePath(QStringLiteral("data/pegulon/tankbuch.sqlite"))));
-    QPointer<TankbuchWindow> watched(window);
+    QPointer<QWidget> watched(window);
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(!watched);
   }

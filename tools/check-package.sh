@@ -51,7 +51,9 @@ echo "lintian --pedantic: $(grep -c '^[EW]: ' "$work/lintian.txt" || true) error
 
 dpkg-deb -x "$package" "$work/root"
 program=$work/root/usr/bin/pegulon
-for file in usr/bin/pegulon usr/libexec/pegulon/pegulon-window usr/share/applications/de.pegulon.Pegulon.desktop \
+plugin=$(cd "$work/root" && find usr/lib -name libpegulon-tankbuch.so -path '*/pegulon/*' | head -n 1)
+[[ -n $plugin ]] || fail "lacks the Tankbuch's plugin libpegulon-tankbuch.so"
+for file in usr/bin/pegulon usr/libexec/pegulon/pegulon-window "$plugin" usr/share/applications/de.pegulon.Pegulon.desktop \
   usr/share/metainfo/de.pegulon.Pegulon.metainfo.xml usr/share/icons/hicolor/48x48/apps/de.pegulon.Pegulon.png \
   usr/share/icons/hicolor/scalable/apps/de.pegulon.Pegulon.svg usr/share/doc/pegulon/copyright \
   usr/share/doc/pegulon/changelog.gz usr/share/man/man1/pegulon.1.gz; do
@@ -70,12 +72,15 @@ fi
 # RELRO, immediate binding and the stack protector; whether a libc call is
 # fortified shows only where the compiler knew the buffer's size, so every
 # compile of the programs must carry the flag.
-for target in pegulon pegulon-window; do
+for target in pegulon pegulon-window pegulon-tankbuch; do
   binary=$work/root/usr/bin/pegulon
   [[ $target == pegulon-window ]] && binary=$work/root/usr/libexec/pegulon/pegulon-window
+  [[ $target == pegulon-tankbuch ]] && binary=$work/root/$plugin
   readelf -h "$binary" | grep -q 'Type: *DYN' || fail "$target is no position-independent executable"
   readelf -d "$binary" >"$work/dynamic.txt"
-  grep -q 'FLAGS_1.*PIE' "$work/dynamic.txt" || fail "$target is not marked PIE"
+  if [[ $target != pegulon-tankbuch ]]; then # a plugin is a shared object, not an executable
+    grep -q 'FLAGS_1.*PIE' "$work/dynamic.txt" || fail "$target is not marked PIE"
+  fi
   grep -Eq '\(FLAGS\).*BIND_NOW|FLAGS_1.*NOW' "$work/dynamic.txt" || fail "$target binds lazily (no -z now)"
   readelf -lW "$binary" >"$work/segments.txt"
   grep -q GNU_RELRO "$work/segments.txt" || fail "$target has no read-only relocations (no -z relro)"
@@ -105,7 +110,7 @@ readelf -d "$program" >"$work/dynamic.txt"
 if grep -E 'NEEDED.*libQt' "$work/dynamic.txt"; then
   fail "the command line links Qt"
 fi
-echo "package: both programs hardened (PIE, relro, now, stack protector, fortify), stripped, no RUNPATH; no Qt in pegulon"
+echo "package: both programs and the plugin hardened (PIE, relro, now, stack protector, fortify), stripped, no RUNPATH; no Qt in pegulon"
 
 # A dry run of the install: every dependency must be known to apt.
 apt-get install --simulate -qq "./$package" >/dev/null

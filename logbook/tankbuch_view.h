@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// What the main window knows of the Tankbuch window. The window comes in a
+// Qt plugin of its own, loaded the first time it is opened, so that Qt
+// Charts and SQLite cost nothing at start-up; this header needs neither.
+
+#include "calc/tank_shape.h"
+
+#include <QString>
+#include <QWidget>
+#include <QtPlugin>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace pegulon {
+
+// The fill height the main window's field holds, or why it holds none.
+struct CurrentHeight {
+  std::optional<double> cm;
+  QString problem; // German
+};
+
+class TankbuchView : public QWidget {
+public:
+  using HeightSource = std::function<CurrentHeight()>;
+  using QWidget::QWidget;
+
+  // Opens the store, starting a tank of this shape when it holds none. The
+  // German message why there is no log to show; a file that was put aside
+  // is told here too and the window opens on the new one.
+  virtual std::optional<QString> Open(const std::string& path, const TankShape& newTank) = 0;
+  virtual void SetHighContrast(bool on) = 0;
+};
+
+// The plugin's one service: a Tankbuch window owned by the main window.
+class TankbuchModule {
+public:
+  virtual ~TankbuchModule() = default;
+  virtual TankbuchView* MakeWindow(QWidget* mainWindow, TankbuchView::HeightSource height) = 0;
+};
+
+} // namespace pegulon
+
+// The interface's name and version: a plugin built against another version
+// of this header is not taken.
+#define PEGULON_TANKBUCH_MODULE_IID "de.pegulon.Pegulon.TankbuchModule/1"
+Q_DECLARE_INTERFACE(pegulon::TankbuchModule, PEGULON_TANKBUCH_MODULE_IID)
