@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/chart_window.h"
 
+#include "app/module_loader.h"
+
 #include "chart/chart_pages.h"
 #include "chart/chart_pdf.h"
 #include "chart/chart_table_model.h"
 #include "chart/chart_text.h"
 #include "files/safe_write.h"
+#include "printing/print_module.h"
 #include "surface/message_box.h"
 
 #include <QApplication>
@@ -17,8 +20,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -168,23 +169,22 @@ void ChartWindow::StepChosen(int index)
   }
 }
 
-bool ChartWindow::PrintTo(QPrinter& printer) const
+bool ChartWindow::PrintTo(QPagedPaintDevice& pages) const
 {
-  printer.setDocName(QStringLiteral("Peiltabelle"));
-  printer.setCreator(QStringLiteral("Pegulon"));
-  return chart::PaintChartPages(printer, model_->Chart(), chart::DescribeTank(tank_, chart::Separator::Comma),
+  return chart::PaintChartPages(pages, model_->Chart(), chart::DescribeTank(tank_, chart::Separator::Comma),
                                 model_->Style());
 }
 
 void ChartWindow::Print()
 {
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, this);
-  dialog.setObjectName(QStringLiteral("Drucken"));
-  dialog.setWindowTitle(QStringLiteral("Peiltabelle drucken"));
-  if (dialog.exec() != QDialog::Accepted)
-    return;
-  if (!PrintTo(printer))
+  QString missing;
+  auto* printing = LoadModuleOf<PrintModule>(QStringLiteral("pegulon-print"), missing);
+  if (!printing)
+    return ShowMessage(this, missing);
+  const PrintOutcome printed =
+      printing->Print(this, QStringLiteral("Peiltabelle drucken"), QStringLiteral("Peiltabelle"),
+                      [this](QPagedPaintDevice& pages) { return PrintTo(pages); });
+  if (printed == PrintOutcome::Failed)
     ShowMessage(this, QStringLiteral("Die Peiltabelle ließ sich nicht drucken ! Der Drucker nimmt keine Seiten an."));
 }
 

@@ -9,7 +9,7 @@
 
 class QComboBox;
 class QLabel;
-class QPrinter;
+class QPagedPaintDevice;
 class QPushButton;
 class QTableView;
 
@@ -36,7 +36,7 @@ public:
   void ChangeEnds(const TankEnds& ends);
 
   // The pages "Drucken…" sends, onto any printer; false if it cannot print.
-  bool PrintTo(QPrinter& printer) const;
+  bool PrintTo(QPagedPaintDevice& pages) const;
 
 protected:
   void closeEvent(QCloseEvent* event) override;

@@ -12,9 +12,10 @@
 int main(int argc, char* argv[])
 {
   // Before any application object: the command line needs no display. It
-  // comes here for the PDF, or when started here directly.
+  // comes here for the PDF, or when started here directly; the Tankbuch is
+  // the command pegulon's, so that this program does not load SQLite.
   if (!pegulon::WantsWindow(argc, argv))
-    return pegulon::RunCommandLine(argc, argv, pegulon::chart::WriteChartPdf);
+    return pegulon::RunCommandLine(argc, argv, pegulon::chart::WriteChartPdf, nullptr);
   pegulon::ExitUnlessDisplayOpens();
   QApplication application(argc, argv);
   // Whatever style QT_STYLE_OVERRIDE, -style or the desktop chose.

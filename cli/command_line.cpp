@@ -179,7 +179,7 @@ bool WantsWindow(int argc, char* argv[])
   return true;
 }
 
-int RunCommandLine(int argc, char* argv[], const PdfWriter& writePdf)
+int RunCommandLine(int argc, char* argv[], const PdfWriter& writePdf, BookTaskRunner runBookTask)
 {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const auto parsed = ParseArguments(arguments);
@@ -192,7 +192,9 @@ int RunCommandLine(int argc, char* argv[], const PdfWriter& writePdf)
     return Write("-", VersionText(), "");
 
   if (IsBookTask(request.task)) {
-    const BookOutcome outcome = RunBookTask(request);
+    if (!runBookTask)
+      return Fail(WrongCommandLine, "das Tankbuch führt der Befehl pegulon, nicht dieses Fensterprogramm");
+    const BookOutcome outcome = runBookTask(request);
     if (!outcome.notice.empty())
       std::fprintf(stderr, "pegulon: %s\n", outcome.notice.c_str());
     if (outcome.status != Done)

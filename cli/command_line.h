@@ -21,9 +21,18 @@ bool WantsWindow(int argc, char* argv[]);
 using PdfWriter = std::function<WriteOutcome(const chart::DipChart&, const chart::ChartHeading&,
                                              const chart::ChartStyle&, const std::string& file)>;
 
+namespace cli {
+struct Request;
+struct BookOutcome;
+} // namespace cli
+
+// The Tankbuch's commands (cli::RunBookTask), passed in so that a program
+// that never keeps the log, the window program, does not load SQLite.
+using BookTaskRunner = cli::BookOutcome (*)(const cli::Request& request);
+
 // Runs the command line and returns the exit status: 0 done, 1 an input
 // that cannot be computed or a file that cannot be written or read, 2 a
-// wrong command line.
-int RunCommandLine(int argc, char* argv[], const PdfWriter& writePdf);
+// wrong command line. Without a runner the Tankbuch's commands are refused.
+int RunCommandLine(int argc, char* argv[], const PdfWriter& writePdf, BookTaskRunner runBookTask);
 
 } // namespace pegulon

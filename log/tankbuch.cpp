@@ -230,7 +230,7 @@ Examined Examine(const std::string& path, Tankbuch::Use use)
     // A damaged page the header check misses makes that call fail with
     // SQLITE_CORRUPT, and the next full check puts the file aside.
     const Answer check = use == Tankbuch::Use::WholeLog ? Ask(db, "PRAGMA quick_check")
-                                                             : Answer{.code = SQLITE_OK, .value = 0, .text = "ok"};
+                                                        : Answer{.code = SQLITE_OK, .value = 0, .text = "ok"};
     if (MeansDamaged(check.code) || (check.code == SQLITE_OK && check.text != "ok"))
       return Judged(db, Verdict::Damaged);
     if (check.code != SQLITE_OK)

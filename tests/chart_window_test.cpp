@@ -393,6 +393,8 @@ void ChartWindowTest::printDialog()
   QVERIFY(chart);
   const QString printed = folder_.filePath(QStringLiteral("dialog.pdf"));
   // The system's dialog without CUPS printers: its entry for a PDF file.
+  // The dialog comes with the program's print plugin, as in the installed program.
+  QCoreApplication::addLibraryPath(QStringLiteral(PEGULON_MODULE_DIR));
   DialogAnswer answer([&](QDialog& dialog) {
     auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
     auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));

@@ -78,6 +78,7 @@ private slots:
   void window_data();
   void window();
   void linksNoToolkit();
+  void windowProgramLinksLittle();
   void withoutWindowProgram();
   void equivalentReadings_data();
   void equivalentReadings();
@@ -690,6 +691,23 @@ void CliTest::linksNoToolkit()
   QCOMPARE(dynamic.status, 0);
   QVERIFY2(dynamic.out.contains(QStringLiteral("(NEEDED)")), qPrintable(dynamic.out));
   QVERIFY2(!dynamic.out.contains(QStringLiteral("libQt")), qPrintable(dynamic.out));
+}
+
+// The window program's start maps what its window shows: SQLite, Qt Charts
+// and Qt Print Support come with its plugins, and the Tankbuch is the
+// command pegulon's.
+void CliTest::windowProgramLinksLittle()
+{
+  const Outcome dynamic = Run({"-d", QStringLiteral(PEGULON_WINDOW_PROGRAM)}, QStringLiteral("readelf"));
+  QCOMPARE(dynamic.status, 0);
+  QVERIFY2(dynamic.out.contains(QStringLiteral("libQt6Widgets")), qPrintable(dynamic.out));
+  for (const char* library : {"libsqlite3", "libQt6Charts", "libQt6PrintSupport"})
+    QVERIFY2(!dynamic.out.contains(QLatin1String(library)), library);
+  const Outcome book = Run({"--buch"}, QStringLiteral(PEGULON_WINDOW_PROGRAM));
+  QCOMPARE(book.status, 2);
+  QVERIFY2(book.err.startsWith(
+               QStringLiteral("pegulon: das Tankbuch führt der Befehl pegulon, nicht dieses Fensterprogramm\n")),
+           qPrintable(book.err));
 }
 
 // Copied alone, the command line still computes, and says what it misses

@@ -715,8 +715,8 @@ void LogTest::readOnlyFile()
   {
     OpenOutcome opened = Tankbuch::Open(path, writer);
     QVERIFY2(opened.book, opened.error.c_str());
-    QVERIFY(opened.book->AddReading(opened.book->FindTank("").value->id, Reading(Local(2026, 12, 1), 80),
-                                    Local(2026, 12, 22))
+    QVERIFY(opened.book
+                ->AddReading(opened.book->FindTank("").value->id, Reading(Local(2026, 12, 1), 80), Local(2026, 12, 22))
                 .saved);
   }
   if (root)
@@ -764,7 +764,9 @@ void LogTest::sensorReadingsReachTheDatabase()
            qPrintable(QStringLiteral("the WAL grew to %1 bytes").arg(largestWal)));
   // After the window's close the database file alone holds every reading:
   // that is what a copy taken while no Pegulon runs contains.
-  { QVERIFY(Opened(path)); }
+  {
+    QVERIFY(Opened(path));
+  }
   QCOMPARE(walBytes(), qint64{0});
   const std::string copy = NewPath();
   QVERIFY(QDir().mkpath(QFileInfo(QString::fromStdString(copy)).path()));

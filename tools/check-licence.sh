@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t files < <(git ls-files --cached --others --exclude-standard -- \
-  '*.cpp' '*.h' '*.sh' '*.py' '*.cmake' '*CMakeLists.txt' '*.svg' '*.xml' '*.desktop' \
+  '*.cpp' '*.h' '*.sh' '*.py' '*.cmake' '*CMakeLists.txt' '*.svg' '*.xml' '*.desktop' '*.desktop.in' \
   '*.1' '*.supp' '*.dict' Makefile .ci/run .clang-format .gitignore)
 unmarked=()
 for file in "${files[@]}"; do

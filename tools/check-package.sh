@@ -61,6 +61,8 @@ for file in usr/bin/pegulon usr/libexec/pegulon/pegulon-window "$plugin" usr/sha
 done
 desktop-file-validate "$work/root/usr/share/applications/de.pegulon.Pegulon.desktop"
 grep -q '^Icon=de.pegulon.Pegulon$' "$work/root/usr/share/applications/de.pegulon.Pegulon.desktop"
+grep -q '^Exec=/usr/libexec/pegulon/pegulon-window$' "$work/root/usr/share/applications/de.pegulon.Pegulon.desktop" ||
+  fail "the menu entry does not start the packaged window program"
 appstreamcli validate --pedantic --no-net "$work/root/usr/share/metainfo/de.pegulon.Pegulon.metainfo.xml" \
   >"$work/appstream.txt" || { cat "$work/appstream.txt"; fail "the AppStream description does not validate"; }
 sed 's/^/appstream: /' "$work/appstream.txt"
@@ -110,7 +112,12 @@ readelf -d "$program" >"$work/dynamic.txt"
 if grep -E 'NEEDED.*libQt' "$work/dynamic.txt"; then
   fail "the command line links Qt"
 fi
-echo "package: both programs and the plugin hardened (PIE, relro, now, stack protector, fortify), stripped, no RUNPATH; no Qt in pegulon"
+# Nor may the window's start map what only its plugins need.
+readelf -d "$work/root/usr/libexec/pegulon/pegulon-window" >"$work/dynamic.txt"
+if grep -E 'NEEDED.*(libsqlite3|libQt6Charts|libQt6PrintSupport)' "$work/dynamic.txt"; then
+  fail "the window program loads at start what only its plugins need"
+fi
+echo "package: both programs and the plugin hardened (PIE, relro, now, stack protector, fortify), stripped, no RUNPATH; no Qt in pegulon, no SQLite, Charts or Print Support in pegulon-window"
 
 # A dry run of the install: every dependency must be known to apt.
 apt-get install --simulate -qq "./$package" >/dev/null
