@@ -7,12 +7,15 @@
 # Orca's debug log records every utterance as "SPEECH OUTPUT:". Orca speaks
 # German where its translation has the words ("Schalter", "Rahmen").
 #
-# Usage: tools/orca-journey.sh [PATH/TO/pegulon [FULL-LOG]]
-#   default program build/ci/pegulon; FULL-LOG keeps Orca's whole debug log.
+# Usage: tools/orca-journey.sh [PATH/TO/pegulon [FULL-LOG [JOURNEY]]]
+#   default program build/ci/pegulon; FULL-LOG keeps Orca's whole debug log
+#   ("" for none); JOURNEY is another script of tests/e2e that takes the
+#   program alone, such as atspi_chart.py for the dip chart's rows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/ci/pegulon}")
 full_log=${2:-}
+journey=${3:-atspi_journey.py}
 [[ -x $program ]] || {
   echo "orca-journey: no program at $program (cmake --preset ci && cmake --build --preset ci)" >&2
   exit 1
@@ -99,7 +102,7 @@ orca_listens || {
 }
 
 status=0
-PEGULON_JOURNEY_PAUSE=${PEGULON_JOURNEY_PAUSE:-1} "$python" tests/e2e/atspi_journey.py "$program" || status=$?
+PEGULON_JOURNEY_PAUSE=${PEGULON_JOURNEY_PAUSE:-1} "$python" "tests/e2e/$journey" "$program" || status=$?
 sleep 1 # Orca's last words on the program's end
 echo "--- Orca's speech:"
 sed -n "s/^[0-9:.]* - SPEECH OUTPUT: \('[^']*'\).*/\1/p" "$work/orca.log"
