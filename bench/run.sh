@@ -22,13 +22,18 @@ cmake --build "$build" --target pegulon empty_window text_window startup_bench c
 scratch=$(mktemp -d)
 cleanup() {
   stop_xvfb
-  rm -rf "$scratch"
+  rm -rf "$scratch" "${XDG_RUNTIME_DIR:-}"
 }
 trap cleanup EXIT
 
 start_xvfb
-export XDG_RUNTIME_DIR="$scratch/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A desktop session's runtime folder is a tmpfs (/run/user/UID); /dev/shm
+# stands in for it where there is one.
+runtime_parent=$scratch
+[[ -d /dev/shm && -w /dev/shm ]] && runtime_parent=/dev/shm
+export XDG_RUNTIME_DIR
+XDG_RUNTIME_DIR=$(mktemp -d "$runtime_parent/pegulon-bench-runtime.XXXXXX")
+chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
 echo "Pegulon benchmarks ($(nproc) cores, display $DISPLAY, build $build)"

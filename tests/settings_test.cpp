@@ -129,6 +129,8 @@ private slots:
   void firstStart();
   void roundTrip_data();
   void roundTrip();
+  void workingCopyFolder_data();
+  void workingCopyFolder();
   void storedTexts_data();
   void storedTexts();
   void faults_data();
@@ -200,6 +202,37 @@ void SettingsTest::roundTrip()
   }
   const auto again = OpenForm1();
   QCOMPARE(Inputs(*again), texts);
+}
+
+// The store is read and written through a copy in the session's runtime
+// folder, which keeps nothing of it; without a usable one, in the temporary
+// folder.
+void SettingsTest::workingCopyFolder_data()
+{
+  QTest::addColumn<bool>("usable");
+  QTest::newRow("runtime folder") << true;
+  QTest::newRow("runtime folder missing") << false;
+}
+
+void SettingsTest::workingCopyFolder()
+{
+  QFETCH(bool, usable);
+  QTemporaryDir runtime;
+  QVERIFY(runtime.isValid());
+  const QString folder = usable ? runtime.path() : runtime.filePath(QStringLiteral("gone"));
+  const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", folder.toLocal8Bit());
+  const QStringList texts{"75,5", "1,6", "3,75"};
+  {
+    const auto form = OpenForm1();
+    Type(*form, texts);
+    QVERIFY(form->close());
+  }
+  const auto again = OpenForm1();
+  const QStringList read = Inputs(*again);
+  qputenv("XDG_RUNTIME_DIR", before);
+  QCOMPARE(read, texts);
+  QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
 }
 
 void SettingsTest::storedTexts_data()
