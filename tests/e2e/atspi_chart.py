@@ -14,7 +14,7 @@ import sys
 
 import pyatspi
 
-from atspi_journey import Failure, Program, expect_focus, key, role, say, type_text, wait_for, xdotool, WAIT
+from atspi_journey import Failure, expect_focus, key, role, run, say, type_text, wait_for, xdotool, WAIT
 
 
 def current_cell(table):
@@ -62,18 +62,7 @@ def journey(program):
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    program = Program(sys.argv[1])
-    failure = None
-    try:
-        program.connect()
-        journey(program)
-    except (Failure, subprocess.SubprocessError) as error:
-        failure = error
-    finally:
-        program.stop()
-    if failure:
-        print(f"atspi: FAILED: {failure}", file=sys.stderr)
-        print("--- the program's output:\n" + program.last_words(), file=sys.stderr, flush=True)
+    if run(sys.argv[1], lambda program, _: journey(program)):
         return 1
     say("all checks passed")
     return 0

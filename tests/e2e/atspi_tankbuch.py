@@ -15,7 +15,7 @@ import sys
 
 import pyatspi
 
-from atspi_journey import Failure, Program, children, expect_focus, key, role, say, wait_for, xdotool, WAIT
+from atspi_journey import Failure, expect_focus, key, role, run, say, wait_for, xdotool, WAIT
 
 SENTENCE = re.compile(r"Der Vorrat reicht bis etwa \d{1,2}\. [A-Za-zä]+ \d{4} \(noch \d+ Tage, [\d,]+ l am Tag\)\.")
 
@@ -59,18 +59,7 @@ def main():
         sys.exit(__doc__)
     store = os.path.join(os.environ["XDG_DATA_HOME"], "pegulon", "tankbuch.sqlite")
     subprocess.run([sys.argv[2], store], check=True, timeout=WAIT)
-    program = Program(sys.argv[1])
-    failure = None
-    try:
-        program.connect()
-        journey(program)
-    except (Failure, subprocess.SubprocessError) as error:
-        failure = error
-    finally:
-        program.stop()
-    if failure:
-        print(f"atspi: FAILED: {failure}", file=sys.stderr)
-        print("--- the program's output:\n" + program.last_words(), file=sys.stderr, flush=True)
+    if run(sys.argv[1], lambda program, _: journey(program)):
         return 1
     say("all checks passed")
     return 0
