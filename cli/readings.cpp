@@ -29,6 +29,19 @@ nlohmann::ordered_json JsonNumber(double value)
   return value;
 }
 
+// Which tank an answer is for: the maker's chart it was read from, or,
+// where there is none, the measures and the ends.
+void AddTank(nlohmann::ordered_json& object, const std::string& makerChart, const TankShape* shape)
+{
+  if (!shape) {
+    object["tabelle"] = makerChart;
+    return;
+  }
+  object["d_m"] = JsonNumber(shape->diameter);
+  object["l_m"] = JsonNumber(shape->length);
+  object["boden"] = EndsName(shape->ends);
+}
+
 // On one line; a byte that is no UTF-8 (a garbled line from a sensor)
 // becomes U+FFFD instead of an exception.
 std::string Dumped(const nlohmann::ordered_json& object)
@@ -175,13 +188,7 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
             .error = {}};
   nlohmann::ordered_json object{
       {"liter", JsonNumber(result.litres)}, {"prozent", JsonNumber(result.percent)}, {"hoehe_cm", JsonNumber(used)}};
-  if (maker_) {
-    object["tabelle"] = request_.makerChart;
-  } else {
-    object["d_m"] = JsonNumber(tank.shape.diameter);
-    object["l_m"] = JsonNumber(tank.shape.length);
-    object["boden"] = EndsName(tank.shape.ends);
-  }
+  AddTank(object, request_.makerChart, maker_ ? nullptr : &tank.shape);
   if (measured || request_.clamp) // the reading as it came, before it was turned or clamped
     object["messwert_cm"] = JsonNumber(reading);
   return {.answered = true, .line = Dumped(object), .error = {}};
@@ -219,13 +226,7 @@ Reply ReadingAnswerer::Height(double litres, const Tank& tank, std::string_view 
   if (!request_.json)
     return {.answered = true, .line = chart::WriteNumber(reading, request_.separator), .error = {}};
   nlohmann::ordered_json object{{"hoehe_cm", JsonNumber(height)}, {"liter", JsonNumber(litres)}};
-  if (maker_) {
-    object["tabelle"] = request_.makerChart;
-  } else {
-    object["d_m"] = JsonNumber(tank.shape.diameter);
-    object["l_m"] = JsonNumber(tank.shape.length);
-    object["boden"] = EndsName(tank.shape.ends);
-  }
+  AddTank(object, request_.makerChart, maker_ ? nullptr : &tank.shape);
   if (measured)
     object["messwert_cm"] = JsonNumber(reading);
   return {.answered = true, .line = Dumped(object), .error = {}};
