@@ -782,6 +782,14 @@ void CliTest::json_data()
   QTest::newRow("clamped") << QStringList{"--json", "--begrenzen", "--liter", "-3", "2", "6,25"} << 0
                            << QStringList{"liter", "prozent", "hoehe_cm", "d_m", "l_m", "boden", "messwert_cm"}
                            << QStringList{"0", "0", "0", "2", "6,25", "flach", "-3"};
+  // With the maker's chart, the answer names the chart in place of the tank.
+  const QString chart = Fixture("hersteller.csv");
+  QTest::newRow("content, maker's chart")
+      << QStringList{"--json", "--tabelle", chart, "--liter", "50"} << 0
+      << QStringList{"liter", "prozent", "hoehe_cm", "tabelle"} << QStringList{"400,5", "13,35", "50", chart};
+  QTest::newRow("height, maker's chart") << QStringList{"--json", "--tabelle", chart, "--hoehe", "400,5"} << 0
+                                         << QStringList{"hoehe_cm", "liter", "tabelle"}
+                                         << QStringList{"50", "400,5", chart};
   QTest::newRow("error") << QStringList{"--json", "--liter", "300", "2", "6,25"} << 1 << QStringList{"fehler"}
                          << QStringList{"Füllhöhe H „300“: größer als der Tankdurchmesser (200 cm)"};
 }
