@@ -7,22 +7,15 @@
 // same run; and --liter against the window's start-up.
 
 #include "statistics.h"
+#include "timed_run.h"
 #include "window_launcher.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 using pegulon::bench::Median;
 
@@ -37,29 +30,7 @@ struct Command {
 };
 
 // Wall time from spawning until the program has ended, output to /dev/null.
-double RunOnce(const Command& command)
-{
-  std::vector<char*> argv;
-  for (const std::string& argument : command.arguments)
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  if (!command.input.empty())
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, command.input.c_str(), O_RDONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-    return -1.0;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const auto end = std::chrono::steady_clock::now();
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1.0;
-  return std::chrono::duration<double, std::milli>(end - start).count();
-}
+double RunOnce(const Command& command) { return pegulon::bench::TimedRun(command.arguments, command.input); }
 
 // 200 000 readings as a sensor's log has them, heights in tenths of a
 // millimetre over the whole tank.

@@ -6,15 +6,13 @@
 // Usage: log_bench RUNS LOG_ADD_ONE
 
 #include "statistics.h"
+#include "timed_run.h"
 
 #include "log/book_commands.h"
 #include "log/forecast_text.h"
 #include "log/time_text.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,10 +23,9 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 using namespace pegulon;
 using pegulon::bench::Median;
+using pegulon::bench::TimedRun;
 
 namespace {
 
@@ -37,29 +34,6 @@ double Milliseconds(const std::function<void()>& work)
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Wall time from spawning until the program has ended, output to /dev/null.
-double RunOnce(const std::vector<std::string>& arguments)
-{
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments)
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-    return -1.0;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const auto end = std::chrono::steady_clock::now();
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1.0;
-  return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
 // Ten years of a sensor's hourly readings, a delivery each autumn.
@@ -153,10 +127,10 @@ int main(int argc, char* argv[])
   }
   std::vector<double> content, add, addToBig, addChecked;
   for (int run = 0; run < runs; ++run) {
-    content.push_back(RunOnce({addOne, "--inhalt", "80"}));
-    add.push_back(RunOnce({addOne, small, "80"}));
-    addToBig.push_back(RunOnce({addOne, big, "80"}));
-    addChecked.push_back(RunOnce({addOne, big, "80", "--ganz"}));
+    content.push_back(TimedRun({addOne, "--inhalt", "80"}));
+    add.push_back(TimedRun({addOne, small, "80"}));
+    addToBig.push_back(TimedRun({addOne, big, "80"}));
+    addChecked.push_back(TimedRun({addOne, big, "80", "--ganz"}));
   }
   const auto line = [&](const char* what, const std::vector<double>& samples, const char* target) {
     std::printf("  %-40s %8.2f ms  %5.2fx baseline%s\n", what, Median(samples), Median(samples) / Median(content),
