@@ -16,7 +16,7 @@ QObject* LoadModule(const QString& name, QString& problem)
   QStringList folders{QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(PEGULON_MODULE_FOLDER))};
   folders += QCoreApplication::libraryPaths(); // the program's own folder among them
   for (const QString& folder : folders) {
-    const QString path = QDir(folder).filePath(file);
+    const QString path = QDir::cleanPath(QDir(folder).filePath(file));
     if (!QFileInfo(path).isFile())
       continue;
     QPluginLoader loader(path);
