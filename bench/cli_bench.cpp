@@ -3,8 +3,9 @@
 // C program computing the same formula; a batch of 200 000 readings against
 // a plain C loop; a 3 001-row chart as CSV with Klöpper ends against flat
 // ends; a chart as text and as PDF; one reading added to the Tankbuch
-// against --liter; runs alternating, each ratio against its baseline of the
-// same run; and --liter against the window's start-up.
+// against --liter, among the others and again the two in turn; runs
+// alternating, each ratio against its baseline of the same run; and --liter
+// against the window's start-up.
 
 #include "statistics.h"
 #include "timed_run.h"
@@ -120,6 +121,18 @@ int main(int argc, char* argv[])
       each.milliseconds.push_back(RunOnce(each));
     }
   }
+  // A sensor's reading against --liter once more, the two in turn and
+  // nothing else in between: above, the reading always follows the PDF,
+  // whose written megabytes and 250 ms of work slow the next program's
+  // sync and caches, while --liter follows --version.
+  Command reading = commands[10];
+  Command liter = commands[3];
+  reading.milliseconds.clear();
+  liter.milliseconds.clear();
+  for (int run = 0; run < 3 * runs; ++run) {
+    liter.milliseconds.push_back(RunOnce(liter));
+    reading.milliseconds.push_back(RunOnce(reading));
+  }
   std::filesystem::remove(pdf);
   std::filesystem::remove(readings);
   for (const char* suffix : {"", "-wal", "-shm"})
@@ -157,7 +170,10 @@ int main(int argc, char* argv[])
   PrintRatio("--liter against the static C program", commands[3], commands[1], 0.0);
   PrintRatio("200 000 lines against the C loop", commands[5], commands[4], 3.0);
   PrintRatio("3001-row CSV, Klöpper against flat ends", commands[7], commands[6], 3.0);
-  PrintRatio("one reading into the Tankbuch against --liter", commands[10], commands[3], 2.0);
+  PrintRatio("one reading into the Tankbuch against --liter", commands[10], commands[3], 0.0);
+  std::printf("  %-44s %8.2f ms against %.2f ms, %d runs each\n",
+              "the same, the two in turn:", Median(reading.milliseconds), Median(liter.milliseconds), 3 * runs);
+  PrintRatio("one reading against --liter, in turn", reading, liter, 2.0);
   if (windowMilliseconds > 0.0) {
     const double literTime = Median(commands[3].milliseconds);
     std::printf("  %-24s %10.2f   (--liter takes %.2fx of the window's start-up)\n", "window until mapped",

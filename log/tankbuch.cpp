@@ -85,6 +85,22 @@ Answer Ask(sqlite3* db, const char* sql)
   return Answer{.code = code == SQLITE_DONE ? SQLITE_OK : code, .value = 0, .text = {}};
 }
 
+// How many of the tables tanks, readings and deliveries the file has, looked
+// up in the schema SQLite reads anyway rather than by a query of its own.
+Answer CountOurTables(sqlite3* db)
+{
+  Answer answer;
+  for (const char* table : {"tanks", "readings", "deliveries"}) {
+    const int code =
+        sqlite3_table_column_metadata(db, "main", table, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK)
+      ++answer.value;
+    else if (code != SQLITE_ERROR) // SQLITE_ERROR: no such table
+      return Answer{.code = code, .value = 0, .text = {}};
+  }
+  return answer;
+}
+
 enum class Verdict { Usable, Damaged, Foreign, Unusable };
 
 struct Examined {
@@ -125,10 +141,9 @@ int UseWriteAheadLog(sqlite3* db)
 
 // Brings an empty or older file to the current tables, under the write lock,
 // looking again once it holds the lock: another process may have been first.
-Examined Prepare(sqlite3* db, const std::string& path, bool readOnly)
+Examined Prepare(sqlite3* db, const std::string& path, bool readOnly, std::int64_t version)
 {
-  const Answer version = Ask(db, "PRAGMA user_version");
-  if (version.value == TankbuchSchemaVersion)
+  if (version == TankbuchSchemaVersion)
     return Examined{.db = db, .verdict = Verdict::Usable, .error = {}, .readOnly = readOnly};
   if (readOnly)
     return Unusable(db, "Das Tankbuch „" + path + "“ ist schreibgeschützt und kann nicht eingerichtet werden.");
@@ -213,14 +228,17 @@ Examined Examine(const std::string& path, Tankbuch::Use use)
     application = Ask(db, "PRAGMA application_id");
   }
   const Answer version = Ask(db, "PRAGMA user_version");
-  const Answer objects = Ask(db, "SELECT count(*) FROM sqlite_master");
+  // Whether a file of another program holds anything matters only where it
+  // is not ours; ours is looked at table by table below.
+  const bool ours = application.code == SQLITE_OK && application.value == TankbuchApplicationId;
+  const Answer objects = ours ? Answer{} : Ask(db, "SELECT count(*) FROM sqlite_master");
   for (const Answer* answer : std::initializer_list<const Answer*>{&application, &version, &objects}) {
     if (MeansDamaged(answer->code))
       return Judged(db, Verdict::Damaged);
     if (answer->code != SQLITE_OK)
       return Unusable(db, "Das Tankbuch „" + path + "“ lässt sich nicht lesen: " + Reason(db, answer->code) + ".");
   }
-  if (application.value == TankbuchApplicationId) {
+  if (ours) {
     if (version.value > TankbuchSchemaVersion)
       return Unusable(db, "Das Tankbuch „" + path +
                               "“ stammt von einer neueren Pegulon-Version und bleibt unverändert; "
@@ -235,8 +253,7 @@ Examined Examine(const std::string& path, Tankbuch::Use use)
       return Judged(db, Verdict::Damaged);
     if (check.code != SQLITE_OK)
       return Unusable(db, "Das Tankbuch „" + path + "“ lässt sich nicht lesen: " + Reason(db, check.code) + ".");
-    const Answer tables = Ask(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                  "name IN ('tanks', 'readings', 'deliveries')");
+    const Answer tables = CountOurTables(db);
     if (MeansDamaged(tables.code) || (tables.code == SQLITE_OK && version.value >= 1 && tables.value != 3))
       return Judged(db, Verdict::Damaged);
     if (tables.code != SQLITE_OK) // busy or failing disk: no reason to put the file aside
@@ -251,7 +268,7 @@ Examined Examine(const std::string& path, Tankbuch::Use use)
                  ? Judged(db, Verdict::Damaged)
                  : Unusable(db, "Das Tankbuch „" + path + "“ lässt sich nicht öffnen: " + Reason(db, code) + ".");
   }
-  Examined prepared = Prepare(db, path, readOnly);
+  Examined prepared = Prepare(db, path, readOnly, version.value);
   if (prepared.verdict != Verdict::Usable)
     return prepared;
   // FULL: a change reported as saved survives a power cut, not just a crash.

@@ -631,10 +631,11 @@ void LogTest::unusableFileSetAside_data()
   QTest::newRow("foreign database") << QByteArray(
                                            "CREATE TABLE rezepte (name TEXT); INSERT INTO rezepte VALUES ('Kuchen');")
                                     << "fremd" << true;
-  QTest::newRow("Tankbuch without its tables")
-      << QByteArray("PRAGMA user_version = 2; CREATE TABLE tanks (id); PRAGMA application_id = ") +
-             QByteArray::number(TankbuchApplicationId)
-      << "beschaedigt" << false;
+  const QByteArray withoutTables = QByteArray("PRAGMA user_version = 2; CREATE TABLE tanks (id); "
+                                              "CREATE VIEW readings AS SELECT 1; PRAGMA application_id = ") +
+                                   QByteArray::number(TankbuchApplicationId);
+  QTest::newRow("Tankbuch without its tables") << withoutTables << "beschaedigt" << false;
+  QTest::newRow("Tankbuch without its tables, header only") << withoutTables << "beschaedigt" << true;
 }
 
 void LogTest::unusableFileSetAside()
