@@ -11,9 +11,12 @@
 #include "timed_run.h"
 #include "window_launcher.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,16 +118,19 @@ int main(int argc, char* argv[])
       return 1;
     }
   }
+  // Each run in another order: a program is slowed by the one before it
+  // (the PDF's written megabytes and 250 ms of work most), and in a fixed
+  // order one command would always pay for the same neighbour.
+  std::vector<std::size_t> order(commands.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::mt19937 shuffler(20261222); // the same orders in every run of the benchmark
   for (int run = 0; run < runs; ++run) {
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-      Command& each = commands[(i + static_cast<std::size_t>(run)) % commands.size()];
-      each.milliseconds.push_back(RunOnce(each));
-    }
+    std::shuffle(order.begin(), order.end(), shuffler);
+    for (const std::size_t i : order)
+      commands[i].milliseconds.push_back(RunOnce(commands[i]));
   }
-  // A sensor's reading against --liter once more, the two in turn and
-  // nothing else in between: above, the reading always follows the PDF,
-  // whose written megabytes and 250 ms of work slow the next program's
-  // sync and caches, while --liter follows --version.
+  // A sensor's reading against --liter once more, the two in turn with
+  // nothing else in between, as a cron job's calls follow each other.
   Command reading = commands[10];
   Command liter = commands[3];
   reading.milliseconds.clear();
