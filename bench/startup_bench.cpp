@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -64,12 +66,15 @@ int main(int argc, char* argv[])
   for (const std::string& program : programs)
     ok = ok && Measure(launcher, program, nullptr);
   std::vector<Samples> samples(programs.size());
+  // Each run in another order, so that neither drift nor the program
+  // started just before favours any of them.
+  std::vector<std::size_t> order(programs.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::mt19937 shuffler(20261222); // the same orders in every run of the benchmark
   for (int run = 0; ok && run < runs; ++run) {
-    // Rotating which goes first keeps drift from favouring any.
-    for (std::size_t i = 0; ok && i < programs.size(); ++i) {
-      const std::size_t which = (i + static_cast<std::size_t>(run)) % programs.size();
-      ok = Measure(launcher, programs[which], &samples[which]);
-    }
+    std::shuffle(order.begin(), order.end(), shuffler);
+    for (const std::size_t which : order)
+      ok = ok && Measure(launcher, programs[which], &samples[which]);
   }
   std::filesystem::remove_all(*config);
   if (!ok)
