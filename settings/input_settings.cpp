@@ -32,17 +32,21 @@ const QString KeyContrast = QStringLiteral("Kontrast");
 // in place of the bytes given.
 class StoreCopy {
 public:
-  explicit StoreCopy(const QByteArray& bytes) : scratch_(MakeScratch())
+  // In the session's runtime folder where there is one: a tmpfs that only
+  // the user may enter, where making and removing the copy at every start
+  // and close costs a third of what it costs in a /tmp on disk. In the
+  // temporary folder where the runtime folder cannot hold it, being full.
+  enum class Folder { RuntimeFirst, Temporary };
+
+  explicit StoreCopy(const QByteArray& bytes, Folder folder = Folder::RuntimeFirst)
   {
-    const QString file = scratch_->filePath(QStringLiteral("Zisto.conf"));
-    QFile out(file);
-    if (!scratch_->isValid() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder == Folder::RuntimeFirst && QDir::isAbsolutePath(runtime) &&
+        Fill(std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/pegulon-XXXXXX")), bytes)) {
+      inRuntimeFolder_ = true;
       return;
-    out.close();
-    settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
-    // Qt parses each section when it is first used: reading all keys parses
-    // the whole file, so that its status tells of a fault anywhere in it.
-    settings_->allKeys();
+    }
+    Fill(std::make_unique<QTemporaryDir>(), bytes);
   }
 
   bool IsMade() const { return settings_ != nullptr; }
@@ -53,6 +57,21 @@ public:
   // part of it, Qt commits the part and reports success (measured with Qt
   // 6.4): parsing the bytes once more finds that.
   std::optional<QByteArray> Serialised()
+  {
+    if (std::optional<QByteArray> bytes = SerialisedHere(); bytes || !inRuntimeFolder_)
+      return bytes;
+    // The runtime folder had room for the bytes read, not for those to be
+    // written: the same keys once more in the temporary folder.
+    StoreCopy elsewhere(QByteArray(), Folder::Temporary);
+    if (!elsewhere.IsMade())
+      return std::nullopt;
+    for (const QString& key : settings_->allKeys())
+      elsewhere.settings_->setValue(key, settings_->value(key));
+    return elsewhere.SerialisedHere();
+  }
+
+private:
+  std::optional<QByteArray> SerialisedHere()
   {
     settings_->sync();
     QFile in(settings_->fileName());
@@ -71,23 +90,27 @@ public:
     return bytes;
   }
 
-private:
-  // In the session's runtime folder where there is one: a tmpfs that only
-  // the user may enter, where making and removing the copy at every start
-  // and close costs a third of what it costs in a /tmp on disk.
-  static std::unique_ptr<QTemporaryDir> MakeScratch()
+  bool Fill(std::unique_ptr<QTemporaryDir> scratch, const QByteArray& bytes)
   {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime)) {
-      auto scratch = std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/pegulon-XXXXXX"));
-      if (scratch->isValid())
-        return scratch;
+    if (!scratch->isValid())
+      return false;
+    const QString file = scratch->filePath(QStringLiteral("Zisto.conf"));
+    {
+      QFile out(file);
+      if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
+        return false;
     }
-    return std::make_unique<QTemporaryDir>();
+    scratch_ = std::move(scratch);
+    settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    // Qt parses each section when it is first used: reading all keys parses
+    // the whole file, so that its status tells of a fault anywhere in it.
+    settings_->allKeys();
+    return true;
   }
 
   std::unique_ptr<QTemporaryDir> scratch_;
   std::unique_ptr<QSettings> settings_;
+  bool inRuntimeFolder_ = false;
 };
 
 const QString NoScratch = QStringLiteral("im temporären Ordner ist kein Platz für eine Arbeitskopie");
