@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -87,7 +88,9 @@ ChartWindow::ChartWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
   QPushButton* print = MakeButton(QStringLiteral("cmd_Drucken"), QStringLiteral("&Drucken…"), this);
-  print->setShortcut(QKeySequence::Print);
+  // Ctrl+P as a shortcut of the window's own: set on the button, it would
+  // take the place of Alt+D.
+  connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, print, &QPushButton::click);
   QPushButton* pdf = MakeButton(QStringLiteral("cmd_PDF"), QStringLiteral("Als &PDF speichern…"), this);
   QPushButton* csv = MakeButton(QStringLiteral("cmd_CSV"), QStringLiteral("Als &CSV speichern…"), this);
   QPushButton* close = MakeButton(QStringLiteral("cmd_Schliessen"), QStringLiteral("Schl&ießen"), this);

@@ -128,6 +128,8 @@ private slots:
   void saveRefused();
   void pdfAndPrinterSamePages();
   void printDialog();
+  void keysOfTheButtons_data();
+  void keysOfTheButtons();
   void cellsForScreenReaders();
 
 private:
@@ -416,6 +418,36 @@ void ChartWindowTest::printDialog()
   QCOMPARE(cancel.seen, QStringLiteral("Drucken"));
   QCOMPARE(catcher.count, 0);
   QVERIFY(!QFile::exists(printed));
+}
+
+// Every button by Alt and its underlined letter, printing by Ctrl+P as well,
+// from wherever the focus is in the window.
+void ChartWindowTest::keysOfTheButtons_data()
+{
+  QTest::addColumn<int>("key");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::addColumn<QString>("dialog");
+  QTest::newRow("Alt+D, Drucken") << int(Qt::Key_D) << Qt::KeyboardModifiers(Qt::AltModifier) << "Drucken";
+  QTest::newRow("Ctrl+P, Drucken") << int(Qt::Key_P) << Qt::KeyboardModifiers(Qt::ControlModifier) << "Drucken";
+  QTest::newRow("Alt+P, Als PDF") << int(Qt::Key_P) << Qt::KeyboardModifiers(Qt::AltModifier) << "Speichern";
+  QTest::newRow("Alt+C, Als CSV") << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::AltModifier) << "Speichern";
+}
+
+void ChartWindowTest::keysOfTheButtons()
+{
+  QFETCH(int, key);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  QFETCH(QString, dialog);
+  const auto form = OpenActiveForm1();
+  ChartWindow* chart = OpenChart(*form);
+  QVERIFY(chart);
+  chart->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(chart));
+  QCoreApplication::addLibraryPath(QStringLiteral(PEGULON_MODULE_DIR));
+  DialogAnswer cancel([](QDialog& shown) { shown.reject(); });
+  Table(*chart).setFocus();
+  QTest::keyClick(chart->windowHandle(), static_cast<Qt::Key>(key), modifiers);
+  QTRY_COMPARE(cancel.seen, dialog);
 }
 
 // A screen reader reads each row: the table's cells say their value and
