@@ -6,6 +6,7 @@
 #include "app/ends_choice.h"
 #include "app/key_filter.h"
 #include "app/main_menu.h"
+#include "app/qt_texts.h"
 #include "app/result_announcer.h"
 #include "gauge/gauge.h"
 #include "info/formula_window.h"
@@ -144,6 +145,15 @@ void Form1::CreateMenu()
   MarkGroup(*layout_);
   layout_->setGeometry(
       ToPixels(TwipsRect{0.0f, 0.0f, LayoutWidth, LayoutHeight}).translated(0, menuHeight + lineHeight));
+}
+
+void Form1::paintEvent(QPaintEvent* event)
+{
+  QWidget::paintEvent(event);
+  // Once the window is on the screen: only Qt's dialogs and menus need them.
+  if (!painted_)
+    QTimer::singleShot(0, this, &UseGermanQtTexts);
+  painted_ = true;
 }
 
 void Form1::resizeEvent(QResizeEvent* event)

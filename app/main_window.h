@@ -68,6 +68,7 @@ public:
 protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   void CreateMenu();
@@ -116,6 +117,7 @@ private:
   std::unique_ptr<ResultAnnouncer> announcer_;
 
   bool sessionEnding_ = false;
+  bool painted_ = false;
 
   // Created when opened, gone when closed.
   QPointer<Form2> formula_;

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using namespace pegulon;
 using namespace pegulon::test;
@@ -97,6 +99,7 @@ private slots:
   void endsRemembered();
   void highContrast();
   void about();
+  void qtTextsInGerman();
 };
 
 void WindowMenuTest::init() { ForgetSettings(); }
@@ -371,6 +374,21 @@ void WindowMenuTest::about()
   QVERIFY2(catcher.text.startsWith(QStringLiteral("Pegulon " PEGULON_VERSION)), qPrintable(catcher.text));
   QVERIFY(catcher.text.contains(QStringLiteral("GPL-3.0-or-later")));
   QVERIFY(!catcher.text.contains(QStringLiteral("http")) && !catcher.text.contains(QStringLiteral("www")));
+}
+
+// Qt's own menus and dialogs speak German too, once the window is shown.
+void WindowMenuTest::qtTextsInGerman()
+{
+  const auto form = OpenActiveForm1();
+  auto& field = *form->findChild<QLineEdit*>(QStringLiteral("h"));
+  const auto contextMenuTexts = [&field] {
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+      texts << action->text();
+    return texts.join(u'|');
+  };
+  QTRY_VERIFY2(contextMenuTexts().contains(QStringLiteral("Alles auswählen")), qPrintable(contextMenuTexts()));
 }
 
 PEGULON_TEST_MAIN(WindowMenuTest)
