@@ -135,6 +135,8 @@ void ContentPlot::Draw()
     first = points.empty() ? forecast.firstTime : first;
   }
   forecast_->replace(forecastLine);
+  if (points.empty() && !line) // nothing to show yet: around today
+    first = last = QDateTime::currentSecsSinceEpoch();
   if (last <= first) { // one reading or none: a day either side
     first -= SecondsPerDay;
     last += SecondsPerDay;

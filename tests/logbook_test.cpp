@@ -16,6 +16,7 @@
 #include "test_support.h"
 
 #include <QAbstractButton>
+#include <QDateTimeAxis>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -173,6 +174,21 @@ private slots:
     MakeStore({{1, 80.0}});
     auto window = OpenWindow();
     QVERIFY(window->findChild<QLabel*>(QStringLiteral("lbl_Prognose"))->text().contains(QStringLiteral("Peilung")));
+  }
+
+  // Without readings, the time axis stands around today, not at 1970.
+  void emptyPlotAroundToday()
+  {
+    MakeStore({});
+    auto window = OpenWindow();
+    auto* plot = window->findChild<ContentPlot*>(QStringLiteral("chv_Verlauf"));
+    QVERIFY(plot);
+    const QList<QAbstractAxis*> axes = plot->chart()->axes(Qt::Horizontal);
+    QCOMPARE(axes.size(), 1);
+    auto* time = qobject_cast<QDateTimeAxis*>(axes.first());
+    QVERIFY(time);
+    const QDateTime now = QDateTime::currentDateTime();
+    QVERIFY2(time->min() < now && now < time->max(), qPrintable(time->min().toString(Qt::ISODate)));
   }
 
   // An entry deleted and brought back gets a new id in the store: the
