@@ -148,6 +148,10 @@ void ContentPlot::Draw()
   for (const PlotPoint& point : points)
     top = std::max(top, point.litres);
   timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(first * 1000), QDateTime::fromMSecsSinceEpoch(last * 1000));
+  // Over a few days the five marks fall within days: with the time, no
+  // date is written twice.
+  timeAxis_->setFormat(last - first < 8 * SecondsPerDay ? QStringLiteral("dd.MM. HH:mm")
+                                                        : QStringLiteral("dd.MM.yyyy"));
   litresAxis_->setRange(0.0, top > 0.0 ? top : 1.0);
   litresAxis_->applyNiceNumbers();
 }
