@@ -588,6 +588,17 @@ std::int64_t OwnerOf(sqlite3* db, const char* table, std::int64_t entryId, int& 
 
 } // namespace
 
+Fetched<TankRecord> Tankbuch::OwnerTank(const char* table, std::int64_t entryId, const char* gone)
+{
+  int code = SQLITE_OK;
+  const std::int64_t tankId = OwnerOf(db_, table, entryId, code);
+  if (code != SQLITE_OK)
+    return Fetched<TankRecord>::Failed(WriteFailure(db_, code));
+  if (tankId == 0)
+    return Fetched<TankRecord>::Failed(gone);
+  return TankById(tankId);
+}
+
 Saved Tankbuch::AddReading(std::int64_t tankId, const ReadingInput& reading, std::int64_t now)
 {
   const ReadingInput clean = CleanReading(reading);
@@ -607,13 +618,7 @@ Saved Tankbuch::ChangeReading(std::int64_t readingId, const ReadingInput& readin
 {
   const ReadingInput clean = CleanReading(reading);
   return Change([&]() {
-    int code = SQLITE_OK;
-    const std::int64_t tankId = OwnerOf(db_, "readings", readingId, code);
-    if (code != SQLITE_OK)
-      return Failed(WriteFailure(db_, code));
-    if (tankId == 0)
-      return Failed("Diese Peilung gibt es im Tankbuch nicht mehr.");
-    const Fetched<TankRecord> tank = TankById(tankId);
+    const Fetched<TankRecord> tank = OwnerTank("readings", readingId, "Diese Peilung gibt es im Tankbuch nicht mehr.");
     if (!tank)
       return Failed(tank.error);
     if (std::string wrong = CheckReading(clean, tank.value->shape, now); !wrong.empty())
@@ -624,7 +629,7 @@ Saved Tankbuch::ChangeReading(std::int64_t readingId, const ReadingInput& readin
     update.Bind(3, std::int64_t{clean.fromTop ? 1 : 0});
     update.Bind(4, clean.note);
     update.Bind(5, readingId);
-    if (code = update.Step(); code != SQLITE_DONE)
+    if (const int code = update.Step(); code != SQLITE_DONE)
       return Failed(WriteFailure(db_, code));
     return Done(readingId);
   });
@@ -649,13 +654,8 @@ Saved Tankbuch::ChangeDelivery(std::int64_t deliveryId, const DeliveryInput& del
 {
   const DeliveryInput clean = CleanDelivery(delivery);
   return Change([&]() {
-    int code = SQLITE_OK;
-    const std::int64_t tankId = OwnerOf(db_, "deliveries", deliveryId, code);
-    if (code != SQLITE_OK)
-      return Failed(WriteFailure(db_, code));
-    if (tankId == 0)
-      return Failed("Diese Lieferung gibt es im Tankbuch nicht mehr.");
-    const Fetched<TankRecord> tank = TankById(tankId);
+    const Fetched<TankRecord> tank =
+        OwnerTank("deliveries", deliveryId, "Diese Lieferung gibt es im Tankbuch nicht mehr.");
     if (!tank)
       return Failed(tank.error);
     if (std::string wrong = CheckDelivery(clean, tank.value->shape, now); !wrong.empty())
@@ -667,7 +667,7 @@ Saved Tankbuch::ChangeDelivery(std::int64_t deliveryId, const DeliveryInput& del
     update.Bind(3, clean.pricePer100Litres);
     update.Bind(4, clean.note);
     update.Bind(5, deliveryId);
-    if (code = update.Step(); code != SQLITE_DONE)
+    if (const int code = update.Step(); code != SQLITE_DONE)
       return Failed(WriteFailure(db_, code));
     return Done(deliveryId);
   });

@@ -76,6 +76,8 @@ private:
   Tankbuch(sqlite3* db, std::string path, bool readOnly, Use use);
   template <class Work> Saved Change(Work work);
   Fetched<TankRecord> TankById(std::int64_t tankId);
+  // The tank an entry of this table belongs to; `gone` where the entry is.
+  Fetched<TankRecord> OwnerTank(const char* table, std::int64_t entryId, const char* gone);
 
   sqlite3* db_ = nullptr;
   std::string path_;
