@@ -397,11 +397,19 @@ private slots:
       Click(*window, "cmd_Peilung");
       QTest::qWait(20);
     }
-    QVERIFY(writer.waitForFinished(30000));
+    // The writer may be done within the clicks already, and its end seen.
+    QVERIFY(writer.state() == QProcess::NotRunning || writer.waitForFinished(30000));
+    QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
     QCOMPARE(writer.exitCode(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 206, 5000);
     QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('\n'))));
-    QVERIFY(writer.readAllStandardOutput().contains("seen 206"));
+    // The writer may have ended before the window's last reading; another
+    // process, started now, sees all of them.
+    QProcess reader;
+    reader.start(QStringLiteral(PEGULON_LOG_WRITER), {Path(), QStringLiteral("0")});
+    QVERIFY(reader.waitForFinished(30000));
+    QCOMPARE(reader.exitCode(), 0);
+    QVERIFY(reader.readAllStandardOutput().contains("seen 206"));
 
     // And a second connection in this process, as a sensor's one reading.
     OpenOutcome other = Tankbuch::Open(Path().toStdString(), Tankbuch::Use::OneChange);
