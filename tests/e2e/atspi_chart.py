@@ -9,12 +9,11 @@ and unit as the arrow keys move through a row; Escape closes the window.
 Runs under tests/e2e/atspi_test.sh, with settings of its own.
 """
 import re
-import subprocess
 import sys
 
 import pyatspi
 
-from atspi_journey import Failure, expect_focus, key, role, run, say, type_text, wait_for, xdotool, WAIT
+from atspi_journey import Failure, expect_focus, focus_window, key, role, run_all, say, type_text, wait_for
 
 
 def current_cell(table):
@@ -23,9 +22,7 @@ def current_cell(table):
 
 
 def journey(program):
-    window_id = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Pegulon$"],
-                               capture_output=True, text=True, check=True, timeout=WAIT).stdout.split()[0]
-    xdotool("windowfocus", "--sync", window_id)
+    focus_window()
     expect_focus(program, "text", "Tankdurchmesser D in Metern", "opening")
     # D 1,6 m and L 3,75 m, typed as a user types them.
     key("shift+Home")  # the caret stands after the stored text
@@ -34,10 +31,7 @@ def journey(program):
     type_text("3,75")  # replaces the text, selected on entering by Tab
     key("ctrl+p")
     chart = wait_for("the window 'Peiltabelle'", lambda: program.window("Peiltabelle"))
-    chart_id = wait_for("the chart's X window", lambda: subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--name", "^Peiltabelle$"], capture_output=True, text=True,
-        timeout=WAIT).stdout.split())[0]
-    xdotool("windowfocus", "--sync", chart_id)
+    focus_window("Peiltabelle")
     table = wait_for("the chart's table", lambda: pyatspi.findDescendant(chart, lambda o: role(o) == "table"))
     rows = table.queryTable().nRows
     if rows != 161:
@@ -62,10 +56,7 @@ def journey(program):
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    if run(sys.argv[1], lambda program, _: journey(program)):
-        return 1
-    say("all checks passed")
-    return 0
+    return run_all(sys.argv[1], lambda program, _: journey(program))
 
 
 if __name__ == "__main__":

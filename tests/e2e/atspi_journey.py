@@ -341,10 +341,7 @@ def quit_from_field(program):
 
 
 def journey(program, announcements):
-    window_id = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Pegulon$"],
-                               capture_output=True, text=True, check=True, timeout=WAIT).stdout.split()[0]
-    # What a window manager does for a new window; there may be none.
-    xdotool("windowfocus", "--sync", window_id)
+    focus_window()
     focusable = check_tree(program)
     expected_stops = ["In die Zwischenablage kopieren", "Beenden", "Füllhöhe h in Zentimetern",
                       "Tankdurchmesser D in Metern", "Tanklänge L in Metern", "Inhalt berechnen",
@@ -453,8 +450,10 @@ def quit_by_keyboard(program):
         raise Failure(f"the program ended with status {program.process.returncode}")
 
 
-def focus_window():
-    window_id = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Pegulon$"],
+def focus_window(title="Pegulon"):
+    """Gives the keyboard to the program's window of this title once it is
+    shown, as a window manager does for a new window; there may be none."""
+    window_id = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{title}$"],
                                capture_output=True, text=True, check=True, timeout=WAIT).stdout.split()[0]
     xdotool("windowfocus", "--sync", window_id)
 
@@ -500,16 +499,22 @@ def run(path, steps):
     return failure
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    path = sys.argv[1]
-    for steps in (journey, lambda program, _: ends_journey(program, path),
-                  lambda program, _: ends_remembered(program)):
+def run_all(path, *journeys):
+    """Runs each journey on a start of its own, as run does; the exit status:
+    1 at the first failure, 0 once all passed."""
+    for steps in journeys:
         if run(path, steps):
             return 1
     say("all checks passed")
     return 0
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    path = sys.argv[1]
+    return run_all(path, journey, lambda program, _: ends_journey(program, path),
+                   lambda program, _: ends_remembered(program))
 
 
 if __name__ == "__main__":

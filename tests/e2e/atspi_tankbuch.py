@@ -15,24 +15,19 @@ import sys
 
 import pyatspi
 
-from atspi_journey import Failure, expect_focus, key, role, run, say, wait_for, xdotool, WAIT
+from atspi_journey import Failure, expect_focus, focus_window, key, role, run_all, say, wait_for, WAIT
 
 SENTENCE = re.compile(r"Der Vorrat reicht bis etwa \d{1,2}\. [A-Za-zä]+ \d{4} \(noch \d+ Tage, [\d,]+ l am Tag\)\.")
 
 
 def journey(program):
-    window_id = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Pegulon$"],
-                               capture_output=True, text=True, check=True, timeout=WAIT).stdout.split()[0]
-    xdotool("windowfocus", "--sync", window_id)
+    focus_window()
     expect_focus(program, "text", "Tankdurchmesser D in Metern", "opening")
     key("ctrl+b")
     book = wait_for("the window 'Tankbuch'", lambda: program.window("Tankbuch"))
     if role(book) != "frame":
         raise Failure(f"'Tankbuch' is a {role(book)}, not a frame")
-    book_id = wait_for("the Tankbuch's X window", lambda: subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--name", "^Tankbuch$"], capture_output=True, text=True,
-        timeout=WAIT).stdout.split())[0]
-    xdotool("windowfocus", "--sync", book_id)
+    focus_window("Tankbuch")
     sentence = wait_for("the forecast sentence", lambda: pyatspi.findDescendant(
         book, lambda o: role(o) == "label" and o.name.startswith("Der Vorrat")))
     if not SENTENCE.fullmatch(sentence.name):
@@ -59,10 +54,7 @@ def main():
         sys.exit(__doc__)
     store = os.path.join(os.environ["XDG_DATA_HOME"], "pegulon", "tankbuch.sqlite")
     subprocess.run([sys.argv[2], store], check=True, timeout=WAIT)
-    if run(sys.argv[1], lambda program, _: journey(program)):
-        return 1
-    say("all checks passed")
-    return 0
+    return run_all(sys.argv[1], lambda program, _: journey(program))
 
 
 if __name__ == "__main__":
