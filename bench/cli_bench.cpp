@@ -7,6 +7,7 @@
 // alternating, each ratio against its baseline of the same run; and --liter
 // against the window's start-up.
 
+#include "run_order.h"
 #include "statistics.h"
 #include "timed_run.h"
 #include "window_launcher.h"
@@ -15,8 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <numeric>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,17 +117,12 @@ int main(int argc, char* argv[])
       return 1;
     }
   }
-  // Each run in another order: a program is slowed by the one before it
-  // (the PDF's written megabytes and 250 ms of work most), and in a fixed
-  // order one command would always pay for the same neighbour.
-  std::vector<std::size_t> order(commands.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::mt19937 shuffler(20261222); // the same orders in every run of the benchmark
-  for (int run = 0; run < runs; ++run) {
-    std::shuffle(order.begin(), order.end(), shuffler);
-    for (const std::size_t i : order)
+  // Each run in another order: the PDF's written megabytes and 250 ms of
+  // work slow the next command most.
+  pegulon::bench::RunOrder order(commands.size());
+  for (int run = 0; run < runs; ++run)
+    for (const std::size_t i : order.Next())
       commands[i].milliseconds.push_back(RunOnce(commands[i]));
-  }
   // A sensor's reading against --liter once more, the two in turn with
   // nothing else in between, as a cron job's calls follow each other.
   Command reading = commands[10];

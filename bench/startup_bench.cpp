@@ -3,6 +3,7 @@
 // mapped, and how much memory it holds then, against the emptiest widget
 // window of the same size started the same way, runs alternating.
 
+#include "run_order.h"
 #include "statistics.h"
 #include "window_launcher.h"
 
@@ -10,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <numeric>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -68,14 +67,10 @@ int main(int argc, char* argv[])
   std::vector<Samples> samples(programs.size());
   // Each run in another order, so that neither drift nor the program
   // started just before favours any of them.
-  std::vector<std::size_t> order(programs.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::mt19937 shuffler(20261222); // the same orders in every run of the benchmark
-  for (int run = 0; ok && run < runs; ++run) {
-    std::shuffle(order.begin(), order.end(), shuffler);
-    for (const std::size_t which : order)
+  pegulon::bench::RunOrder order(programs.size());
+  for (int run = 0; ok && run < runs; ++run)
+    for (const std::size_t which : order.Next())
       ok = ok && Measure(launcher, programs[which], &samples[which]);
-  }
   std::filesystem::remove_all(*config);
   if (!ok)
     return 1;
