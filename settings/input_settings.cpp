@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtDebug>
 
+#include <sys/statvfs.h>
+
 #include <memory>
 #include <optional>
 #include <utility>
@@ -35,17 +37,14 @@ public:
   // In the session's runtime folder where there is one: a tmpfs that only
   // the user may enter, where making and removing the copy at every start
   // and close costs a third of what it costs in a /tmp on disk. In the
-  // temporary folder where the runtime folder cannot hold it, being full.
-  enum class Folder { RuntimeFirst, Temporary };
-
-  explicit StoreCopy(const QByteArray& bytes, Folder folder = Folder::RuntimeFirst)
+  // temporary folder where the runtime folder lacks room for the largest
+  // store, read and written back, or the copy cannot be made there.
+  explicit StoreCopy(const QByteArray& bytes)
   {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder == Folder::RuntimeFirst && QDir::isAbsolutePath(runtime) &&
-        Fill(std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/pegulon-XXXXXX")), bytes)) {
-      inRuntimeFolder_ = true;
+    if (QDir::isAbsolutePath(runtime) && HasRoom(runtime, 2 * StoreSizeLimit) &&
+        Fill(std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/pegulon-XXXXXX")), bytes))
       return;
-    }
     Fill(std::make_unique<QTemporaryDir>(), bytes);
   }
 
@@ -57,21 +56,6 @@ public:
   // part of it, Qt commits the part and reports success (measured with Qt
   // 6.4): parsing the bytes once more finds that.
   std::optional<QByteArray> Serialised()
-  {
-    if (std::optional<QByteArray> bytes = SerialisedHere(); bytes || !inRuntimeFolder_)
-      return bytes;
-    // The runtime folder had room for the bytes read, not for those to be
-    // written: the same keys once more in the temporary folder.
-    StoreCopy elsewhere(QByteArray(), Folder::Temporary);
-    if (!elsewhere.IsMade())
-      return std::nullopt;
-    for (const QString& key : settings_->allKeys())
-      elsewhere.settings_->setValue(key, settings_->value(key));
-    return elsewhere.SerialisedHere();
-  }
-
-private:
-  std::optional<QByteArray> SerialisedHere()
   {
     settings_->sync();
     QFile in(settings_->fileName());
@@ -88,6 +72,14 @@ private:
       if (written.Settings().value(key) != settings_->value(key))
         return std::nullopt;
     return bytes;
+  }
+
+private:
+  static bool HasRoom(const QString& folder, qint64 bytes)
+  {
+    struct statvfs info {};
+    return statvfs(folder.toLocal8Bit().constData(), &info) == 0 &&
+           static_cast<qint64>(info.f_bavail) * static_cast<qint64>(info.f_frsize) >= bytes;
   }
 
   bool Fill(std::unique_ptr<QTemporaryDir> scratch, const QByteArray& bytes)
@@ -110,7 +102,6 @@ private:
 
   std::unique_ptr<QTemporaryDir> scratch_;
   std::unique_ptr<QSettings> settings_;
-  bool inRuntimeFolder_ = false;
 };
 
 const QString NoScratch = QStringLiteral("im temporären Ordner ist kein Platz für eine Arbeitskopie");
