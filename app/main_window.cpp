@@ -16,6 +16,7 @@
 #include "surface/accessible_window.h"
 #include "surface/light_palette.h"
 #include "surface/message_box.h"
+#include "surface/picture_loader.h"
 #include "surface/placement.h"
 #include "surface/program_look.h"
 #include "surface/step_timer.h"
@@ -96,7 +97,7 @@ Form1::Form1()
   InstallAccessibleWindows();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Pegulon"));
-  setWindowIcon(QIcon(QStringLiteral(":/assets/figure_icon.gif")));
+  setWindowIcon(LoadIcon(QStringLiteral("figure_icon.gif")));
   setPalette(WindowPalette(false));
   // Tool tips are windows of their own with the program's tool tip colours.
   QToolTip::setPalette(LightPalette());
@@ -174,7 +175,7 @@ void Form1::CreateSurface()
   Label3 = MakeLabel(QStringLiteral("Label3"), QStringLiteral("Tanklänge L [m]:"), {120, 1380, 1575, 315}, surface);
   Label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("Inhalt V in Litern:"), {2160, 720, 1215, 315}, surface);
 
-  Image1 = new TwipsPicture(QStringLiteral("Image1"), QStringLiteral(":/assets/sketch.gif"), {3900, 720}, surface);
+  Image1 = new TwipsPicture(QStringLiteral("Image1"), QStringLiteral("sketch.gif"), {3900, 720}, surface);
   Image1->hide();
 
   Line1 = new TwipsLine(QStringLiteral("Line1"), {2040, 120}, {2040, 2280}, surface);
@@ -184,27 +185,26 @@ void Form1::CreateSurface()
   Label5->setFont(LayoutFont(QStringLiteral("Liberation Serif"), QFont::Serif, 6.75));
   SetTextColour(*Label5, QColor(128, 128, 128));
 
-  clip = new TwipsPicture(QStringLiteral("clip"), QStringLiteral(":/assets/clipboard.gif"), {2340, 1380}, surface);
+  clip = new TwipsPicture(QStringLiteral("clip"), QStringLiteral("clipboard.gif"), {2340, 1380}, surface);
   clip->hide();
   clip->setCursor(Qt::PointingHandCursor);
   clip->setToolTip(QStringLiteral("in die Zwischenablage kopieren"));
   clip->setFocusPolicy(Qt::TabFocus);
   connect(clip, &TwipsPicture::Clicked, this, &Form1::clip_Click);
 
-  Image2 = new TwipsPicture(QStringLiteral("Image2"), QStringLiteral(":/assets/dial.jpg"), {6000, 200}, surface);
+  Image2 = new TwipsPicture(QStringLiteral("Image2"), QStringLiteral("dial.jpg"), {6000, 200}, surface);
 
   SecZ = new TwipsLine(QStringLiteral("SecZ"), {7110, 1290}, {6750, 1920}, surface);
   SecZ->SetColour(QColor(255, 0, 0));
   SecZ->SetLineWidth(4);
 
-  img_exit = new TwipsPicture(QStringLiteral("img_exit"), QStringLiteral(":/assets/exit.gif"), {7830, 1920}, surface);
+  img_exit = new TwipsPicture(QStringLiteral("img_exit"), QStringLiteral("exit.gif"), {7830, 1920}, surface);
   img_exit->setCursor(Qt::PointingHandCursor);
   img_exit->setToolTip(QStringLiteral("EXIT"));
   img_exit->setFocusPolicy(Qt::TabFocus);
   connect(img_exit, &TwipsPicture::Clicked, this, &QWidget::close);
 
-  ImgMitte =
-      new TwipsPicture(QStringLiteral("ImgMitte"), QStringLiteral(":/assets/centre_dot.gif"), {6990, 1170}, surface);
+  ImgMitte = new TwipsPicture(QStringLiteral("ImgMitte"), QStringLiteral("centre_dot.gif"), {6990, 1170}, surface);
 
   lbl_MEM = MakeLabel(QStringLiteral("lbl_MEM"), QStringLiteral("Füllstand"), {6540, 810, 1155, 315}, surface);
   lbl_MEM->setAlignment(Qt::AlignCenter);

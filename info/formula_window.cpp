@@ -7,11 +7,11 @@ namespace pegulon {
 Form2::Form2(QWidget* mainWindow)
     : InfoWindow({.name = QStringLiteral("Form2"),
                   .caption = QStringLiteral("Formel"),
-                  .icon = QStringLiteral(":/assets/brain_icon.gif"),
+                  .icon = QStringLiteral("brain_icon.gif"),
                   .clientWidth = 7890.0f,
                   .clientHeight = 975.0f,
                   .pictureName = QStringLiteral("Image1"),
-                  .picture = QStringLiteral(":/assets/formula.jpg"),
+                  .picture = QStringLiteral("formula.jpg"),
                   .pictureAccessibleName = QStringLiteral("Formel für den Inhalt"),
                   // In words, as a screen reader says them well.
                   .pictureDescription = QStringLiteral(

@@ -3,6 +3,7 @@
 
 #include "surface/accessible_window.h"
 #include "surface/light_palette.h"
+#include "surface/picture_loader.h"
 #include "surface/placement.h"
 #include "surface/twips_picture.h"
 
@@ -23,7 +24,7 @@ InfoWindow::InfoWindow(const Look& look, QWidget* mainWindow)
   setWindowTitle(look.caption);
   setPalette(LightPalette()); // the pictures are drawn on white
   // The pictures are read now, when the window opens, not at program start.
-  setWindowIcon(QIcon(look.icon));
+  setWindowIcon(LoadIcon(look.icon));
   SetClientSizeInTwips(*this, look.clientWidth, look.clientHeight, true);
   auto* picture = new TwipsPicture(look.pictureName, look.picture, {0.0f, 0.0f}, this);
   picture->SetAccessibleRole(QAccessible::Button); // a click closes the window

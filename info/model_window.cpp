@@ -8,11 +8,11 @@ namespace pegulon {
 Form3::Form3(QWidget* mainWindow)
     : InfoWindow({.name = QStringLiteral("Form3"),
                   .caption = QStringLiteral("Bild Modell Tank"),
-                  .icon = QStringLiteral(":/assets/gauge_icon.gif"),
+                  .icon = QStringLiteral("gauge_icon.gif"),
                   .clientWidth = 6510.0f,
                   .clientHeight = 6330.0f,
                   .pictureName = QStringLiteral("Image2"),
-                  .picture = QStringLiteral(":/assets/tank_model.gif"),
+                  .picture = QStringLiteral("tank_model.gif"),
                   .pictureAccessibleName = QStringLiteral("Modell eines liegenden Tanks"),
                   .pictureDescription = QStringLiteral("Zylindrischer Tank mit Füllstandsanzeige; eingezeichnet sind "
                                                        "die Länge L, der Durchmesser D und die Füllhöhe h.")},

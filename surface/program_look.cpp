@@ -2,11 +2,12 @@
 #include "surface/program_look.h"
 
 #include "surface/light_palette.h"
+#include "surface/program_style.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleFactory>
 
 namespace pegulon {
 
@@ -14,8 +15,13 @@ void UseProgramLook()
 {
   // Set after the application object has read the environment and its
   // arguments, so that neither can put another style in place.
-  if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  // Asking the application for its style first would make the one that
+  // is replaced.
+  static QPointer<QStyle> installed;
+  if (!installed || QApplication::style() != installed) {
+    installed = new ProgramStyle;
+    QApplication::setStyle(installed);
+  }
   QApplication::setPalette(LightPalette());
 }
 

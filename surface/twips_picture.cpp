@@ -12,8 +12,8 @@
 
 namespace pegulon {
 
-TwipsPicture::TwipsPicture(const QString& name, const QString& resource, TwipsPoint topLeft, QWidget* parent)
-    : QWidget(parent), topLeft_(topLeft), picture_(LoadPicture(resource))
+TwipsPicture::TwipsPicture(const QString& name, const QString& picture, TwipsPoint topLeft, QWidget* parent)
+    : QWidget(parent), topLeft_(topLeft), picture_(LoadPicture(picture))
 {
   setObjectName(name);
   setFocusPolicy(Qt::NoFocus);

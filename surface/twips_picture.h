@@ -16,7 +16,8 @@ namespace pegulon {
 class TwipsPicture : public QWidget {
   Q_OBJECT
 public:
-  TwipsPicture(const QString& name, const QString& resource, TwipsPoint topLeft, QWidget* parent);
+  // `picture` names a file in assets/, as LoadPicture takes it.
+  TwipsPicture(const QString& name, const QString& picture, TwipsPoint topLeft, QWidget* parent);
 
   float Left() const { return topLeft_.x; }
   float Top() const { return topLeft_.y; }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QSettings>
 #include <QStyle>
 #include <QToolTip>
@@ -796,7 +797,9 @@ void MainWindowTest::darkScheme()
 void MainWindowTest::programLook()
 {
   const auto form = OpenForm1();
-  QCOMPARE(form->style()->name().toLower(), QStringLiteral("fusion"));
+  auto* style = qobject_cast<QProxyStyle*>(form->style());
+  QVERIFY(style);
+  QCOMPARE(style->baseStyle()->name().toLower(), QStringLiteral("fusion"));
   QCOMPARE(AllColours(QApplication::palette()), AllColours(LightPalette()));
   auto& button = Child<QPushButton>(*form, "cmd_start");
   const Picture face(button);
