@@ -19,6 +19,7 @@
 #include "surface/picture_loader.h"
 #include "surface/placement.h"
 #include "surface/program_look.h"
+#include "surface/scoped_application_font.h"
 #include "surface/step_timer.h"
 #include "surface/twips_line.h"
 #include "surface/twips_picture.h"
@@ -52,7 +53,11 @@ QLabel* MakeLabel(const QString& name, const QString& text, TwipsRect rect, QWid
 
 QLineEdit* MakeField(const QString& name, const QString& text, TwipsRect rect, QWidget* parent)
 {
-  auto* field = new QLineEdit(text, parent);
+  QLineEdit* field = nullptr;
+  {
+    const ScopedApplicationFont windowFont(FieldMakingFont(*parent));
+    field = new QLineEdit(text, parent);
+  }
   field->setObjectName(name);
   PlaceInTwips(*field, rect);
   return field;

@@ -60,6 +60,7 @@ private slots:
   void textsFit_data();
   void textsFit();
   void resultShowsEveryDigit();
+  void fieldsInheritTheWindowFont();
 };
 
 void MainWindowTest::init() { ForgetSettings(); }
@@ -860,6 +861,22 @@ QList<int> InkColumns(const QImage& image, const QRect& band)
 }
 
 } // namespace
+
+// The fields are made with the window's font as the default, which then
+// comes back; they inherit the window's font as every other control does.
+void MainWindowTest::fieldsInheritTheWindowFont()
+{
+  const QFont before = QGuiApplication::font();
+  const auto form = OpenForm1();
+  QVERIFY2(QGuiApplication::font() == before, qPrintable(QGuiApplication::font().toString()));
+  QCOMPARE(QGuiApplication::font().resolveMask(), before.resolveMask());
+  const QFont window = LayoutOf(*form).font();
+  for (const char* name : {"h", "D", "L", "txt_Liter"}) {
+    const QFont field = Child<QLineEdit>(*form, name).font();
+    QVERIFY2(field == window, name);
+    QCOMPARE(field.resolveMask(), window.resolveMask());
+  }
+}
 
 // A result of 15 digits and more than a litre, the tank owner's usual, shows
 // to its last digit: its ink in the field is as wide as the text drawn on its
