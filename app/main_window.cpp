@@ -128,6 +128,9 @@ Form1::~Form1() = default;
 // keeps its size and its positions below them.
 void Form1::CreateMenu()
 {
+  // Before the bar is made: else Qt asks the session bus for a desktop's
+  // global menu, for a bar that stays in the window.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   menu_ = new MainMenu(this);
   connect(menu_, &MainMenu::DipChartRequested, this, &Form1::OpenDipChart);
   connect(menu_, &MainMenu::TankbuchRequested, this, &Form1::OpenTankbuch);
