@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: how long Pegulon takes from starting until its window is
-// mapped, and how much memory it holds then, against the emptiest widget
-// window of the same size started the same way, runs alternating.
+// mapped and until it is drawn, and how much memory it holds at the map,
+// against the emptiest widget windows of the same size started the same
+// way, runs in shuffled order.
 
 #include "run_order.h"
 #include "statistics.h"
@@ -21,12 +22,13 @@ namespace {
 
 struct Samples {
   std::vector<double> milliseconds;
+  std::vector<double> drawnMilliseconds;
   std::vector<double> mebibytes;
 };
 
 bool Measure(WindowLauncher& launcher, const std::string& program, Samples* samples)
 {
-  const auto window = launcher.Launch(program, 20.0);
+  const auto window = launcher.Launch(program, 20.0, WindowLauncher::Until::Drawn);
   if (!window) {
     std::fprintf(stderr, "startup_bench: %s showed no window\n", program.c_str());
     return false;
@@ -34,6 +36,8 @@ bool Measure(WindowLauncher& launcher, const std::string& program, Samples* samp
   pegulon::bench::Terminate(window->pid);
   if (samples) {
     samples->milliseconds.push_back(window->secondsToMap * 1000.0);
+    if (window->secondsToDraw)
+      samples->drawnMilliseconds.push_back(*window->secondsToDraw * 1000.0);
     samples->mebibytes.push_back(window->residentKilobytes / 1024.0);
   }
   return true;
@@ -75,21 +79,27 @@ int main(int argc, char* argv[])
   if (!ok)
     return 1;
 
-  std::printf("Start-up until the window is mapped, median of %d runs each\n", runs);
-  std::printf("  %-22s %12s %12s %14s %14s\n", "", "time [ms]", "VmRSS [MiB]", "Pegulon/this", "");
-  std::printf("  %-22s %12s %12s %14s %14s\n", "", "", "", "time", "memory");
+  std::printf("Start-up until the window is mapped and until it is first drawn, median of %d runs each\n", runs);
+  std::printf("  %-16s %10s %10s %12s %12s %12s %12s\n", "", "mapped", "drawn", "VmRSS", "Pegulon/this", "", "");
+  std::printf("  %-16s %10s %10s %12s %12s %12s %12s\n", "", "[ms]", "[ms]", "[MiB]", "mapped", "drawn", "memory");
   const double pegulonTime = Median(samples[0].milliseconds);
+  const double pegulonDrawn = Median(samples[0].drawnMilliseconds);
   const double pegulonMemory = Median(samples[0].mebibytes);
+  std::size_t missed = 0;
   for (std::size_t i = 0; i < programs.size(); ++i) {
     const double time = Median(samples[i].milliseconds);
+    const double drawn = Median(samples[i].drawnMilliseconds);
     const double memory = Median(samples[i].mebibytes);
+    missed += samples[i].milliseconds.size() - samples[i].drawnMilliseconds.size();
     const std::string name = std::filesystem::path(programs[i]).filename().string();
     if (i == 0)
-      std::printf("  %-22s %12.1f %12.1f\n", name.c_str(), time, memory);
+      std::printf("  %-16s %10.1f %10.1f %12.1f\n", name.c_str(), time, drawn, memory);
     else
-      std::printf("  %-22s %12.1f %12.1f %13.2fx %13.2fx\n", name.c_str(), time, memory, pegulonTime / time,
-                  pegulonMemory / memory);
+      std::printf("  %-16s %10.1f %10.1f %12.1f %11.2fx %11.2fx %11.2fx\n", name.c_str(), time, drawn, memory,
+                  pegulonTime / time, pegulonDrawn / drawn, pegulonMemory / memory);
   }
+  if (missed > 0)
+    std::printf("  (%zu runs without a drawing seen: no DAMAGE extension, or it came too late)\n", missed);
   std::printf("  (target: 1.15x or less against text_window)\n");
   return 0;
 }

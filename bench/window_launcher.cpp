@@ -4,6 +4,9 @@
 #include "process_stats.h"
 
 #include <X11/Xatom.h>
+#ifdef PEGULON_HAVE_XDAMAGE
+#include <X11/extensions/Xdamage.h>
+#endif
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -47,6 +50,11 @@ WindowLauncher::WindowLauncher() : display_(XOpenDisplay(nullptr))
   fcntl(ConnectionNumber(display_), F_SETFD, FD_CLOEXEC);
   pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
   XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+#ifdef PEGULON_HAVE_XDAMAGE
+  int errorBase = 0;
+  if (!XDamageQueryExtension(display_, &damageEventBase_, &errorBase))
+    damageEventBase_ = -1;
+#endif
   XSync(display_, False);
 }
 
@@ -56,7 +64,7 @@ WindowLauncher::~WindowLauncher()
     XCloseDisplay(display_);
 }
 
-std::optional<MappedWindow> WindowLauncher::Launch(const std::string& program, double timeoutSeconds)
+std::optional<MappedWindow> WindowLauncher::Launch(const std::string& program, double timeoutSeconds, Until until)
 {
   if (!display_)
     return std::nullopt;
@@ -71,11 +79,29 @@ std::optional<MappedWindow> WindowLauncher::Launch(const std::string& program, d
     return std::nullopt;
 
   const int connection = ConnectionNumber(display_);
-  while (SecondsSince(start) < timeoutSeconds) {
+  std::optional<MappedWindow> mapped;
+  Window mappedWindow = 0;
+  const bool waitForDrawing = until == Until::Drawn && damageEventBase_ >= 0;
+  // A drawing not seen within this after the map was missed: the run keeps
+  // its map time and goes without a drawing time.
+  constexpr double drawingMissedSeconds = 2.0;
+  while (SecondsSince(start) < (mapped ? mapped->secondsToMap + drawingMissedSeconds : timeoutSeconds)) {
     while (XPending(display_) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
-      if (event.type != MapNotify || event.xmap.event != DefaultRootWindow(display_))
+      if (event.type == CreateNotify && waitForDrawing && event.xcreatewindow.parent == DefaultRootWindow(display_)) {
+        WatchDrawing(event.xcreatewindow.window);
+        continue;
+      }
+#ifdef PEGULON_HAVE_XDAMAGE
+      if (mapped && event.type == damageEventBase_ + XDamageNotify &&
+          reinterpret_cast<const XDamageNotifyEvent&>(event).drawable == mappedWindow) {
+        mapped->secondsToDraw = SecondsSince(start);
+        StopWatchingDrawing();
+        return mapped;
+      }
+#endif
+      if (mapped || event.type != MapNotify || event.xmap.event != DefaultRootWindow(display_))
         continue;
       const double seconds = SecondsSince(start);
       const std::optional<long> resident = ResidentKilobytes(pid);
@@ -83,15 +109,45 @@ std::optional<MappedWindow> WindowLauncher::Launch(const std::string& program, d
       // carries no process id, is not the window we wait for.
       if (!BelongsTo(event.xmap.window, pid))
         continue;
-      return MappedWindow{pid, seconds, resident.value_or(0)};
+      mapped = MappedWindow{pid, seconds, resident.value_or(0), std::nullopt};
+      mappedWindow = event.xmap.window;
+      if (!waitForDrawing)
+        return mapped;
     }
-    if (HasEnded(pid))
+    if (HasEnded(pid)) {
+      StopWatchingDrawing();
       return std::nullopt;
+    }
     pollfd readable{connection, POLLIN, 0};
     poll(&readable, 1, 50);
   }
+  StopWatchingDrawing();
+  if (mapped)
+    return mapped;
   Terminate(pid);
   return std::nullopt;
+}
+
+// The damage object must exist before the program draws. Programs map a
+// window only well after creating it, and the first drawing follows the
+// map, so asking as soon as the creation is seen is in time.
+void WindowLauncher::WatchDrawing([[maybe_unused]] Window window)
+{
+#ifdef PEGULON_HAVE_XDAMAGE
+  damages_.push_back(XDamageCreate(display_, window, XDamageReportNonEmpty));
+  XFlush(display_);
+#endif
+}
+
+void WindowLauncher::StopWatchingDrawing()
+{
+#ifdef PEGULON_HAVE_XDAMAGE
+  // Windows already gone took their damage objects with them; the error
+  // for those is ignored.
+  for (const Damage damage : damages_)
+    XDamageDestroy(display_, damage);
+#endif
+  damages_.clear();
 }
 
 bool WindowLauncher::BelongsTo(Window window, pid_t pid) const
