@@ -4,7 +4,15 @@
 #include "calc/circle_segment.h"
 #include "calc/cylinder_content.h"
 
+// Boost's root finders include <iostream> for tracing output that is never
+// compiled in. With GCC 12's library that include alone puts a stream
+// initialiser into every program linking the calculation, run at each
+// start of the command line as well; claiming the header as included
+// keeps it out. Should Boost ever use the streams for real, the build
+// fails here instead of slowing every start.
+#define _GLIBCXX_IOSTREAM 1
 #include <boost/math/quadrature/gauss.hpp>
+#undef _GLIBCXX_IOSTREAM
 
 #include <cmath>
 
