@@ -20,6 +20,18 @@ using pegulon::bench::WindowLauncher;
 
 namespace {
 
+// A median of none is 0: shown as "-", as is a ratio with one.
+std::string Cell(double value, const char* format)
+{
+  if (!(value > 0.0))
+    return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+std::string Ratio(double pegulon, double other) { return Cell(other > 0.0 ? pegulon / other : 0.0, "%.2fx"); }
+
 struct Samples {
   std::vector<double> milliseconds;
   std::vector<double> drawnMilliseconds;
@@ -92,11 +104,11 @@ int main(int argc, char* argv[])
     const double memory = Median(samples[i].mebibytes);
     missed += samples[i].milliseconds.size() - samples[i].drawnMilliseconds.size();
     const std::string name = std::filesystem::path(programs[i]).filename().string();
-    if (i == 0)
-      std::printf("  %-16s %10.1f %10.1f %12.1f\n", name.c_str(), time, drawn, memory);
-    else
-      std::printf("  %-16s %10.1f %10.1f %12.1f %11.2fx %11.2fx %11.2fx\n", name.c_str(), time, drawn, memory,
-                  pegulonTime / time, pegulonDrawn / drawn, pegulonMemory / memory);
+    std::printf("  %-16s %10.1f %10s %12.1f", name.c_str(), time, Cell(drawn, "%.1f").c_str(), memory);
+    if (i > 0)
+      std::printf(" %12s %12s %12s", Ratio(pegulonTime, time).c_str(), Ratio(pegulonDrawn, drawn).c_str(),
+                  Ratio(pegulonMemory, memory).c_str());
+    std::printf("\n");
   }
   if (missed > 0)
     std::printf("  (%zu runs without a drawing seen: no DAMAGE extension, or it came too late)\n", missed);
