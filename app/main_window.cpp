@@ -11,7 +11,6 @@
 #include "gauge/gauge.h"
 #include "info/formula_window.h"
 #include "info/model_window.h"
-#include "logbook/tankbuch_view.h"
 #include "settings/input_settings.h"
 #include "surface/accessible_window.h"
 #include "surface/light_palette.h"
@@ -23,6 +22,7 @@
 #include "surface/step_timer.h"
 #include "surface/twips_line.h"
 #include "surface/twips_picture.h"
+#include "tankbuch_window/tankbuch_view.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,9 +6,9 @@
 
 #include "app/module_loader.h"
 #include "app/tank_inputs.h"
-#include "log/tankbuch_path.h"
-#include "logbook/tankbuch_view.h"
 #include "surface/message_box.h"
+#include "tankbuch/tankbuch_path.h"
+#include "tankbuch_window/tankbuch_view.h"
 
 #include <QLineEdit>
 

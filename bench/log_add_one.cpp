@@ -8,8 +8,8 @@
 
 #include "calc/number_text.h"
 #include "calc/tank_shape.h"
-#include "log/book_commands.h"
-#include "log/time_text.h"
+#include "tankbuch/book_commands.h"
+#include "tankbuch/time_text.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,9 +8,9 @@
 #include "statistics.h"
 #include "timed_run.h"
 
-#include "log/book_commands.h"
-#include "log/forecast_text.h"
-#include "log/time_text.h"
+#include "tankbuch/book_commands.h"
+#include "tankbuch/forecast_text.h"
+#include "tankbuch/time_text.h"
 
 #include <sqlite3.h>
 #include <unistd.h>

@@ -5,9 +5,9 @@
 // derived once before: only the drawing is measured.
 // Usage: plot_bench [ROUNDS]
 
-#include "log/derived_log.h"
-#include "logbook/content_plot.h"
 #include "statistics.h"
+#include "tankbuch/derived_log.h"
+#include "tankbuch_window/content_plot.h"
 
 #include <QApplication>
 #include <QChart>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/book_tasks.h"
 
-#include "log/book_commands.h"
-#include "log/tankbuch_path.h"
-#include "log/time_text.h"
+#include "tankbuch/book_commands.h"
+#include "tankbuch/tankbuch_path.h"
+#include "tankbuch/time_text.h"
 
 #include <optional>
 #include <sys/stat.h>

@@ -4,16 +4,16 @@
 // kill -9, a full disk, a read-only file and a file that is not a Tankbuch.
 
 #include "calc/cylinder_content.h"
-#include "log/book_commands.h"
-#include "log/derived_log.h"
-#include "log/forecast_text.h"
-#include "log/log_import.h"
-#include "log/log_report.h"
-#include "log/plot_points.h"
-#include "log/schema.h"
-#include "log/tankbuch.h"
-#include "log/tankbuch_path.h"
-#include "log/time_text.h"
+#include "tankbuch/book_commands.h"
+#include "tankbuch/derived_log.h"
+#include "tankbuch/forecast_text.h"
+#include "tankbuch/log_import.h"
+#include "tankbuch/log_report.h"
+#include "tankbuch/plot_points.h"
+#include "tankbuch/schema.h"
+#include "tankbuch/tankbuch.h"
+#include "tankbuch/tankbuch_path.h"
+#include "tankbuch/time_text.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,8 +8,8 @@
 //   --file-limit  the largest file this process may write (RLIMIT_FSIZE)
 // Prints "seen N" at the end: the readings of the default tank it sees.
 
-#include "log/tankbuch.h"
-#include "log/time_text.h"
+#include "tankbuch/tankbuch.h"
+#include "tankbuch/time_text.h"
 
 #include <sys/resource.h>
 

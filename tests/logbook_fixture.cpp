@@ -4,8 +4,8 @@
 // so that the forecast always lies ahead.
 // Usage: logbook_fixture FILE
 
-#include "log/tankbuch.h"
-#include "log/time_text.h"
+#include "tankbuch/tankbuch.h"
+#include "tankbuch/time_text.h"
 
 #include <cstdio>
 #include <utility>

@@ -6,13 +6,13 @@
 
 #include "app/main_window.h"
 #include "calc/tank_shape.h"
-#include "log/derived_log.h"
-#include "log/report_numbers.h"
-#include "log/tankbuch.h"
-#include "log/time_text.h"
-#include "logbook/content_plot.h"
-#include "logbook/entry_table_model.h"
-#include "logbook/tankbuch_window.h"
+#include "tankbuch/derived_log.h"
+#include "tankbuch/report_numbers.h"
+#include "tankbuch/tankbuch.h"
+#include "tankbuch/time_text.h"
+#include "tankbuch_window/content_plot.h"
+#include "tankbuch_window/entry_table_model.h"
+#include "tankbuch_window/tankbuch_window.h"
 #include "test_support.h"
 
 #include <QAbstractButton>

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tankbuch/book_commands.h"
+
+#include "tankbuch/entry_checks.h"
+#include "tankbuch/forecast_text.h"
+#include "tankbuch/log_report.h"
+#include "tankbuch/report_numbers.h"
+#include "tankbuch/time_text.h"
+
+namespace pegulon {
+
+namespace {
+
+BookReply Refused(std::string error) { return BookReply{.ok = false, .text = {}, .error = std::move(error)}; }
+BookReply Replied(std::string text) { return BookReply{.ok = true, .text = std::move(text), .error = {}}; }
+
+} // namespace
+
+Fetched<LoadedLog> LoadDerived(Tankbuch& book, std::string_view tankName, std::int64_t now)
+{
+  const Fetched<TankRecord> tank = book.FindTank(tankName);
+  if (!tank)
+    return Fetched<LoadedLog>::Failed(tank.error);
+  Fetched<TankLog> log = book.Load(tank.value->id);
+  if (!log)
+    return Fetched<LoadedLog>::Failed(log.error);
+  DerivedLog derived = DeriveLog(*log.value, DeriveOptions{.now = now, .energyKwhPerLitre = std::nullopt});
+  return {.value = LoadedLog{.log = std::move(*log.value), .derived = std::move(derived)}, .error = {}};
+}
+
+BookReply SaveTankCommand(Tankbuch& book, const TankInput& tank, bool decimalPoint)
+{
+  const bool known = book.FindTank(tank.name).value.has_value();
+  const Saved saved = book.SaveTank(tank);
+  if (!saved.saved)
+    return Refused(saved.error);
+  const std::optional<double> full = FullLitres(tank.shape);
+  const double reserve = tank.reserveLitres.value_or(full.value_or(0.0) * DefaultReserveFraction);
+  return Replied("Tank „" + tank.name + "“ " + (known ? "geändert" : "angelegt") + ": D = " +
+                 FullText(tank.shape.diameter, decimalPoint) + " m, L = " + FullText(tank.shape.length, decimalPoint) +
+                 " m, " + EndsTitle(tank.shape.ends) + ", voll " + RoundedText(full.value_or(0.0), 0, decimalPoint) +
+                 " l, Reserve " + RoundedText(reserve, 0, decimalPoint) + " l\n");
+}
+
+BookReply AddReadingCommand(Tankbuch& book, std::string_view tankName, const ReadingInput& reading, std::int64_t now,
+                            bool decimalPoint)
+{
+  const Fetched<TankRecord> tank = book.FindTank(tankName);
+  if (!tank)
+    return Refused(tank.error);
+  const Saved saved = book.AddReading(tank.value->id, reading, now);
+  if (!saved.saved)
+    return Refused(saved.error);
+  const TankShape& shape = tank.value->shape;
+  const double fill = FillHeightCm(reading, shape);
+  std::string text = "Peilung eingetragen (" + tank.value->name + "): " + LocalDateTimeText(reading.timeUtc) + ", ";
+  if (reading.fromTop)
+    text += "Abstand von oben " + FullText(reading.heightCm, decimalPoint) + " cm, ";
+  text += "Füllhöhe " + FullText(fill, decimalPoint) + " cm";
+  const ContentResult content = TankContent(fill, shape);
+  if (content.kind == ContentKind::Partial || content.kind == ContentKind::Full)
+    text += ", " + RoundedText(content.litres, 1, decimalPoint) + " l (" +
+            RoundedText(content.kind == ContentKind::Full ? 100.0 : content.percent, 1, decimalPoint) + " %)";
+  return Replied(text + "\n");
+}
+
+BookReply AddDeliveryCommand(Tankbuch& book, std::string_view tankName, const DeliveryInput& delivery, std::int64_t now,
+                             bool decimalPoint)
+{
+  const Fetched<TankRecord> tank = book.FindTank(tankName);
+  if (!tank)
+    return Refused(tank.error);
+  const Saved saved = book.AddDelivery(tank.value->id, delivery, now);
+  if (!saved.saved)
+    return Refused(saved.error);
+  std::string text = "Lieferung eingetragen (" + tank.value->name + "): " + LocalDateTimeText(delivery.timeUtc) + ", " +
+                     FullText(delivery.litres, decimalPoint) + " l";
+  if (delivery.pricePer100Litres)
+    text += " zu " + RoundedText(*delivery.pricePer100Litres, 2, decimalPoint) + " EUR je 100 l";
+  return Replied(text + "\n");
+}
+
+BookReply LogReport(Tankbuch& book, std::string_view tankName, ReportFormat format, std::int64_t now, bool decimalPoint)
+{
+  const Fetched<LoadedLog> loaded = LoadDerived(book, tankName, now);
+  if (!loaded)
+    return Refused(loaded.error);
+  const auto& [log, derived] = *loaded.value;
+  switch (format) {
+  case ReportFormat::Csv:
+    return Replied(LogAsCsv(log, derived, decimalPoint));
+  case ReportFormat::Json:
+    return Replied(LogAsJson(log, derived));
+  case ReportFormat::Text:
+    break;
+  }
+  return Replied(LogAsText(log, derived, decimalPoint));
+}
+
+BookReply ForecastReport(Tankbuch& book, std::string_view tankName, ReportFormat format, std::int64_t now,
+                         bool decimalPoint)
+{
+  const Fetched<LoadedLog> loaded = LoadDerived(book, tankName, now);
+  if (!loaded)
+    return Refused(loaded.error);
+  const auto& [log, derived] = *loaded.value;
+  if (format == ReportFormat::Json)
+    return Replied(ForecastAsJson(log, derived));
+  return Replied(ForecastAsText(log, derived, decimalPoint));
+}
+
+WriteOutcome ExportLogCsv(const std::string& path, const LoadedLog& loaded, NonRegularTarget nonRegular)
+{
+  return WriteFileSafely(path, LogAsCsv(loaded.log, loaded.derived), nonRegular);
+}
+
+} // namespace pegulon

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "files/safe_write.h"
+#include "tankbuch/derived_log.h"
+#include "tankbuch/tankbuch.h"
+
+#include <string>
+#include <string_view>
+
+// The Tankbuch's commands as the command line and the window give them: a
+// tank named by the user (empty: the default tank), values already read from
+// their texts, and a German reply to show.
+
+namespace pegulon {
+
+struct BookReply {
+  bool ok = false;
+  std::string text;  // what to show on success, ending in a line break
+  std::string error; // German, when not ok
+};
+
+enum class ReportFormat { Text, Csv, Json };
+
+// Creates or changes the tank; the reply says which.
+BookReply SaveTankCommand(Tankbuch& book, const TankInput& tank, bool decimalPoint = false);
+
+// Adds an entry to the named tank; the reply repeats it with its content.
+BookReply AddReadingCommand(Tankbuch& book, std::string_view tankName, const ReadingInput& reading, std::int64_t now,
+                            bool decimalPoint = false);
+BookReply AddDeliveryCommand(Tankbuch& book, std::string_view tankName, const DeliveryInput& delivery, std::int64_t now,
+                             bool decimalPoint = false);
+
+// The log with contents and consumption, or the forecast (Text or Json).
+BookReply LogReport(Tankbuch& book, std::string_view tankName, ReportFormat format, std::int64_t now,
+                    bool decimalPoint = false);
+BookReply ForecastReport(Tankbuch& book, std::string_view tankName, ReportFormat format, std::int64_t now,
+                         bool decimalPoint = false);
+
+// The named tank's entries and what follows from them.
+struct LoadedLog {
+  TankLog log;
+  DerivedLog derived;
+};
+Fetched<LoadedLog> LoadDerived(Tankbuch& book, std::string_view tankName, std::int64_t now);
+
+// Writes the log as CSV, whole or not at all.
+WriteOutcome ExportLogCsv(const std::string& path, const LoadedLog& loaded,
+                          NonRegularTarget nonRegular = NonRegularTarget::Refuse);
+
+} // namespace pegulon

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tankbuch/entry_checks.h"
+
+#include "calc/full_content.h"
+#include "calc/number_text.h"
+#include "tankbuch/time_text.h"
+
+#include <cmath>
+
+namespace pegulon {
+
+namespace {
+
+constexpr std::size_t LongestName = 80;
+constexpr std::size_t LongestNote = 500;
+
+bool PositiveFinite(double value) { return std::isfinite(value) && value > 0.0; }
+
+std::string CheckTime(std::int64_t time, std::int64_t now)
+{
+  if (time < 0)
+    return "Die Zeit liegt vor 1970.";
+  if (time > now + AllowedFutureSeconds)
+    return "Die Zeit " + LocalDateTimeText(time) + " liegt mehr als eine Minute in der Zukunft.";
+  return {};
+}
+
+std::string CheckNote(const std::string& note)
+{
+  if (!IsUtf8(note))
+    return "Die Notiz ist kein gültiger UTF-8-Text.";
+  if (note.size() > LongestNote)
+    return "Die Notiz ist länger als " + std::to_string(LongestNote) + " Zeichen.";
+  return {};
+}
+
+} // namespace
+
+bool IsUtf8(std::string_view text)
+{
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    int follow = 0;
+    if (byte < 0x80)
+      follow = 0;
+    else if (byte >= 0xC2 && byte <= 0xDF)
+      follow = 1;
+    else if (byte >= 0xE0 && byte <= 0xEF)
+      follow = 2;
+    else if (byte >= 0xF0 && byte <= 0xF4)
+      follow = 3;
+    else
+      return false;
+    if (i + static_cast<std::size_t>(follow) >= text.size() && follow > 0)
+      return false; // cut off at the end
+    for (int k = 1; k <= follow; ++k)
+      if ((static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80)
+        return false;
+    // Overlong three- and four-byte forms, surrogates and values above U+10FFFF.
+    if (follow >= 2) {
+      const auto second = static_cast<unsigned char>(text[i + 1]);
+      if ((byte == 0xE0 && second < 0xA0) || (byte == 0xED && second > 0x9F) || (byte == 0xF0 && second < 0x90) ||
+          (byte == 0xF4 && second > 0x8F))
+        return false;
+    }
+    i += static_cast<std::size_t>(follow) + 1;
+  }
+  return true;
+}
+
+std::string OneLineNote(std::string_view note)
+{
+  std::string line;
+  line.reserve(note.size());
+  for (const char c : note)
+    line.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c);
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos)
+    return {};
+  const std::size_t last = line.find_last_not_of(' ');
+  return line.substr(first, last - first + 1);
+}
+
+std::optional<double> FullLitres(const TankShape& tank)
+{
+  if (tank.ends.kind == EndKind::Flat)
+    return FullContent(tank.diameter, tank.length);
+  const ContentResult full = TankContent(tank.diameter * 100.0, tank);
+  if (full.kind != ContentKind::Full && full.kind != ContentKind::Partial)
+    return std::nullopt;
+  return full.litres;
+}
+
+double FillHeightCm(const ReadingInput& reading, const TankShape& tank)
+{
+  if (!reading.fromTop)
+    return reading.heightCm;
+  return tank.diameter * 100.0 - reading.heightCm;
+}
+
+std::string CheckTank(const TankInput& tank)
+{
+  const std::string name = OneLineNote(tank.name);
+  if (name.empty())
+    return "Der Tank braucht einen Namen.";
+  if (name != tank.name)
+    return "Der Name des Tanks darf keine Zeilenumbrüche, Steuerzeichen oder Leerzeichen am Rand enthalten.";
+  if (!IsUtf8(name))
+    return "Der Name des Tanks ist kein gültiger UTF-8-Text.";
+  if (name.size() > LongestName)
+    return "Der Name des Tanks ist länger als " + std::to_string(LongestName) + " Zeichen.";
+  const TankShape& shape = tank.shape;
+  if (!PositiveFinite(shape.diameter))
+    return "Der Durchmesser muss größer als 0 m sein.";
+  if (!PositiveFinite(shape.length))
+    return "Die Länge muss größer als 0 m sein.";
+  if (shape.length < ShortestLength(shape.diameter, shape.ends))
+    return "Die Länge ist kürzer als die beiden Böden: mindestens " +
+           NumberToText(ShortestLength(shape.diameter, shape.ends)) + " m.";
+  const std::optional<double> full = FullLitres(shape);
+  if (!full || !PositiveFinite(*full))
+    return "Der Inhalt dieses Tanks lässt sich nicht berechnen.";
+  if (tank.reserveLitres &&
+      !(std::isfinite(*tank.reserveLitres) && *tank.reserveLitres >= 0.0 && *tank.reserveLitres < *full))
+    return "Die Reserve muss zwischen 0 l und dem vollen Tank (" + NumberToText(std::round(*full)) + " l) liegen.";
+  if (tank.energyKwhPerLitre && !PositiveFinite(*tank.energyKwhPerLitre))
+    return "Der Energiegehalt muss größer als 0 kWh je Liter sein.";
+  return {};
+}
+
+std::string CheckReading(const ReadingInput& reading, const TankShape& tank, std::int64_t now)
+{
+  const double h = reading.heightCm;
+  // The same comparison the content uses, so that no height passes here and
+  // then counts as overfull.
+  if (!std::isfinite(h) || h < 0.0 || h * 10.0 > tank.diameter * 1000.0)
+    return "Die Höhe " + (std::isfinite(h) ? NumberToText(h) + " cm " : std::string()) +
+           "liegt nicht zwischen 0 cm und dem Durchmesser (" + NumberToText(tank.diameter * 100.0) + " cm).";
+  if (std::string wrong = CheckTime(reading.timeUtc, now); !wrong.empty())
+    return wrong;
+  return CheckNote(reading.note);
+}
+
+std::string CheckDelivery(const DeliveryInput& delivery, const TankShape& tank, std::int64_t now)
+{
+  if (!PositiveFinite(delivery.litres))
+    return "Die gelieferte Menge muss größer als 0 l sein.";
+  if (const std::optional<double> full = FullLitres(tank); full && delivery.litres > *full)
+    return "Die Lieferung von " + NumberToText(delivery.litres) + " l ist mehr, als der ganze Tank fasst (" +
+           NumberToText(std::round(*full)) + " l).";
+  if (delivery.pricePer100Litres && !(std::isfinite(*delivery.pricePer100Litres) && *delivery.pricePer100Litres >= 0.0))
+    return "Der Preis muss eine Zahl ab 0 EUR je 100 l sein.";
+  if (std::string wrong = CheckTime(delivery.timeUtc, now); !wrong.empty())
+    return wrong;
+  return CheckNote(delivery.note);
+}
+
+} // namespace pegulon

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "tankbuch/tankbuch_entries.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The checks every entry passes before it is stored, whether typed, sent by a
+// sensor or imported: each gives an empty text for a good entry or says in
+// German what is wrong with it.
+
+namespace pegulon {
+
+inline constexpr std::int64_t AllowedFutureSeconds = 60; // clocks of a sensor and a PC differ a little
+
+std::string CheckTank(const TankInput& tank);
+std::string CheckReading(const ReadingInput& reading, const TankShape& tank, std::int64_t now);
+std::string CheckDelivery(const DeliveryInput& delivery, const TankShape& tank, std::int64_t now);
+
+// The litres of the full tank; nothing where they cannot be computed.
+std::optional<double> FullLitres(const TankShape& tank);
+
+// The fill height in cm a reading stands for: the reading itself, or the
+// diameter less the air gap of a reading from the top.
+double FillHeightCm(const ReadingInput& reading, const TankShape& tank);
+
+// A note as one line: line breaks and other control characters become blanks,
+// blanks at either end are dropped.
+std::string OneLineNote(std::string_view note);
+
+bool IsUtf8(std::string_view text);
+
+} // namespace pegulon

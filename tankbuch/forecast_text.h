@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "tankbuch/derived_log.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+
+// The forecast as a person reads it and as a script reads it.
+
+namespace pegulon {
+
+// "Der Vorrat reicht bis etwa 19. Februar 2027 (noch 60 Tage, 66 l am Tag)."
+// or, without a date, why there is none.
+std::string ForecastSentence(const Forecast& forecast, bool decimalPoint = false);
+
+// The sentence, then the consumption of the last 30 days and since the last
+// delivery, with energy and cost where known.
+std::string ForecastAsText(const TankLog& log, const DerivedLog& derived, bool decimalPoint = false);
+
+// "Verbrauch der letzten 30 Tage: 66 l am Tag, 1329 l in 20,0 Tagen, 13288 kWh, 1395,26 EUR"
+std::string ConsumptionLine(const char* title, const Consumption& period, bool decimalPoint = false);
+// Both periods' lines, the last 30 days and since the last delivery (or the
+// first reading, where there was none), as the log and the forecast show them.
+std::string ConsumptionLines(const DerivedLog& derived, bool decimalPoint = false);
+nlohmann::json ConsumptionJson(const Consumption& period); // null when not known
+
+// One JSON object, numbers with the 15 digits of the text.
+std::string ForecastAsJson(const TankLog& log, const DerivedLog& derived);
+
+} // namespace pegulon

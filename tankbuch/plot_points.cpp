@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tankbuch/plot_points.h"
+
+namespace pegulon {
+
+std::vector<PlotPoint> PlotPoints(const TankLog& log, const DerivedLog& derived, std::size_t stretches)
+{
+  std::vector<PlotPoint> known;
+  known.reserve(derived.readings.size());
+  for (std::size_t i = 0; i < derived.readings.size(); ++i)
+    if (derived.readings[i].litres)
+      known.push_back(PlotPoint{.timeUtc = log.readings[i].reading.timeUtc, .litres = *derived.readings[i].litres});
+  if (stretches == 0 || known.size() <= 2 * stretches)
+    return known;
+
+  const std::int64_t first = known.front().timeUtc;
+  const double span = static_cast<double>(known.back().timeUtc - first) + 1.0;
+  std::vector<PlotPoint> points;
+  points.reserve(2 * stretches + 2);
+  points.push_back(known.front());
+  std::size_t i = 1;
+  const std::size_t last = known.size() - 1;
+  while (i < last) {
+    const auto stretch =
+        static_cast<std::size_t>(static_cast<double>(known[i].timeUtc - first) / span * static_cast<double>(stretches));
+    std::size_t low = i, high = i;
+    std::size_t j = i;
+    for (; j < last && static_cast<std::size_t>(static_cast<double>(known[j].timeUtc - first) / span *
+                                                static_cast<double>(stretches)) == stretch;
+         ++j) {
+      if (known[j].litres < known[low].litres)
+        low = j;
+      if (known[j].litres > known[high].litres)
+        high = j;
+    }
+    points.push_back(known[std::min(low, high)]);
+    if (low != high)
+      points.push_back(known[std::max(low, high)]);
+    i = j;
+  }
+  points.push_back(known.back());
+  return points;
+}
+
+} // namespace pegulon

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tankbuch/schema.h"
+
+#include "tankbuch/sqlite_statement.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <string>
+
+namespace pegulon {
+
+namespace {
+
+// Step n brings a file of version n to version n + 1. Steps are only ever
+// added at the end: a file written by an older Pegulon runs the rest.
+constexpr std::array<const char*, TankbuchSchemaVersion> Steps = {
+    // 1: tanks, readings and deliveries
+    "CREATE TABLE tanks ("
+    "  id INTEGER PRIMARY KEY,"
+    "  name TEXT NOT NULL UNIQUE,"
+    "  diameter_m REAL NOT NULL,"
+    "  length_m REAL NOT NULL,"
+    "  ends TEXT NOT NULL,"
+    "  reserve_l REAL);"
+    "CREATE TABLE readings ("
+    "  id INTEGER PRIMARY KEY,"
+    "  tank_id INTEGER NOT NULL REFERENCES tanks(id),"
+    "  time_utc INTEGER NOT NULL,"
+    "  height_cm REAL NOT NULL,"
+    "  from_top INTEGER NOT NULL DEFAULT 0,"
+    "  note TEXT NOT NULL DEFAULT '');"
+    "CREATE INDEX readings_in_time ON readings(tank_id, time_utc);"
+    "CREATE TABLE deliveries ("
+    "  id INTEGER PRIMARY KEY,"
+    "  tank_id INTEGER NOT NULL REFERENCES tanks(id),"
+    "  time_utc INTEGER NOT NULL,"
+    "  litres REAL NOT NULL,"
+    "  price_per_100_l REAL,"
+    "  note TEXT NOT NULL DEFAULT '');"
+    "CREATE INDEX deliveries_in_time ON deliveries(tank_id, time_utc);",
+    // 2: the energy content of what the tank holds, for kWh
+    "ALTER TABLE tanks ADD COLUMN energy_kwh_per_l REAL;"};
+
+} // namespace
+
+int MigrateSchema(sqlite3* db, int from)
+{
+  for (int step = from; step < TankbuchSchemaVersion; ++step)
+    if (const int code = sqlite::Execute(db, Steps[static_cast<std::size_t>(step)]); code != SQLITE_OK)
+      return code;
+  // PRAGMA takes no bound values; both numbers are this program's constants.
+  const std::string stamp = "PRAGMA application_id = " + std::to_string(TankbuchApplicationId) +
+                            "; PRAGMA user_version = " + std::to_string(TankbuchSchemaVersion) + ";";
+  return sqlite::Execute(db, stamp.c_str());
+}
+
+} // namespace pegulon

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "tankbuch/tankbuch_entries.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+// The Tankbuch file: one SQLite database in WAL mode that the window and any
+// number of cron jobs share. Every change is one transaction that waits a
+// few seconds for another writer; a change reported as saved is on disk.
+// A damaged or foreign file is never written into: Open puts it aside under
+// a dated name and starts a new one.
+
+namespace pegulon {
+
+class Tankbuch;
+
+struct OpenOutcome {
+  std::unique_ptr<Tankbuch> book; // nothing: error says why
+  std::string error;              // German
+  std::string notice;             // German: what happened to a file that was put aside
+  std::string setAsidePath;       // where that file is now
+};
+
+class Tankbuch {
+public:
+  static constexpr int BusyTimeoutMilliseconds = 8000;
+
+  // What the connection is for. Every page read costs time (35 ms for ten
+  // years of hourly readings, where adding one takes 1 ms), and so does
+  // every sync: a checkpoint syncs the WAL and the database once more and
+  // makes the next writer sync a new WAL header.
+  enum class Use {
+    WholeLog, // the window and whatever reads the whole log: PRAGMA quick_check,
+              // and the WAL emptied into the database when the last connection closes
+    OneChange // a sensor's one reading: the header and the pages the call touches;
+              // the change stays in the WAL (synced) until a few dozen pages have gathered
+  };
+  // A OneChange connection's checkpoint comes when the WAL holds this many pages.
+  static constexpr int OneChangeCheckpointPages = 32;
+  // Opens the file, creating it and its folders (mode 0700) when missing.
+  static OpenOutcome Open(const std::string& path, Use use = Use::WholeLog);
+  ~Tankbuch();
+  Tankbuch(const Tankbuch&) = delete;
+  Tankbuch& operator=(const Tankbuch&) = delete;
+
+  const std::string& Path() const { return path_; }
+  bool ReadOnly() const { return readOnly_; }
+
+  // Creates the tank of that name or changes its measures and reserve.
+  Saved SaveTank(const TankInput& tank);
+  Fetched<std::vector<TankRecord>> Tanks();
+  // The tank of that name; for an empty name the default tank, the first one made.
+  Fetched<TankRecord> FindTank(std::string_view name);
+
+  // now is the current UTC time, against which a future time is refused.
+  Saved AddReading(std::int64_t tankId, const ReadingInput& reading, std::int64_t now);
+  Saved ChangeReading(std::int64_t readingId, const ReadingInput& reading, std::int64_t now);
+  Saved DeleteReading(std::int64_t readingId);
+  Saved AddDelivery(std::int64_t tankId, const DeliveryInput& delivery, std::int64_t now);
+  Saved ChangeDelivery(std::int64_t deliveryId, const DeliveryInput& delivery, std::int64_t now);
+  Saved DeleteDelivery(std::int64_t deliveryId);
+  // All of them or none; id is the number of entries added.
+  Saved AddEntries(std::int64_t tankId, const std::vector<ReadingInput>& readings,
+                   const std::vector<DeliveryInput>& deliveries, std::int64_t now);
+
+  // The tank and its entries as one consistent snapshot, in time order.
+  Fetched<TankLog> Load(std::int64_t tankId);
+
+private:
+  Tankbuch(sqlite3* db, std::string path, bool readOnly, Use use);
+  template <class Work> Saved Change(Work work);
+  Fetched<TankRecord> TankById(std::int64_t tankId);
+  // The tank an entry of this table belongs to; `gone` where the entry is.
+  Fetched<TankRecord> OwnerTank(const char* table, std::int64_t entryId, const char* gone);
+
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  bool readOnly_ = false;
+  Use use_ = Use::WholeLog;
+  int walPages_ = 0; // after this connection's last commit
+};
+
+} // namespace pegulon

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tankbuch/time_text.h"
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+
+namespace pegulon {
+
+std::int64_t NowUtc() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+namespace {
+
+struct TextCursor {
+  std::string_view text;
+  std::size_t at = 0;
+
+  bool Done() const { return at == text.size(); }
+  bool Take(char c)
+  {
+    if (at < text.size() && text[at] == c) {
+      ++at;
+      return true;
+    }
+    return false;
+  }
+  // Exactly count digits.
+  std::optional<int> Digits(int count)
+  {
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+      if (at >= text.size() || !std::isdigit(static_cast<unsigned char>(text[at])))
+        return std::nullopt;
+      value = value * 10 + (text[at++] - '0');
+    }
+    return value;
+  }
+};
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month)
+{
+  static constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : days[static_cast<std::size_t>(month - 1)];
+}
+
+struct Fields {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  std::optional<int> offsetSeconds; // east of UTC; nothing: local time
+};
+
+bool ReadClock(TextCursor& in, Fields& fields)
+{
+  const auto hour = in.Digits(2);
+  if (!hour || !in.Take(':'))
+    return false;
+  const auto minute = in.Digits(2);
+  if (!minute)
+    return false;
+  fields.hour = *hour;
+  fields.minute = *minute;
+  if (in.Take(':')) {
+    const auto second = in.Digits(2);
+    if (!second)
+      return false;
+    fields.second = *second;
+  }
+  return true;
+}
+
+bool ReadZone(TextCursor& in, Fields& fields)
+{
+  if (in.Take('Z')) {
+    fields.offsetSeconds = 0;
+    return true;
+  }
+  const bool east = in.Take('+');
+  if (!east && !in.Take('-'))
+    return true; // none: local time
+  const auto hours = in.Digits(2);
+  if (!hours)
+    return false;
+  in.Take(':');
+  const auto minutes = in.Digits(2);
+  if (!minutes || *hours > 14 || *minutes > 59)
+    return false;
+  fields.offsetSeconds = (east ? 1 : -1) * (*hours * 3600 + *minutes * 60);
+  return true;
+}
+
+std::optional<Fields> ReadFields(std::string_view text)
+{
+  TextCursor in{.text = text};
+  Fields fields;
+  if (text.size() >= 5 && text[4] == '-') {
+    const auto year = in.Digits(4);
+    const bool dash1 = in.Take('-');
+    const auto month = in.Digits(2);
+    const bool dash2 = in.Take('-');
+    const auto day = in.Digits(2);
+    if (!year || !dash1 || !month || !dash2 || !day)
+      return std::nullopt;
+    fields.year = *year, fields.month = *month, fields.day = *day;
+    if (!in.Done()) {
+      if (!in.Take('T') && !in.Take(' '))
+        return std::nullopt;
+      if (!ReadClock(in, fields) || !ReadZone(in, fields))
+        return std::nullopt;
+    }
+  } else {
+    const auto day = in.Digits(2);
+    const bool dot1 = in.Take('.');
+    const auto month = in.Digits(2);
+    const bool dot2 = in.Take('.');
+    const auto year = in.Digits(4);
+    if (!year || !dot1 || !month || !dot2 || !day)
+      return std::nullopt;
+    fields.year = *year, fields.month = *month, fields.day = *day;
+    if (!in.Done() && (!in.Take(' ') || !ReadClock(in, fields)))
+      return std::nullopt;
+  }
+  if (!in.Done())
+    return std::nullopt;
+  if (fields.year < 1970 || fields.month < 1 || fields.month > 12 || fields.day < 1 ||
+      fields.day > DaysInMonth(fields.year, fields.month) || fields.hour > 23 || fields.minute > 59 ||
+      fields.second > 59)
+    return std::nullopt;
+  return fields;
+}
+
+std::tm LocalParts(std::int64_t time)
+{
+  const std::time_t t = static_cast<std::time_t>(time);
+  std::tm parts{};
+  localtime_r(&t, &parts);
+  return parts;
+}
+
+std::string Formatted(const char* format, const std::tm& parts)
+{
+  std::array<char, 64> buffer{};
+  const std::size_t length = std::strftime(buffer.data(), buffer.size(), format, &parts);
+  return std::string(buffer.data(), length);
+}
+
+} // namespace
+
+std::optional<std::int64_t> ParseEntryTime(std::string_view text)
+{
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
+  const std::optional<Fields> fields = ReadFields(text);
+  if (!fields)
+    return std::nullopt;
+  std::tm parts{};
+  parts.tm_year = fields->year - 1900;
+  parts.tm_mon = fields->month - 1;
+  parts.tm_mday = fields->day;
+  parts.tm_hour = fields->hour;
+  parts.tm_min = fields->minute;
+  parts.tm_sec = fields->second;
+  if (fields->offsetSeconds)
+    return static_cast<std::int64_t>(timegm(&parts)) - *fields->offsetSeconds;
+  parts.tm_isdst = -1; // the zone's own rule decides summer time
+  const std::time_t local = std::mktime(&parts);
+  if (local == static_cast<std::time_t>(-1))
+    return std::nullopt;
+  return static_cast<std::int64_t>(local);
+}
+
+std::string UtcIsoText(std::int64_t time)
+{
+  const std::time_t t = static_cast<std::time_t>(time);
+  std::tm parts{};
+  gmtime_r(&t, &parts);
+  return Formatted("%Y-%m-%dT%H:%M:%SZ", parts);
+}
+
+std::string LocalIsoText(std::int64_t time)
+{
+  const std::tm parts = LocalParts(time);
+  const long offset = parts.tm_gmtoff;
+  const long minutes = (offset < 0 ? -offset : offset) / 60;
+  std::array<char, 48> zone{};
+  std::snprintf(zone.data(), zone.size(), "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+  return Formatted("%Y-%m-%dT%H:%M:%S", parts) + zone.data();
+}
+
+std::string LocalDateTimeText(std::int64_t time) { return Formatted("%d.%m.%Y %H:%M", LocalParts(time)); }
+
+std::string LocalLongDateText(std::int64_t time)
+{
+  static constexpr std::array<const char*, 12> months = {"Januar",    "Februar", "März",     "April",
+                                                         "Mai",       "Juni",    "Juli",     "August",
+                                                         "September", "Oktober", "November", "Dezember"};
+  const std::tm parts = LocalParts(time);
+  return std::to_string(parts.tm_mday) + ". " + months[static_cast<std::size_t>(parts.tm_mon)] + " " +
+         std::to_string(parts.tm_year + 1900);
+}
+
+std::string LocalIsoDateText(std::int64_t time) { return Formatted("%Y-%m-%d", LocalParts(time)); }
+
+} // namespace pegulon

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tankbuch_window/content_plot.h"
+
+#include "tankbuch/plot_points.h"
+
+#include <QChart>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace pegulon {
+
+namespace {
+
+constexpr std::size_t MarkedPoints = 60;
+
+double Msecs(std::int64_t timeUtc) { return static_cast<double>(timeUtc) * 1000.0; }
+
+QLineSeries* MakeSeries(const QString& name, QChart& chart)
+{
+  auto* series = new QLineSeries(&chart);
+  series->setName(name);
+  chart.addSeries(series);
+  return series;
+}
+
+} // namespace
+
+ContentPlot::ContentPlot(QWidget* parent) : QChartView(parent)
+{
+  setObjectName(QStringLiteral("chv_Verlauf"));
+  setAccessibleName(QStringLiteral("Verlauf des Inhalts"));
+  setAccessibleDescription(QStringLiteral("Inhalt über der Zeit mit Reserve und Prognose; "
+                                          "dieselben Werte stehen in der Tabelle und im Satz darüber"));
+  setRenderHint(QPainter::Antialiasing);
+  setFocusPolicy(Qt::NoFocus);
+  setMinimumHeight(180);
+
+  auto* chart = new QChart;
+  chart->setAnimationOptions(QChart::NoAnimation);
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  chart->setMargins(QMargins(4, 4, 4, 4));
+  chart->setBackgroundRoundness(0);
+  setChart(chart);
+
+  // Drawn in this order: the curve over the forecast line that runs along it.
+  forecast_ = MakeSeries(QStringLiteral("Prognose"), *chart);
+  reserve_ = MakeSeries(QStringLiteral("Reserve"), *chart);
+  curve_ = MakeSeries(QStringLiteral("Inhalt"), *chart);
+  timeAxis_ = new QDateTimeAxis(chart);
+  timeAxis_->setFormat(QStringLiteral("dd.MM.yyyy"));
+  timeAxis_->setTickCount(5);
+  litresAxis_ = new QValueAxis(chart);
+  litresAxis_->setLabelFormat(QStringLiteral("%.0f l"));
+  chart->addAxis(timeAxis_, Qt::AlignBottom);
+  chart->addAxis(litresAxis_, Qt::AlignLeft);
+  for (QLineSeries* series : {forecast_, reserve_, curve_}) {
+    series->attachAxis(timeAxis_);
+    series->attachAxis(litresAxis_);
+  }
+  StylePens();
+}
+
+// The view's scene does not always delete the chart with itself (seen under
+// LeakSanitizer after the series were refilled): taken out and deleted here.
+ContentPlot::~ContentPlot()
+{
+  if (QChart* owned = chart()) {
+    scene()->removeItem(owned);
+    delete owned;
+  }
+}
+
+void ContentPlot::StylePens()
+{
+  const qreal width = highContrast_ ? 4.0 : 2.0;
+  curve_->setPen(QPen(CurveColour, width));
+  reserve_->setPen(QPen(ReserveColour, width));
+  // Orange on white is too faint for high contrast: black dashes there.
+  QPen dashed(highContrast_ ? QColor(Qt::black) : ForecastColour, width);
+  dashed.setStyle(Qt::DashLine);
+  forecast_->setPen(dashed);
+}
+
+void ContentPlot::SetHighContrast(bool on)
+{
+  highContrast_ = on;
+  StylePens();
+  const QColor text = on ? Qt::black : QColor(0x30, 0x30, 0x30);
+  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(timeAxis_), static_cast<QAbstractAxis*>(litresAxis_)})
+    axis->setLabelsColor(text);
+  chart()->legend()->setLabelColor(text);
+}
+
+void ContentPlot::Show(const LoadedLog& loaded)
+{
+  loaded_ = loaded;
+  Draw();
+}
+
+void ContentPlot::resizeEvent(QResizeEvent* event)
+{
+  QChartView::resizeEvent(event);
+  // The points were thinned for the old width; a wider plot shows more.
+  if (width() > drawnForWidth_ * 5 / 4 || width() < drawnForWidth_ * 3 / 4)
+    Draw();
+}
+
+void ContentPlot::Draw()
+{
+  drawnForWidth_ = std::max(width(), 100);
+  // Two points (a low and a high) per pixel column are all a curve can show.
+  const std::vector<PlotPoint> points =
+      PlotPoints(loaded_.log, loaded_.derived, static_cast<std::size_t>(drawnForWidth_));
+  QList<QPointF> curve;
+  curve.reserve(static_cast<qsizetype>(points.size()));
+  for (const PlotPoint& point : points)
+    curve.append(QPointF(Msecs(point.timeUtc), point.litres));
+  curve_->replace(curve);
+  // A few readings are marked one by one; thousands would be a smear.
+  curve_->setPointsVisible(points.size() <= MarkedPoints);
+
+  const Forecast& forecast = loaded_.derived.forecast;
+  const bool line = forecast.kind == ForecastKind::Reaches || forecast.kind == ForecastKind::ReserveReached;
+  std::int64_t first = points.empty() ? 0 : points.front().timeUtc;
+  std::int64_t last = points.empty() ? 0 : points.back().timeUtc;
+  QList<QPointF> forecastLine;
+  if (line) {
+    forecastLine = {QPointF(Msecs(forecast.firstTime), ForecastLitresAt(forecast, forecast.firstTime)),
+                    QPointF(Msecs(forecast.reserveTime), forecast.reserveLitres)};
+    last = std::max(last, forecast.reserveTime);
+    first = points.empty() ? forecast.firstTime : first;
+  }
+  forecast_->replace(forecastLine);
+  if (points.empty() && !line) // nothing to show yet: around today
+    first = last = QDateTime::currentSecsSinceEpoch();
+  if (last <= first) { // one reading or none: a day either side
+    first -= SecondsPerDay;
+    last += SecondsPerDay;
+  }
+  const double reserve = loaded_.derived.reserveLitres;
+  reserve_->replace({QPointF(Msecs(first), reserve), QPointF(Msecs(last), reserve)});
+
+  double top = loaded_.derived.fullLitres.value_or(0.0);
+  for (const PlotPoint& point : points)
+    top = std::max(top, point.litres);
+  timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(first * 1000), QDateTime::fromMSecsSinceEpoch(last * 1000));
+  // Over a few days the five marks fall within days: with the time, no
+  // date is written twice.
+  timeAxis_->setFormat(last - first < 8 * SecondsPerDay ? QStringLiteral("dd.MM. HH:mm")
+                                                        : QStringLiteral("dd.MM.yyyy"));
+  litresAxis_->setRange(0.0, top > 0.0 ? top : 1.0);
+  litresAxis_->applyNiceNumbers();
+}
+
+QPointF ContentPlot::PixelOf(std::int64_t timeUtc, double litres) const
+{
+  const QPointF scene = chart()->mapToPosition(QPointF(Msecs(timeUtc), litres), curve_);
+  return mapFromScene(chart()->mapToScene(scene));
+}
+
+} // namespace pegulon

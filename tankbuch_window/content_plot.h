@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "tankbuch/book_commands.h"
+
+#include <QChartView>
+#include <QColor>
+
+class QDateTimeAxis;
+class QLineSeries;
+class QValueAxis;
+
+namespace pegulon {
+
+// The content over time: a curve through the readings (thinned to what the
+// plot's width can show), the reserve as a horizontal line and the forecast
+// as a dashed line from the first reading it goes through to the reserve.
+// Its text equivalent is the table and the forecast sentence beside it.
+class ContentPlot : public QChartView {
+  Q_OBJECT
+public:
+  static inline const QColor CurveColour{0x1f, 0x5f, 0xbf};
+  static inline const QColor ReserveColour{0xc0, 0x00, 0x00};
+  static inline const QColor ForecastColour{0xe0, 0x80, 0x00};
+
+  explicit ContentPlot(QWidget* parent);
+  ~ContentPlot() override;
+
+  void Show(const LoadedLog& loaded);
+  void SetHighContrast(bool on);
+
+  // Plot coordinates of a time and content, in the view's pixels.
+  QPointF PixelOf(std::int64_t timeUtc, double litres) const;
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void Draw();
+  void StylePens();
+
+  LoadedLog loaded_;
+  bool highContrast_ = false;
+  int drawnForWidth_ = 0;
+  QLineSeries* curve_ = nullptr;
+  QLineSeries* reserve_ = nullptr;
+  QLineSeries* forecast_ = nullptr;
+  QDateTimeAxis* timeAxis_ = nullptr;
+  QValueAxis* litresAxis_ = nullptr;
+};
+
+} // namespace pegulon

@@ -1,0 +1,549 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tankbuch_window/tankbuch_window.h"
+
+#include "calc/number_text.h"
+#include "surface/message_box.h"
+#include "tankbuch/entry_checks.h"
+#include "tankbuch/forecast_text.h"
+#include "tankbuch/log_import.h"
+#include "tankbuch/report_numbers.h"
+#include "tankbuch/tankbuch.h"
+#include "tankbuch/time_text.h"
+#include "tankbuch_window/content_plot.h"
+#include "tankbuch_window/entry_table_model.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+namespace pegulon {
+
+namespace {
+
+constexpr int WatchMilliseconds = 1000;
+constexpr qint64 LargestImport = 64 * 1024 * 1024; // far beyond a century of hourly readings
+
+QPushButton* MakeButton(const QString& name, const QString& text, QWidget* parent)
+{
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QLineEdit* MakeField(const QString& name, const QString& spoken, QWidget* parent)
+{
+  auto* field = new QLineEdit(parent);
+  field->setObjectName(name);
+  field->setAccessibleName(spoken);
+  return field;
+}
+
+QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent)
+{
+  auto* label = new QLabel(text, parent);
+  label->setBuddy(buddy);
+  return label;
+}
+
+QString NotANumber(const QString& what, const QString& text)
+{
+  return QStringLiteral("„%1“ ist keine gültige Zahl für %2 ! Bitte erneut eingeben !").arg(text, what);
+}
+
+std::optional<double> Number(const QString& text) { return NumberFromText(text.trimmed().toStdString()); }
+
+} // namespace
+
+TankbuchWindow::TankbuchWindow(QWidget* mainWindow, HeightSource height)
+    : TankbuchView(mainWindow, Qt::Window), height_(std::move(height))
+{
+  setObjectName(QStringLiteral("TankbuchWindow"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Tankbuch"));
+  setAccessibleName(windowTitle());
+  undo_ = new QUndoStack(this);
+  CreateControls();
+  watch_ = new QTimer(this);
+  watch_->setInterval(WatchMilliseconds);
+  connect(watch_, &QTimer::timeout, this, &TankbuchWindow::RefreshIfChanged);
+  resize(900, 720);
+}
+
+TankbuchWindow::~TankbuchWindow() = default;
+
+void TankbuchWindow::CreateControls()
+{
+  heading_ = new QLabel(this);
+  heading_->setObjectName(QStringLiteral("lbl_Tank"));
+  heading_->setWordWrap(true);
+  forecast_ = new QLabel(this);
+  forecast_->setObjectName(QStringLiteral("lbl_Prognose"));
+  forecast_->setWordWrap(true);
+  QFont bold = forecast_->font();
+  bold.setBold(true);
+  forecast_->setFont(bold);
+  // A stop for the keyboard, so that a screen reader reads it on Tab.
+  forecast_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  forecast_->setFocusPolicy(Qt::StrongFocus);
+  consumption_ = new QLabel(this);
+  consumption_->setObjectName(QStringLiteral("lbl_Verbrauch"));
+  consumption_->setWordWrap(true);
+
+  model_ = new EntryTableModel(this);
+  model_->SetEditor([this](const EntryKey& key, int column, const QString& text) { return Edit(key, column, text); });
+  table_ = new QTableView(this);
+  table_->setObjectName(QStringLiteral("tbl_Tankbuch"));
+  table_->setAccessibleName(QStringLiteral("Einträge im Tankbuch"));
+  table_->setModel(model_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+  table_->setAlternatingRowColors(true);
+  table_->setTabKeyNavigation(false);
+  table_->verticalHeader()->hide();
+  // Every row as high as the next: nothing is measured row by row, so ten
+  // years of hourly readings open at once.
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setColumnWidth(EntryTableModel::Time,
+                         fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 16);
+
+  plot_ = new ContentPlot(this);
+
+  time_ = MakeField(QStringLiteral("txt_Zeit"), QStringLiteral("Zeit des Eintrags, leer für jetzt"), this);
+  time_->setPlaceholderText(QStringLiteral("jetzt"));
+  note_ = MakeField(QStringLiteral("txt_Notiz"), QStringLiteral("Notiz zum Eintrag"), this);
+  litres_ = MakeField(QStringLiteral("txt_Lieferung"), QStringLiteral("Gelieferte Liter"), this);
+  price_ = MakeField(QStringLiteral("txt_Preis"), QStringLiteral("Preis in Euro je 100 Liter"), this);
+
+  QPushButton* reading = MakeButton(QStringLiteral("cmd_Peilung"), QStringLiteral("Peilung ein&tragen"), this);
+  reading->setToolTip(QStringLiteral("Die Füllhöhe h aus dem Hauptfenster eintragen"));
+  QPushButton* delivery = MakeButton(QStringLiteral("cmd_Lieferung"), QStringLiteral("Lieferung &eintragen"), this);
+  QPushButton* remove = MakeButton(QStringLiteral("cmd_Loeschen"), QStringLiteral("Lö&schen"), this);
+  QPushButton* undo = MakeButton(QStringLiteral("cmd_Rueckgaengig"), QStringLiteral("&Rückgängig"), this);
+  QPushButton* redo = MakeButton(QStringLiteral("cmd_Wiederholen"), QStringLiteral("&Wiederholen"), this);
+  QPushButton* exportCsv = MakeButton(QStringLiteral("cmd_Export"), QStringLiteral("Als &CSV speichern…"), this);
+  QPushButton* importCsv = MakeButton(QStringLiteral("cmd_Import"), QStringLiteral("CSV e&inlesen…"), this);
+  QPushButton* close = MakeButton(QStringLiteral("cmd_Schliessen"), QStringLiteral("Schließen"), this);
+  undo->setEnabled(false);
+  redo->setEnabled(false);
+  connect(undo_, &QUndoStack::canUndoChanged, undo, &QWidget::setEnabled);
+  connect(undo_, &QUndoStack::canRedoChanged, redo, &QWidget::setEnabled);
+  connect(reading, &QPushButton::clicked, this, &TankbuchWindow::AddReading);
+  connect(delivery, &QPushButton::clicked, this, &TankbuchWindow::AddDelivery);
+  connect(remove, &QPushButton::clicked, this, &TankbuchWindow::DeleteSelected);
+  connect(undo, &QPushButton::clicked, undo_, &QUndoStack::undo);
+  connect(redo, &QPushButton::clicked, undo_, &QUndoStack::redo);
+  connect(exportCsv, &QPushButton::clicked, this, &TankbuchWindow::ExportCsv);
+  connect(importCsv, &QPushButton::clicked, this, &TankbuchWindow::ImportCsv);
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+  // Undo and redo store at once; the table follows.
+  connect(undo_, &QUndoStack::indexChanged, this, [this] { QTimer::singleShot(0, this, &TankbuchWindow::Reload); });
+
+  QAction* undoKey = undo_->createUndoAction(this);
+  undoKey->setShortcut(QKeySequence::Undo);
+  QAction* redoKey = undo_->createRedoAction(this);
+  redoKey->setShortcut(QKeySequence::Redo);
+  auto* deleteKey = new QAction(this);
+  deleteKey->setShortcut(QKeySequence::Delete);
+  connect(deleteKey, &QAction::triggered, this, &TankbuchWindow::DeleteSelected);
+  table_->addAction(deleteKey); // only where the rows are: Delete in a field deletes a character
+  deleteKey->setShortcutContext(Qt::WidgetShortcut);
+  addActions({undoKey, redoKey});
+
+  auto* entryRow = new QHBoxLayout;
+  entryRow->addWidget(Caption(QStringLiteral("&Zeit:"), time_, this));
+  entryRow->addWidget(time_);
+  entryRow->addWidget(Caption(QStringLiteral("&Notiz:"), note_, this));
+  entryRow->addWidget(note_, 1);
+  entryRow->addWidget(reading);
+  auto* deliveryRow = new QHBoxLayout;
+  deliveryRow->addWidget(Caption(QStringLiteral("&Liter:"), litres_, this));
+  deliveryRow->addWidget(litres_);
+  deliveryRow->addWidget(Caption(QStringLiteral("&Preis je 100 l:"), price_, this));
+  deliveryRow->addWidget(price_);
+  deliveryRow->addStretch();
+  deliveryRow->addWidget(delivery);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* button : {remove, undo, redo})
+    buttons->addWidget(button);
+  buttons->addStretch();
+  for (QPushButton* button : {exportCsv, importCsv, close})
+    buttons->addWidget(button);
+
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(heading_);
+  column->addWidget(forecast_);
+  column->addWidget(consumption_);
+  column->addWidget(table_, 2);
+  column->addWidget(plot_, 3);
+  column->addLayout(entryRow);
+  column->addLayout(deliveryRow);
+  column->addLayout(buttons);
+
+  setTabOrder(forecast_, table_);
+  setTabOrder(table_, time_);
+  setTabOrder(time_, note_);
+  setTabOrder(note_, reading);
+  setTabOrder(reading, litres_);
+  setTabOrder(litres_, price_);
+  setTabOrder(price_, delivery);
+  setTabOrder(delivery, remove);
+}
+
+std::optional<QString> TankbuchWindow::Open(const std::string& path, const TankShape& newTank)
+{
+  OpenOutcome opened = Tankbuch::Open(path);
+  if (!opened.book)
+    return QString::fromStdString(opened.error);
+  book_ = std::move(opened.book);
+  if (!opened.notice.empty())
+    Tell(QString::fromStdString(opened.notice));
+
+  const Fetched<std::vector<TankRecord>> tanks = book_->Tanks();
+  if (!tanks)
+    return QString::fromStdString(tanks.error);
+  if (tanks.value->empty()) {
+    const Saved saved = book_->SaveTank(
+        TankInput{.name = "Tank", .shape = newTank, .reserveLitres = std::nullopt, .energyKwhPerLitre = std::nullopt});
+    if (!saved.saved)
+      return QString::fromStdString(saved.error);
+  }
+  const Fetched<TankRecord> tank = book_->FindTank("");
+  if (!tank)
+    return QString::fromStdString(tank.error);
+  tankName_ = tank.value->name;
+  changes_ = std::make_unique<EntryChanges>(*book_, tank.value->id, [this](const QString& error) { Tell(error); });
+  Reload();
+  watch_->start();
+  return std::nullopt;
+}
+
+QString TankbuchWindow::FileStamp() const
+{
+  QString stamp;
+  for (const char* suffix : {"", "-wal"}) {
+    const QFileInfo file(QString::fromStdString(book_->Path()) + QLatin1String(suffix));
+    stamp += QStringLiteral("%1/%2;").arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch());
+  }
+  return stamp;
+}
+
+void TankbuchWindow::RefreshIfChanged()
+{
+  if (book_ && FileStamp() != stamp_)
+    Reload();
+}
+
+void TankbuchWindow::Reload()
+{
+  if (!book_)
+    return;
+  stamp_ = FileStamp();
+  Fetched<LoadedLog> got = LoadDerived(*book_, tankName_, NowUtc());
+  if (!got) {
+    // Told in the window, not in a box: the file is read again every second.
+    forecast_->setText(QString::fromStdString(got.error));
+    return;
+  }
+  loaded_ = std::move(*got.value);
+  const QModelIndex current = table_->currentIndex();
+  const std::optional<EntryKey> kept =
+      current.isValid() ? std::optional<EntryKey>(model_->KeyAt(current.row())) : std::nullopt;
+  const bool first = model_->rowCount() == 0;
+  model_->SetLog(loaded_);
+  // Sized to the first entries shown; Qt measures at most a thousand rows.
+  if (first && model_->rowCount() > 0)
+    table_->resizeColumnsToContents();
+  if (kept) {
+    const int row = model_->RowOf(*kept);
+    if (row >= 0)
+      table_->setCurrentIndex(model_->index(row, current.column()));
+  }
+
+  const TankRecord& tank = loaded_.log.tank;
+  heading_->setText(QStringLiteral("Tank „%1“: D = %2 m, L = %3 m, %4, voll %5 l, Reserve %6 l")
+                        .arg(QString::fromStdString(tank.name),
+                             QString::fromStdString(NumberToText(tank.shape.diameter)),
+                             QString::fromStdString(NumberToText(tank.shape.length)),
+                             QString::fromStdString(EndsTitle(tank.shape.ends)),
+                             QString::fromStdString(RoundedText(loaded_.derived.fullLitres.value_or(0.0), 0)),
+                             QString::fromStdString(RoundedText(loaded_.derived.reserveLitres, 0))));
+  forecast_->setText(QString::fromStdString(ForecastSentence(loaded_.derived.forecast)));
+  const std::string since =
+      loaded_.derived.lastDelivery ? "Verbrauch seit der letzten Lieferung" : "Verbrauch seit der ersten Peilung";
+  consumption_->setText(
+      QString::fromStdString(ConsumptionLine("Verbrauch der letzten 30 Tage", loaded_.derived.last30Days) +
+                             ConsumptionLine(since.c_str(), loaded_.derived.sinceLastDelivery))
+          .trimmed());
+  plot_->Show(loaded_);
+}
+
+std::optional<std::int64_t> TankbuchWindow::EntryTime()
+{
+  const QString text = time_->text().trimmed();
+  if (text.isEmpty())
+    return NowUtc();
+  const std::optional<std::int64_t> time = ParseEntryTime(text.toStdString());
+  if (!time)
+    Tell(QStringLiteral("„%1“ ist keine gültige Zeit ! Bitte so eingeben: 22.12.2026 07:30").arg(text));
+  return time;
+}
+
+void TankbuchWindow::AddReading()
+{
+  const CurrentHeight height = height_ ? height_() : CurrentHeight{};
+  if (!height.cm)
+    return Tell(height.problem);
+  const std::optional<std::int64_t> time = EntryTime();
+  if (!time)
+    return;
+  Push(EntryCommand::Action::Add, {}, Entry{},
+       ReadingInput{.timeUtc = *time, .heightCm = *height.cm, .fromTop = false, .note = note_->text().toStdString()});
+}
+
+void TankbuchWindow::AddDelivery()
+{
+  const std::optional<double> litres = Number(litres_->text());
+  if (!litres)
+    return Tell(NotANumber(QStringLiteral("die gelieferten Liter"), litres_->text()));
+  std::optional<double> price;
+  if (!price_->text().trimmed().isEmpty()) {
+    price = Number(price_->text());
+    if (!price)
+      return Tell(NotANumber(QStringLiteral("den Preis je 100 l"), price_->text()));
+  }
+  const std::optional<std::int64_t> time = EntryTime();
+  if (!time)
+    return;
+  Push(EntryCommand::Action::Add, {}, Entry{},
+       DeliveryInput{
+           .timeUtc = *time, .litres = *litres, .pricePer100Litres = price, .note = note_->text().toStdString()});
+}
+
+// Stores the change first: only what the store took can be undone.
+void TankbuchWindow::Push(EntryCommand::Action action, const EntryKey& key, Entry before, Entry after)
+{
+  if (!changes_)
+    return;
+  QString error;
+  std::shared_ptr<EntryKey> handle;
+  if (action == EntryCommand::Action::Add) {
+    std::int64_t id = 0;
+    error = changes_->Add(after, id);
+    handle = changes_->Handle({.delivery = std::holds_alternative<DeliveryInput>(after), .id = id});
+  } else {
+    handle = changes_->Handle(key);
+    error = action == EntryCommand::Action::Change ? changes_->Change(key, after) : changes_->Delete(key);
+  }
+  if (!error.isEmpty())
+    return Tell(error);
+  if (action == EntryCommand::Action::Add) {
+    time_->clear();
+    note_->clear();
+    if (std::holds_alternative<DeliveryInput>(after)) {
+      litres_->clear();
+      price_->clear();
+    }
+  }
+  undo_->push(new EntryCommand(*changes_, action, std::move(handle), std::move(before), std::move(after)));
+}
+
+bool TankbuchWindow::Edit(const EntryKey& key, int column, const QString& text)
+{
+  Entry before;
+  if (key.delivery) {
+    const auto found = std::find_if(loaded_.log.deliveries.begin(), loaded_.log.deliveries.end(),
+                                    [&](const DeliveryEntry& entry) { return entry.id == key.id; });
+    if (found == loaded_.log.deliveries.end())
+      return false;
+    before = found->delivery;
+  } else {
+    const auto found = std::find_if(loaded_.log.readings.begin(), loaded_.log.readings.end(),
+                                    [&](const ReadingEntry& entry) { return entry.id == key.id; });
+    if (found == loaded_.log.readings.end())
+      return false;
+    before = found->reading;
+  }
+  Entry after = before;
+  const std::string typed = text.trimmed().toStdString();
+  std::optional<double> number = NumberFromText(typed);
+  switch (column) {
+  case EntryTableModel::Time: {
+    const std::optional<std::int64_t> time = ParseEntryTime(typed);
+    if (!time) {
+      Tell(QStringLiteral("„%1“ ist keine gültige Zeit ! Bitte so eingeben: 22.12.2026 07:30").arg(text));
+      return false;
+    }
+    std::visit([&](auto& entry) { entry.timeUtc = *time; }, after);
+    break;
+  }
+  case EntryTableModel::Height:
+    if (!number) {
+      Tell(NotANumber(QStringLiteral("die Füllhöhe"), text));
+      return false;
+    }
+    // The height typed is the fill height, whichever way it was read.
+    std::get<ReadingInput>(after).heightCm = *number;
+    std::get<ReadingInput>(after).fromTop = false;
+    break;
+  case EntryTableModel::Litres:
+    if (!number) {
+      Tell(NotANumber(QStringLiteral("die gelieferten Liter"), text));
+      return false;
+    }
+    std::get<DeliveryInput>(after).litres = *number;
+    break;
+  case EntryTableModel::Price:
+    if (!typed.empty() && !number) {
+      Tell(NotANumber(QStringLiteral("den Preis je 100 l"), text));
+      return false;
+    }
+    std::get<DeliveryInput>(after).pricePer100Litres = typed.empty() ? std::nullopt : number;
+    break;
+  case EntryTableModel::Note:
+    std::visit([&](auto& entry) { entry.note = text.toStdString(); }, after);
+    break;
+  default:
+    return false;
+  }
+  // The table is read anew once the editor has let go of its cell.
+  Push(EntryCommand::Action::Change, key, std::move(before), std::move(after));
+  return true;
+}
+
+void TankbuchWindow::DeleteSelected()
+{
+  std::vector<EntryKey> keys;
+  for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+    keys.push_back(model_->KeyAt(index.row()));
+  if (keys.empty())
+    return;
+  undo_->beginMacro(keys.size() == 1 ? QStringLiteral("Eintrag löschen") : QStringLiteral("Einträge löschen"));
+  for (const EntryKey& key : keys) {
+    Entry before;
+    if (key.delivery) {
+      const auto found = std::find_if(loaded_.log.deliveries.begin(), loaded_.log.deliveries.end(),
+                                      [&](const DeliveryEntry& entry) { return entry.id == key.id; });
+      if (found == loaded_.log.deliveries.end())
+        continue;
+      before = found->delivery;
+    } else {
+      const auto found = std::find_if(loaded_.log.readings.begin(), loaded_.log.readings.end(),
+                                      [&](const ReadingEntry& entry) { return entry.id == key.id; });
+      if (found == loaded_.log.readings.end())
+        continue;
+      before = found->reading;
+    }
+    Push(EntryCommand::Action::Delete, key, before, before);
+  }
+  undo_->endMacro();
+}
+
+QString TankbuchWindow::ChooseFile(const QString& caption, bool save)
+{
+  if (chooseFile_)
+    return chooseFile_(caption, save);
+  // Qt's own dialog, in the program's colours, whatever the desktop offers.
+  QFileDialog dialog(this, caption, QDir::home().filePath(QStringLiteral("tankbuch.csv")),
+                     QStringLiteral("CSV-Dateien (*.csv)"));
+  dialog.setObjectName(save ? QStringLiteral("Speichern") : QStringLiteral("Oeffnen"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (save)
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+void TankbuchWindow::ExportCsv()
+{
+  const QString path = ChooseFile(QStringLiteral("Tankbuch als CSV speichern"), true);
+  if (path.isEmpty())
+    return;
+  const WriteOutcome outcome = ExportLogCsv(QFile::encodeName(path).toStdString(), loaded_);
+  if (!outcome.written)
+    Tell(QStringLiteral("Das Tankbuch ließ sich nicht als CSV speichern: %1.\n(%2)")
+             .arg(QString::fromStdString(outcome.reason), path));
+}
+
+void TankbuchWindow::ImportCsv()
+{
+  if (!changes_)
+    return;
+  const QString path = ChooseFile(QStringLiteral("Tankbuch aus CSV einlesen"), false);
+  if (path.isEmpty())
+    return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return Tell(QStringLiteral("Die Datei ließ sich nicht lesen: %1.\n(%2)").arg(file.errorString(), path));
+  if (file.size() > LargestImport)
+    return Tell(QStringLiteral("Die Datei ist zu groß für ein Tankbuch.\n(%1)").arg(path));
+  const QByteArray bytes = file.read(LargestImport + 1);
+  const std::int64_t now = NowUtc();
+  const ImportPlan plan =
+      PlanCsvImport(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), loaded_.log, now);
+  const QString summary = QString::fromStdString(ImportSummary(plan)).trimmed();
+  if (plan.readings.empty() && plan.deliveries.empty())
+    return ShowMessage(this, summary);
+  if (!AskMessage(this, summary, QStringLiteral("Eintragen"), QStringLiteral("Abbrechen")))
+    return;
+  const Saved saved = book_->AddEntries(loaded_.log.tank.id, plan.readings, plan.deliveries, now);
+  if (!saved.saved)
+    return Tell(QString::fromStdString(saved.error));
+  Reload();
+}
+
+void TankbuchWindow::SetHighContrast(bool on) { plot_->SetHighContrast(on); }
+
+// Queued: a message box may not open inside the table's editor or a read.
+void TankbuchWindow::Tell(const QString& text)
+{
+  if (!text.isEmpty())
+    QTimer::singleShot(0, this, [this, text] { ShowMessage(this, text); });
+}
+
+void TankbuchWindow::changeEvent(QEvent* event)
+{
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    RefreshIfChanged();
+  QWidget::changeEvent(event);
+}
+
+// Closed while it has the keyboard, the window hands it back to the main
+// window once it is gone; without a window manager nothing else would.
+void TankbuchWindow::closeEvent(QCloseEvent* event)
+{
+  QWidget* main = parentWidget();
+  if (main && main->isVisible() && (isActiveWindow() || QApplication::activeWindow() == main))
+    QTimer::singleShot(0, main, [main] { main->activateWindow(); });
+  QWidget::closeEvent(event);
+}
+
+void TankbuchWindow::keyPressEvent(QKeyEvent* event)
+{
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+} // namespace pegulon

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calc/tank_shape.h"
+#include "tankbuch/book_commands.h"
+#include "tankbuch_window/entry_commands.h"
+#include "tankbuch_window/tankbuch_view.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+class QUndoStack;
+
+namespace pegulon {
+
+class ContentPlot;
+class EntryTableModel;
+
+// "Tankbuch": the readings and deliveries of the default tank as a table to
+// edit, with undo; the content over time as a plot; the forecast as a
+// sentence. A cron job may add readings to the same file at any time: the
+// window reads the file again when it changes or the window is activated.
+// A window of its own owned by the main window; Escape closes it.
+class TankbuchWindow : public TankbuchView {
+  Q_OBJECT
+public:
+  // Asked for a file to read (save false) or write; empty: called off.
+  using FileChooser = std::function<QString(const QString& caption, bool save)>;
+
+  TankbuchWindow(QWidget* mainWindow, HeightSource height);
+  ~TankbuchWindow() override;
+
+  std::optional<QString> Open(const std::string& path, const TankShape& newTank) override;
+
+  void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+  void SetHighContrast(bool on) override;
+
+  // Reads the store again if another process changed it.
+  void RefreshIfChanged();
+  void Reload();
+
+protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  void CreateControls();
+  std::optional<std::int64_t> EntryTime();
+  void AddReading();
+  void AddDelivery();
+  void Push(EntryCommand::Action action, const EntryKey& key, Entry before, Entry after);
+  bool Edit(const EntryKey& key, int column, const QString& text);
+  void DeleteSelected();
+  void ExportCsv();
+  void ImportCsv();
+  QString ChooseFile(const QString& caption, bool save);
+  QString FileStamp() const;
+  void Tell(const QString& text);
+
+  HeightSource height_;
+  FileChooser chooseFile_;
+  std::unique_ptr<Tankbuch> book_;
+  std::unique_ptr<EntryChanges> changes_;
+  std::string tankName_;
+  LoadedLog loaded_;
+  QString stamp_; // the file's size and time when last read
+
+  QLabel* heading_ = nullptr;
+  QLabel* forecast_ = nullptr;
+  QLabel* consumption_ = nullptr;
+  EntryTableModel* model_ = nullptr;
+  QTableView* table_ = nullptr;
+  ContentPlot* plot_ = nullptr;
+  QLineEdit* time_ = nullptr;
+  QLineEdit* note_ = nullptr;
+  QLineEdit* litres_ = nullptr;
+  QLineEdit* price_ = nullptr;
+  QUndoStack* undo_ = nullptr;
+  QTimer* watch_ = nullptr;
+};
+
+} // namespace pegulon
