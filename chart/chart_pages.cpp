@@ -46,54 +46,82 @@ public:
     QPainter painter;
     if (!painter.begin(&device_))
       return false;
-    Measure(painter);
-    const QRectF area(QPointF(0, 0), device_.pageLayout().paintRectPixels(device_.logicalDpiX()).size());
-    const double tableTop = Millimetres(22);
-    const double footer = Millimetres(10);
-    const int rowsPerColumn =
-        std::max(1, static_cast<int>(std::floor((area.height() - tableTop - footer - headingHeight_) / pitch_)));
-    const double groupGap = Millimetres(8);
-    const int groupsPerPage =
-        std::max(1, static_cast<int>(std::floor((area.width() + groupGap) / (groupWidth_ + groupGap))));
-    const int rowsPerPage = rowsPerColumn * groupsPerPage;
-    const int rowCount = static_cast<int>(chart_.rows.size());
-    const int pageCount = std::max(1, (rowCount + rowsPerPage - 1) / rowsPerPage);
-    // The columns sit in the middle of the page.
-    const int groupsUsed = std::max(1, std::min(groupsPerPage, (rowCount + rowsPerColumn - 1) / rowsPerColumn));
-    const double blockWidth = groupsUsed * groupWidth_ + (groupsUsed - 1) * groupGap;
-    const double left = std::max(0.0, (area.width() - blockWidth) / 2.0);
-
-    for (int page = 0; page < pageCount; ++page) {
+    const ChartPagePlan plan = Plan(painter);
+    const QRectF area = Area();
+    const double tableTop = Millimetres(TableTopMm);
+    const double groupGap = Millimetres(GroupGapMm);
+    int first = 0;
+    for (int page = 0; page < plan.pageCount; ++page) {
       if (page > 0 && !device_.newPage())
         return false;
       DrawTitle(painter, area);
-      for (int group = 0; group < groupsPerPage; ++group) {
-        const int first = page * rowsPerPage + group * rowsPerColumn;
-        if (first >= rowCount)
-          break;
-        const int last = std::min(rowCount, first + rowsPerColumn);
-        DrawGroup(painter, left + group * (groupWidth_ + groupGap), tableTop, first, last);
+      const int rows = plan.rowsOnPage[static_cast<std::size_t>(page)];
+      // The page's rows fill its columns evenly and the block stands in the middle.
+      const int groups = std::max(1, (rows + plan.rowsPerColumn - 1) / plan.rowsPerColumn);
+      const int rowsPerGroup = std::max(1, (rows + groups - 1) / groups);
+      const double blockWidth = groups * groupWidth_ + (groups - 1) * groupGap;
+      const double left = std::max(0.0, (area.width() - blockWidth) / 2.0);
+      for (int group = 0; group < groups; ++group) {
+        const int start = first + group * rowsPerGroup;
+        const int end = std::min(first + rows, start + rowsPerGroup);
+        if (start < end)
+          DrawGroup(painter, left + group * (groupWidth_ + groupGap), tableTop, start, end);
       }
+      first += rows;
       painter.setFont(ChartFont(8));
       painter.setPen(Qt::black);
-      painter.drawText(QRectF(area.left(), area.bottom() - footer, area.width(), footer),
+      painter.drawText(QRectF(area.left(), area.bottom() - Millimetres(FooterMm), area.width(), Millimetres(FooterMm)),
                        Qt::AlignHCenter | Qt::AlignBottom,
-                       QStringLiteral("Seite %1 von %2").arg(page + 1).arg(pageCount));
+                       QStringLiteral("Seite %1 von %2").arg(page + 1).arg(plan.pageCount));
     }
     return painter.end();
+  }
+
+  // The largest digits that need no more pages than the smallest ones do;
+  // the rows shared out over those pages as evenly as they go.
+  ChartPagePlan Plan(QPainter& painter)
+  {
+    const QRectF area = Area();
+    const int rowCount = std::max(1, static_cast<int>(chart_.rows.size()));
+    ChartPagePlan best;
+    for (const double points : {9.0, 8.5, 8.0, 7.5, 7.0}) {
+      Measure(painter, points);
+      const int rowsPerColumn = std::max(
+          1, static_cast<int>(std::floor(
+                 (area.height() - Millimetres(TableTopMm) - Millimetres(FooterMm) - headingHeight_) / pitch_)));
+      const double groupGap = Millimetres(GroupGapMm);
+      const int groupsPerPage =
+          std::max(1, static_cast<int>(std::floor((area.width() + groupGap) / (groupWidth_ + groupGap))));
+      const int rowsPerPage = rowsPerColumn * groupsPerPage;
+      const int pageCount = (rowCount + rowsPerPage - 1) / rowsPerPage;
+      if (best.pageCount == 0 || pageCount < best.pageCount)
+        best = ChartPagePlan{
+            .bodyPoints = points, .pageCount = pageCount, .rowsPerColumn = rowsPerColumn, .rowsOnPage = {}};
+    }
+    Measure(painter, best.bodyPoints);
+    const int rows = static_cast<int>(chart_.rows.size());
+    for (int page = 0; page < best.pageCount; ++page)
+      best.rowsOnPage.push_back(rows / best.pageCount + (page < rows % best.pageCount ? 1 : 0));
+    return best;
   }
 
 private:
   double Millimetres(double mm) const { return mm * device_.logicalDpiX() / 25.4; }
 
-  void Measure(QPainter& painter)
+  QRectF Area() const
   {
+    return QRectF(QPointF(0, 0), device_.pageLayout().paintRectPixels(device_.logicalDpiX()).size());
+  }
+
+  void Measure(QPainter& painter, double points)
+  {
+    bodyPoints_ = points;
     for (std::size_t c = 0; c < columns_.size(); ++c) {
+      columns_[c] = Column{};
       columns_[c].heading = QString::fromUtf8(ColumnHeadings[c]);
-      columns_[c].cells.reserve(chart_.rows.size());
     }
-    const QFontMetricsF body(ChartFont(BodyPoints), painter.device());
-    const QFontMetricsF heading(ChartFont(BodyPoints, true), painter.device());
+    const QFontMetricsF body(ChartFont(points), painter.device());
+    const QFontMetricsF heading(ChartFont(points, true), painter.device());
     for (const ChartRow& row : chart_.rows) {
       const RowCells cells = ChartCells(row, style_);
       for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -112,10 +140,10 @@ private:
       column.width += column.fraction;
       column.width = std::max(column.width, heading.horizontalAdvance(column.heading));
     }
-    columnGap_ = Millimetres(4);
+    columnGap_ = Millimetres(3);
     groupWidth_ = columns_[0].width + columns_[1].width + columns_[2].width + 2 * columnGap_;
-    pitch_ = body.height() * 1.25;
-    headingHeight_ = heading.height() * 1.6;
+    pitch_ = body.height() * 1.15;
+    headingHeight_ = heading.height() * 1.5;
   }
 
   void DrawTitle(QPainter& painter, const QRectF& area)
@@ -135,7 +163,7 @@ private:
 
   void DrawGroup(QPainter& painter, double x, double top, int first, int last)
   {
-    painter.setFont(ChartFont(BodyPoints, true));
+    painter.setFont(ChartFont(bodyPoints_, true));
     double columnX = x;
     for (const Column& column : columns_) {
       painter.drawText(QRectF(columnX, top, column.width, headingHeight_), Qt::AlignRight | Qt::AlignVCenter,
@@ -145,7 +173,7 @@ private:
     painter.setPen(QPen(Qt::black, Millimetres(0.25)));
     painter.drawLine(QPointF(x, top + headingHeight_), QPointF(x + groupWidth_, top + headingHeight_));
 
-    painter.setFont(ChartFont(BodyPoints));
+    painter.setFont(ChartFont(bodyPoints_));
     const QFontMetricsF body(painter.font(), painter.device());
     for (int index = first; index < last; ++index) {
       const double y = top + headingHeight_ + (index - first) * pitch_;
@@ -165,28 +193,49 @@ private:
     }
   }
 
-  static constexpr double BodyPoints = 9.0;
+  static constexpr double TableTopMm = 22.0;
+  static constexpr double FooterMm = 8.0;
+  static constexpr double GroupGapMm = 6.0;
 
   const DipChart& chart_;
   const ChartHeading& heading_;
   const ChartStyle& style_;
   QPagedPaintDevice& device_;
   std::array<Column, 3> columns_;
+  double bodyPoints_ = 9.0;
   double columnGap_ = 0.0;
   double groupWidth_ = 0.0;
   double pitch_ = 0.0;
   double headingHeight_ = 0.0;
 };
 
+bool SetChartPageLayout(QPagedPaintDevice& device)
+{
+  return device.setPageLayout(
+      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
+}
+
 } // namespace
 
 bool PaintChartPages(QPagedPaintDevice& device, const DipChart& chart, const ChartHeading& heading,
                      const ChartStyle& style)
 {
-  if (!device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 12),
-                                        QPageLayout::Millimeter)))
+  if (!SetChartPageLayout(device))
     return false;
   return ChartPages(chart, heading, style, device).Draw();
+}
+
+std::optional<ChartPagePlan> PlanChartPages(QPagedPaintDevice& device, const DipChart& chart, const ChartStyle& style)
+{
+  if (!SetChartPageLayout(device))
+    return std::nullopt;
+  QPainter painter;
+  if (!painter.begin(&device))
+    return std::nullopt;
+  const ChartHeading none;
+  ChartPagePlan plan = ChartPages(chart, none, style, device).Plan(painter);
+  painter.end();
+  return plan;
 }
 
 } // namespace pegulon::chart

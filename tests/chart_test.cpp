@@ -16,6 +16,8 @@ class ChartTest : public QObject {
 private slots:
   void modelShowsTheTextCells();
   void pagesOnAnyDevice();
+  void pagesFilledAndBalanced_data();
+  void pagesFilledAndBalanced();
 };
 
 // Every cell of the model is the cell of the text chart in that row.
@@ -58,6 +60,48 @@ void ChartTest::pagesOnAnyDevice()
   }
   QVERIFY(document.startsWith("%PDF-"));
   QVERIFY(document.count("/Type /Page") - document.count("/Type /Pages") > 1);
+}
+
+void ChartTest::pagesFilledAndBalanced_data()
+{
+  QTest::addColumn<double>("diameter");
+  QTest::addColumn<double>("step");
+  QTest::addColumn<int>("pages"); // 0: more than one
+  QTest::newRow("small tank, one page") << 0.5 << 1.0 << 1;
+  QTest::newRow("1,6 m at 1 cm, one sheet") << 1.6 << 1.0 << 1;
+  QTest::newRow("2 m at 1 cm, 201 rows on one sheet") << 2.0 << 1.0 << 1;
+  QTest::newRow("3 m at 1 cm, two even pages") << 3.0 << 1.0 << 2;
+  QTest::newRow("3 m at 0,1 cm") << 3.0 << 0.1 << 0;
+}
+
+// A tank up to 2 m at 1 cm is one sheet, with digits no smaller than 7 pt;
+// the pages of a longer chart hold about as many rows each.
+void ChartTest::pagesFilledAndBalanced()
+{
+  QFETCH(double, diameter);
+  QFETCH(double, step);
+  QFETCH(int, pages);
+  QByteArray document;
+  QBuffer buffer(&document);
+  QVERIFY(buffer.open(QIODevice::WriteOnly));
+  QPdfWriter writer(&buffer);
+  writer.setResolution(300);
+  const TankShape tank{.diameter = diameter, .length = 6.25, .ends = FlatEnds};
+  const DipChart chart = MakeDipChart(tank, step);
+  const std::optional<ChartPagePlan> plan = PlanChartPages(writer, chart, ChartStyle{});
+  QVERIFY(plan);
+  if (pages > 0)
+    QCOMPARE(plan->pageCount, pages);
+  else
+    QVERIFY(plan->pageCount > 1);
+  QVERIFY2(plan->bodyPoints >= 7.0, qPrintable(QString::number(plan->bodyPoints)));
+  QCOMPARE(static_cast<int>(plan->rowsOnPage.size()), plan->pageCount);
+  int rows = 0;
+  for (const int onPage : plan->rowsOnPage) {
+    QVERIFY(onPage >= plan->rowsOnPage.front() - 1 && onPage <= plan->rowsOnPage.front());
+    rows += onPage;
+  }
+  QCOMPARE(rows, static_cast<int>(chart.rows.size()));
 }
 
 QTEST_MAIN(ChartTest)

@@ -380,7 +380,7 @@ void ChartWindowTest::pdfAndPrinterSamePages()
   printer.setOutputFileName(printed);
   QVERIFY(chart->PrintTo(printer));
   const int pages = PdfPages(saved);
-  QVERIFY2(pages >= 2, qPrintable(QString::number(pages))); // 161 rows
+  QCOMPARE(pages, 1); // 161 rows on one sheet
   QCOMPARE(PdfPages(printed), pages);
   const QString text = PdfText(saved);
   QVERIFY(text.contains(QStringLiteral("Tanklänge L = 3,75 m")));

@@ -556,9 +556,14 @@ void CliTest::pdf_data()
   QTest::addColumn<QStringList>("tank");
   QTest::addColumn<QString>("tankText");
   QTest::addColumn<int>("rows");
-  QTest::newRow("one page") << QStringList{"0,5", "2"} << "Tankdurchmesser D = 0,5 m, Tanklänge L = 2 m" << 51;
+  QTest::addColumn<int>("expectedPages"); // 0: more than one
+  QTest::newRow("one page") << QStringList{"0,5", "2"} << "Tankdurchmesser D = 0,5 m, Tanklänge L = 2 m" << 51 << 1;
+  QTest::newRow("dished 1,6 m, one sheet") << QStringList{"1,6", "3,75", "--boden", "kloepper"}
+                                           << "Tankdurchmesser D = 1,6 m, Tanklänge L = 3,75 m" << 161 << 1;
+  QTest::newRow("2 m, one sheet") << QStringList{"2", "6,25"} << "Tankdurchmesser D = 2 m, Tanklänge L = 6,25 m" << 201
+                                  << 1;
   QTest::newRow("many pages") << QStringList{"3", "10", "--schritt", "0,1"}
-                              << "Tankdurchmesser D = 3 m, Tanklänge L = 10 m" << 3001;
+                              << "Tankdurchmesser D = 3 m, Tanklänge L = 10 m" << 3001 << 0;
 }
 
 // Every row of the chart on A4 pages, each page with title, tank and number.
@@ -567,6 +572,7 @@ void CliTest::pdf()
   QFETCH(QStringList, tank);
   QFETCH(QString, tankText);
   QFETCH(int, rows);
+  QFETCH(int, expectedPages);
   const QString file = home_.filePath(QStringLiteral("Peiltabelle %1.pdf").arg(QTest::currentDataTag()));
   const Outcome written = Run(QStringList{"--peiltabelle"} + tank + QStringList{"--pdf", file});
   QCOMPARE(written.status, 0);
@@ -579,8 +585,8 @@ void CliTest::pdf()
   const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.out);
   QVERIFY(pages.hasMatch());
   const int pageCount = pages.captured(1).toInt();
-  if (rows < 100)
-    QCOMPARE(pageCount, 1);
+  if (expectedPages > 0)
+    QCOMPARE(pageCount, expectedPages);
   else
     QVERIFY(pageCount > 1);
 
@@ -596,10 +602,21 @@ void CliTest::pdf()
   // The rows as the text chart has them, each litre figure on the pages.
   const QList<QStringList> chart = TextRows(Run(QStringList{"--peiltabelle"} + tank).out);
   QCOMPARE(chart.size(), rows);
-  const QStringList words = Fields(text.out);
-  const QSet<QString> printed(words.begin(), words.end());
-  for (const QStringList& row : chart)
-    QVERIFY2(printed.contains(row[1]), qPrintable(row.join(QLatin1Char(' '))));
+  // Each row on one page, its cells side by side; every page about as full
+  // as the first.
+  std::vector<int> onPage(static_cast<std::size_t>(pageCount), 0);
+  for (int page = 0; page < pageCount; ++page) {
+    const QString printed = QLatin1Char(' ') + Fields(pageTexts[page]).join(QLatin1Char(' ')) + QLatin1Char(' ');
+    for (const QStringList& row : chart)
+      onPage[static_cast<std::size_t>(page)] +=
+          printed.contains(QLatin1Char(' ') + row.join(QLatin1Char(' ')) + QLatin1Char(' ')) ? 1 : 0;
+  }
+  int seen = 0;
+  for (const int count : onPage) {
+    QVERIFY2(count >= onPage.front() - 1, qPrintable(QString::number(count)));
+    seen += count;
+  }
+  QCOMPARE(seen, rows);
   QVERIFY(text.out.contains(QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(chart[7][0]) +
                                                QStringLiteral("\\s+") + QRegularExpression::escape(chart[7][1]) +
                                                QStringLiteral("\\s+") + QRegularExpression::escape(chart[7][2]))));
