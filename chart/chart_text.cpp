@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/chart_text.h"
 
+#include "text/csv_cell.h"
+#include "text/outside_text.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -26,7 +29,7 @@ ChartHeading DescribeTank(const TankShape& tank, Separator separator)
 
 ChartHeading DescribeMakerChart(std::string_view file)
 {
-  return {.tank = "Tabelle des Herstellers „" + std::string(file) + "“", .ends = {}};
+  return {.tank = "Tabelle des Herstellers " + QuotedText(file), .ends = {}};
 }
 
 std::string HeadingLine(const ChartHeading& heading)
@@ -91,7 +94,8 @@ std::string ChartAsText(const DipChart& chart, const ChartHeading& heading, cons
 
 std::string ChartAsCsv(const DipChart& chart, Separator separator)
 {
-  std::string out = std::string(ColumnHeadings[0]) + ";" + ColumnHeadings[1] + ";" + ColumnHeadings[2] + "\n";
+  std::string out = CsvTextCell(ColumnHeadings[0]) + ";" + CsvTextCell(ColumnHeadings[1]) + ";" +
+                    CsvTextCell(ColumnHeadings[2]) + "\n";
   out.reserve(out.size() + chart.rows.size() * 40);
   for (const ChartRow& row : chart.rows) {
     out.append(WriteRoundTrip(row.height, separator)).append(";");

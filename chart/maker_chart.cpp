@@ -2,6 +2,7 @@
 #include "chart/maker_chart.h"
 
 #include "chart/number_style.h"
+#include "text/outside_text.h"
 
 #include <algorithm>
 
@@ -71,9 +72,9 @@ MakerChartRead ReadMakerChart(std::string_view text)
       return {{}, where + "erwartet werden Höhe in cm und Inhalt in Litern, getrennt durch „;“ oder „,“"};
     const auto litres = EitherNumber(fields[1]);
     if (!height)
-      return {{}, where + "die Höhe „" + std::string(fields[0]) + "“ ist keine Zahl"};
+      return {{}, where + "die Höhe " + QuotedText(fields[0]) + " ist keine Zahl"};
     if (!litres)
-      return {{}, where + "der Inhalt „" + std::string(fields[1]) + "“ ist keine Zahl"};
+      return {{}, where + "der Inhalt " + QuotedText(fields[1]) + " ist keine Zahl"};
     if (*height < 0.0 || *litres < 0.0)
       return {{}, where + "Höhe und Inhalt dürfen nicht negativ sein"};
     if (!chart.rows.empty() && *height <= chart.rows.back().height)

@@ -2,6 +2,7 @@
 #include "cli/arguments.h"
 
 #include "cli/options.h"
+#include "text/outside_text.h"
 
 #include <array>
 #include <optional>
@@ -10,8 +11,6 @@
 namespace pegulon::cli {
 
 namespace {
-
-std::string Quoted(std::string_view text) { return "„" + std::string(text) + "“"; }
 
 // A single dash followed by a digit, a comma or a point is a negative
 // number, which is a value; "-" alone is standard input.
@@ -117,8 +116,8 @@ public:
       const EndsParse parsed = EndsFromName(endsName_, request_.separator == chart::Separator::Point);
       if (!parsed.ends) {
         if (!parsed.error.empty())
-          return UsageError{"--boden " + Quoted(endsName_) + ": " + parsed.error};
-        return UsageError{"unbekannter Boden " + Quoted(endsName_) +
+          return UsageError{"--boden " + QuotedText(endsName_) + ": " + parsed.error};
+        return UsageError{"unbekannter Boden " + QuotedText(endsName_) +
                           ", möglich sind flach, kloepper, korbbogen, halbkugel, ellipse und F:K "
                           "(Wölbungs- und Krempenradius als Anteile von D, etwa 1:0,1)"};
       }
@@ -138,9 +137,9 @@ private:
     const OptionSpec* option = FindOption(argument);
     if (!option) {
       if (IsWindowOption(argument))
-        return UsageError{"die Fensteroption " + Quoted(argument) +
+        return UsageError{"die Fensteroption " + QuotedText(argument) +
                           " gilt nur ohne Aufgabe; mit einer Aufgabe rechnet pegulon ohne Fenster"};
-      return UsageError{"unbekannte Option " + Quoted(argument)};
+      return UsageError{"unbekannte Option " + QuotedText(argument)};
     }
     if (Seen(option->id))
       return UsageError{"die Option " + std::string(option->name) + " ist mehrfach angegeben"};
@@ -300,10 +299,10 @@ private:
     }
     if (values.size() > wanted) {
       if (maker && request_.task == Task::Chart)
-        return UsageError{"--peiltabelle braucht mit --tabelle keine Werte, überzählig ist " + Quoted(values[0])};
+        return UsageError{"--peiltabelle braucht mit --tabelle keine Werte, überzählig ist " + QuotedText(values[0])};
       if (wanted == 0)
-        return UsageError{std::string(task_->name) + " braucht keine Werte, überzählig ist " + Quoted(values[0])};
-      return UsageError{"überzähliges Argument " + Quoted(values[wanted])};
+        return UsageError{std::string(task_->name) + " braucht keine Werte, überzählig ist " + QuotedText(values[0])};
+      return UsageError{"überzähliges Argument " + QuotedText(values[wanted])};
     }
     return std::nullopt;
   }

@@ -4,6 +4,7 @@
 #include "tankbuch/book_commands.h"
 #include "tankbuch/tankbuch_path.h"
 #include "tankbuch/time_text.h"
+#include "text/outside_text.h"
 
 #include <optional>
 #include <sys/stat.h>
@@ -14,8 +15,6 @@ namespace {
 
 // A sensor's reading a little beyond full or empty that --begrenzen takes as such.
 constexpr double ClampShare = 0.05;
-
-std::string Quoted(std::string_view text) { return "„" + std::string(text) + "“"; }
 
 BookOutcome Failed(std::string error)
 {
@@ -34,7 +33,7 @@ public:
     const std::optional<double> number = chart::ReadNumber(text, separator_);
     if (!error_.empty())
       return number.value_or(0.0);
-    const std::string about = std::string(name) + " " + Quoted(text) + ": ";
+    const std::string about = std::string(name) + " " + QuotedText(text) + ": ";
     if (!number)
       error_ = about + "keine gültige Zahl" +
                (separator_ == chart::Separator::Comma && text.find('.') != std::string_view::npos
@@ -60,7 +59,7 @@ public:
       return now;
     const std::optional<std::int64_t> time = ParseEntryTime(text);
     if (!time && error_.empty())
-      error_ = "--zeit " + Quoted(text) +
+      error_ = "--zeit " + QuotedText(text) +
                ": keine gültige Zeit, erwartet etwa 2026-12-22T07:30, 2026-12-22 oder 22.12.2026 07:30";
     return time.value_or(now);
   }
@@ -95,7 +94,8 @@ OpenedBook OpenBook(const Request& request, bool writes)
   // Reading a log that is not there yet makes no empty file.
   if (!writes && !Exists(path))
     return {.book = nullptr,
-            .failure = Failed("das Tankbuch " + Quoted(path) + " gibt es noch nicht; --buch-tank legt einen Tank an"),
+            .failure =
+                Failed("das Tankbuch " + QuotedText(path) + " gibt es noch nicht; --buch-tank legt einen Tank an"),
             .notice = {}};
   // One reading touches a few pages; the whole file is checked where the whole log is read.
   OpenOutcome opened = Tankbuch::Open(path, writes ? Tankbuch::Use::OneChange : Tankbuch::Use::WholeLog);
@@ -135,7 +135,7 @@ BookOutcome SaveTank(const Request& request, bool point)
   if (!read.Error().empty())
     return Failed(read.Error());
   if (shape.length < ShortestLength(shape.diameter, shape.ends))
-    return Failed("Tanklänge L " + Quoted(request.values[2]) + ": kürzer als die beiden Böden, die mindestens " +
+    return Failed("Tanklänge L " + QuotedText(request.values[2]) + ": kürzer als die beiden Böden, die mindestens " +
                   chart::WriteNumber(ShortestLength(shape.diameter, shape.ends), request.separator) + " m lang sind");
   OpenedBook opened = OpenBook(request, true);
   if (!opened.book)

@@ -8,6 +8,7 @@
 #include "cli/help_text.h"
 #include "cli/read_text_file.h"
 #include "cli/readings.h"
+#include "text/outside_text.h"
 
 #include <charconv>
 #include <cstdio>
@@ -27,8 +28,6 @@ constexpr int Done = 0;
 constexpr int CannotCompute = 1;
 constexpr int WrongCommandLine = 2;
 
-std::string Quoted(std::string_view text) { return "„" + std::string(text) + "“"; }
-
 int Fail(int status, const std::string& message)
 {
   std::fprintf(stderr, "pegulon: %s\n", message.c_str());
@@ -47,19 +46,19 @@ int Write(const std::string& file, const std::string& text, std::string_view wha
   if (file == "-")
     return Fail(CannotCompute, "die Ausgabe lässt sich nicht schreiben: " + outcome.reason);
   return Fail(CannotCompute,
-              std::string(what) + " " + Quoted(file) + ": die Datei lässt sich nicht schreiben: " + outcome.reason);
+              std::string(what) + " " + QuotedText(file) + ": die Datei lässt sich nicht schreiben: " + outcome.reason);
 }
 
 std::optional<chart::MakerChart> LoadMakerChart(const std::string& file, std::string& error)
 {
   const FileText read = ReadTextFile(file);
   if (!read.text) {
-    error = "--tabelle " + Quoted(file) + ": die Datei lässt sich nicht lesen: " + read.reason;
+    error = "--tabelle " + QuotedText(file) + ": die Datei lässt sich nicht lesen: " + read.reason;
     return std::nullopt;
   }
   chart::MakerChartRead parsed = chart::ReadMakerChart(*read.text);
   if (!parsed.chart)
-    error = "--tabelle " + Quoted(file) + ": " + parsed.error;
+    error = "--tabelle " + QuotedText(file) + ": " + parsed.error;
   return std::move(parsed.chart);
 }
 
@@ -97,7 +96,7 @@ int RunChart(const Request& request, const chart::MakerChart* maker, const PdfWr
   if (!request.step.empty()) {
     const std::optional<double> read = chart::ReadNumber(request.step, separator);
     if (!read || !(*read > 0.0))
-      return Fail(CannotCompute, "--schritt " + Quoted(request.step) +
+      return Fail(CannotCompute, "--schritt " + QuotedText(request.step) +
                                      (read ? ": der Wert muss größer als 0 sein" : ": keine gültige Zahl"));
     step = *read;
   }
@@ -105,7 +104,7 @@ int RunChart(const Request& request, const chart::MakerChart* maker, const PdfWr
   if (!request.decimals.empty()) {
     const std::optional<int> decimals = ReadDecimals(request.decimals);
     if (!decimals)
-      return Fail(CannotCompute, "--stellen " + Quoted(request.decimals) + ": eine ganze Zahl von 0 bis " +
+      return Fail(CannotCompute, "--stellen " + QuotedText(request.decimals) + ": eine ganze Zahl von 0 bis " +
                                      std::to_string(chart::MaxDecimals) + " erwartet");
     style.decimals = *decimals;
   }
@@ -120,9 +119,9 @@ int RunChart(const Request& request, const chart::MakerChart* maker, const PdfWr
     const auto read = [&](std::string_view name, const std::string& text) {
       const std::optional<double> value = chart::ReadNumber(text, separator);
       if (error.empty() && !value)
-        error = std::string(name) + " " + Quoted(text) + ": keine gültige Zahl";
+        error = std::string(name) + " " + QuotedText(text) + ": keine gültige Zahl";
       else if (error.empty() && !(*value > 0.0))
-        error = std::string(name) + " " + Quoted(text) +
+        error = std::string(name) + " " + QuotedText(text) +
                 (*value < 0.0 ? ": der Wert darf nicht negativ sein" : ": der Wert muss größer als 0 sein");
       return value.value_or(0.0);
     };
@@ -133,7 +132,7 @@ int RunChart(const Request& request, const chart::MakerChart* maker, const PdfWr
       return Fail(CannotCompute, error);
     if (tank.length < ShortestLength(tank.diameter, tank.ends))
       return Fail(CannotCompute,
-                  "Tanklänge L " + Quoted(request.values[1]) + ": kürzer als die beiden Böden, die mindestens " +
+                  "Tanklänge L " + QuotedText(request.values[1]) + ": kürzer als die beiden Böden, die mindestens " +
                       chart::WriteNumber(ShortestLength(tank.diameter, tank.ends), separator) + " m lang sind");
     source = chart::GeometrySource(tank);
     heading = chart::DescribeTank(tank, separator);
@@ -142,7 +141,7 @@ int RunChart(const Request& request, const chart::MakerChart* maker, const PdfWr
   const chart::DipChart chart = chart::MakeDipChart(source, step);
   switch (chart.problem) {
   case chart::ChartProblem::TooManyRows:
-    return Fail(CannotCompute, "--schritt " + Quoted(request.step.empty() ? "1" : request.step) + ": mehr als " +
+    return Fail(CannotCompute, "--schritt " + QuotedText(request.step.empty() ? "1" : request.step) + ": mehr als " +
                                    chart::WriteNumber(chart::MaxChartRows, separator) +
                                    " Zeilen, bitte eine größere Schrittweite wählen");
   case chart::ChartProblem::CannotCompute:
@@ -159,7 +158,7 @@ int RunChart(const Request& request, const chart::MakerChart* maker, const PdfWr
   case ChartFormat::Pdf:
     if (const WriteOutcome outcome = writePdf(chart, heading, style, request.output); !outcome.written)
       return Fail(CannotCompute,
-                  "--pdf " + Quoted(request.output) + ": die Datei lässt sich nicht schreiben: " + outcome.reason);
+                  "--pdf " + QuotedText(request.output) + ": die Datei lässt sich nicht schreiben: " + outcome.reason);
     return Done;
   }
   return Done;

@@ -4,6 +4,7 @@
 #include "calc/fill_height.h"
 #include "calc/number_text.h"
 #include "chart/content_source.h"
+#include "text/outside_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,8 +15,6 @@ namespace pegulon::cli {
 using chart::Separator;
 
 namespace {
-
-std::string Quoted(std::string_view text) { return "„" + std::string(text) + "“"; }
 
 // A reading a little beyond full or empty that --begrenzen takes as such.
 constexpr double ClampShare = 0.05;
@@ -61,7 +60,7 @@ public:
     const std::optional<double> number = chart::ReadNumber(text, separator_);
     if (!error_.empty())
       return number.value_or(0.0);
-    const std::string about = std::string(name) + " " + Quoted(text) + ": ";
+    const std::string about = std::string(name) + " " + QuotedText(text) + ": ";
     if (!number) {
       error_ = about + "keine gültige Zahl";
       if (separator_ == Separator::Comma && text.find('.') != std::string_view::npos)
@@ -130,7 +129,7 @@ Reply ReadingAnswerer::Answer(std::span<const std::string_view> values) const
                   .length = read.Read("Tanklänge L", values[2], Values::Rule::Positive),
                   .ends = request_.ends};
     if (read.Error().empty() && tank.shape.length < ShortestLength(tank.shape.diameter, tank.shape.ends))
-      return Failed("Tanklänge L " + Quoted(values[2]) + ": kürzer als die beiden Böden, die mindestens " +
+      return Failed("Tanklänge L " + QuotedText(values[2]) + ": kürzer als die beiden Böden, die mindestens " +
                     chart::WriteNumber(ShortestLength(tank.shape.diameter, tank.shape.ends), request_.separator) +
                     " m lang sind");
     tank.geometry = chart::GeometrySource(tank.shape);
@@ -147,7 +146,7 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
   // The offset first, then the reading from the top turned into a height.
   const bool measured = request_.fromTop || !request_.offset.empty();
   const double height = request_.fromTop ? tank.fullHeight - (reading - offset_) : reading + offset_;
-  std::string about = std::string(ReadingName()) + " " + Quoted(typed);
+  std::string about = std::string(ReadingName()) + " " + QuotedText(typed);
   if (measured)
     about += " ergibt die Füllhöhe " + chart::WriteNumber(height, request_.separator) + " cm";
   const double margin = ClampShare * tank.fullHeight;
@@ -197,7 +196,7 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
 Reply ReadingAnswerer::Height(double litres, const Tank& tank, std::string_view typed) const
 {
   double height = 0.0;
-  const std::string about = "Menge LITER " + Quoted(typed);
+  const std::string about = "Menge LITER " + QuotedText(typed);
   if (maker_) {
     const chart::MakerHeight found = chart::MakerHeightFor(*maker_, litres);
     if (found.kind == chart::MakerHeightKind::MoreThanFull)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/window_program.h"
 
+#include "text/outside_text.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -35,7 +37,7 @@ std::string StartWindowProgram(char* argv[])
     return "der eigene Programmpfad ist unbekannt";
   ::execv(program.c_str(), argv);
   const int error = errno;
-  std::string reason = "„" + program + "“ lässt sich nicht starten: ";
+  std::string reason = QuotedText(program) + " lässt sich nicht starten: ";
   switch (error) {
   case ENOENT:
     return reason + "nicht gefunden";

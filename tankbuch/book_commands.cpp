@@ -6,6 +6,7 @@
 #include "tankbuch/log_report.h"
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/time_text.h"
+#include "text/outside_text.h"
 
 namespace pegulon {
 
@@ -36,7 +37,7 @@ BookReply SaveTankCommand(Tankbuch& book, const TankInput& tank, bool decimalPoi
     return Refused(saved.error);
   const std::optional<double> full = FullLitres(tank.shape);
   const double reserve = tank.reserveLitres.value_or(full.value_or(0.0) * DefaultReserveFraction);
-  return Replied("Tank „" + tank.name + "“ " + (known ? "geändert" : "angelegt") + ": D = " +
+  return Replied("Tank " + QuotedText(tank.name) + " " + (known ? "geändert" : "angelegt") + ": D = " +
                  FullText(tank.shape.diameter, decimalPoint) + " m, L = " + FullText(tank.shape.length, decimalPoint) +
                  " m, " + EndsTitle(tank.shape.ends) + ", voll " + RoundedText(full.value_or(0.0), 0, decimalPoint) +
                  " l, Reserve " + RoundedText(reserve, 0, decimalPoint) + " l\n");

@@ -4,6 +4,7 @@
 #include "calc/full_content.h"
 #include "calc/number_text.h"
 #include "tankbuch/time_text.h"
+#include "text/outside_text.h"
 
 #include <cmath>
 
@@ -35,39 +36,6 @@ std::string CheckNote(const std::string& note)
 }
 
 } // namespace
-
-bool IsUtf8(std::string_view text)
-{
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    int follow = 0;
-    if (byte < 0x80)
-      follow = 0;
-    else if (byte >= 0xC2 && byte <= 0xDF)
-      follow = 1;
-    else if (byte >= 0xE0 && byte <= 0xEF)
-      follow = 2;
-    else if (byte >= 0xF0 && byte <= 0xF4)
-      follow = 3;
-    else
-      return false;
-    if (i + static_cast<std::size_t>(follow) >= text.size() && follow > 0)
-      return false; // cut off at the end
-    for (int k = 1; k <= follow; ++k)
-      if ((static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80)
-        return false;
-    // Overlong three- and four-byte forms, surrogates and values above U+10FFFF.
-    if (follow >= 2) {
-      const auto second = static_cast<unsigned char>(text[i + 1]);
-      if ((byte == 0xE0 && second < 0xA0) || (byte == 0xED && second > 0x9F) || (byte == 0xF0 && second < 0x90) ||
-          (byte == 0xF4 && second > 0x8F))
-        return false;
-    }
-    i += static_cast<std::size_t>(follow) + 1;
-  }
-  return true;
-}
 
 std::string OneLineNote(std::string_view note)
 {

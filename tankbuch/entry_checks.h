@@ -30,6 +30,4 @@ double FillHeightCm(const ReadingInput& reading, const TankShape& tank);
 // blanks at either end are dropped.
 std::string OneLineNote(std::string_view note);
 
-bool IsUtf8(std::string_view text);
-
 } // namespace pegulon

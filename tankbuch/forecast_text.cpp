@@ -3,6 +3,7 @@
 
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/time_text.h"
+#include "text/outside_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -99,7 +100,8 @@ std::string ForecastSentence(const Forecast& forecast, bool decimalPoint)
 std::string ForecastAsText(const TankLog& log, const DerivedLog& derived, bool decimalPoint)
 {
   std::string text = ForecastSentence(derived.forecast, decimalPoint) + "\n";
-  text += "Tank „" + log.tank.name + "“, Reserve " + RoundedText(derived.reserveLitres, 0, decimalPoint) + " l";
+  text +=
+      "Tank " + QuotedText(log.tank.name) + ", Reserve " + RoundedText(derived.reserveLitres, 0, decimalPoint) + " l";
   for (std::size_t i = derived.readings.size(); i-- > 0;)
     if (derived.readings[i].litres) {
       text += ", zuletzt " + RoundedText(*derived.readings[i].litres, 0, decimalPoint) + " l am " +

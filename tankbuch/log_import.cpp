@@ -4,6 +4,8 @@
 #include "calc/number_text.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/time_text.h"
+#include "text/csv_cell.h"
+#include "text/outside_text.h"
 
 #include <algorithm>
 #include <optional>
@@ -95,18 +97,18 @@ RowOutcome Row(const std::vector<std::string>& fields, const TankShape& tank, st
   const auto field = [&](std::size_t i) { return i < fields.size() ? Trimmed(fields[i]) : std::string(); };
   const std::string kind = Lower(field(0));
   if (kind != "peilung" && kind != "lieferung")
-    return Wrong("„" + field(0) + "“ ist weder Peilung noch Lieferung.");
+    return Wrong(QuotedText(field(0)) + " ist weder Peilung noch Lieferung.");
   const std::optional<std::int64_t> time = ParseEntryTime(field(1));
   if (!time)
-    return Wrong("„" + field(1) + "“ ist keine Zeit (etwa 2026-12-22T07:30 oder 22.12.2026 07:30).");
-  const std::string note = OneLineNote(field(6));
+    return Wrong(QuotedText(field(1)) + " ist keine Zeit (etwa 2026-12-22T07:30 oder 22.12.2026 07:30).");
+  const std::string note = OneLineNote(CsvCellText(field(6)));
   if (kind == "peilung") {
     const std::optional<double> height = Number(field(2));
     if (!height)
-      return Wrong("„" + field(2) + "“ ist keine Höhe in cm.");
+      return Wrong(QuotedText(field(2)) + " ist keine Höhe in cm.");
     const std::optional<bool> fromTop = FromTop(field(3));
     if (!fromTop)
-      return Wrong("„" + field(3) + "“ in der Spalte „von oben“ ist weder ja noch nein.");
+      return Wrong(QuotedText(field(3)) + " in der Spalte „von oben“ ist weder ja noch nein.");
     const ReadingInput reading{.timeUtc = *time, .heightCm = *height, .fromTop = *fromTop, .note = note};
     if (std::string wrong = CheckReading(reading, tank, now); !wrong.empty())
       return Wrong(std::move(wrong));
@@ -114,12 +116,12 @@ RowOutcome Row(const std::vector<std::string>& fields, const TankShape& tank, st
   }
   const std::optional<double> litres = Number(field(4));
   if (!litres)
-    return Wrong("„" + field(4) + "“ ist keine Menge in Litern.");
+    return Wrong(QuotedText(field(4)) + " ist keine Menge in Litern.");
   std::optional<double> price;
   if (!field(5).empty()) {
     price = Number(field(5));
     if (!price)
-      return Wrong("„" + field(5) + "“ ist kein Preis in EUR je 100 l.");
+      return Wrong(QuotedText(field(5)) + " ist kein Preis in EUR je 100 l.");
   }
   const DeliveryInput delivery{.timeUtc = *time, .litres = *litres, .pricePer100Litres = price, .note = note};
   if (std::string wrong = CheckDelivery(delivery, tank, now); !wrong.empty())

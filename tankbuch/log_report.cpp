@@ -4,6 +4,8 @@
 #include "tankbuch/forecast_text.h"
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/time_text.h"
+#include "text/csv_cell.h"
+#include "text/outside_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,19 +28,6 @@ std::size_t Width(const std::string& text)
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
       ++width;
   return width;
-}
-
-std::string CsvField(const std::string& text)
-{
-  if (text.find_first_of(";\"") == std::string::npos)
-    return text;
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"')
-      quoted.push_back('"');
-    quoted.push_back(c);
-  }
-  return quoted + "\"";
 }
 
 std::string Optional(const std::optional<double>& value, int decimals, bool decimalPoint)
@@ -80,7 +69,7 @@ std::vector<LogLine> LinesInTimeOrder(const TankLog& log)
 std::string LogAsText(const TankLog& log, const DerivedLog& derived, bool decimalPoint)
 {
   const TankShape& shape = log.tank.shape;
-  std::string text = "Tankbuch „" + log.tank.name + "“: D = " + FullText(shape.diameter, decimalPoint) +
+  std::string text = "Tankbuch " + QuotedText(log.tank.name) + ": D = " + FullText(shape.diameter, decimalPoint) +
                      " m, L = " + FullText(shape.length, decimalPoint) + " m, " + EndsTitle(shape.ends) + ", voll " +
                      Optional(derived.fullLitres, 0, decimalPoint) + " l, Reserve " +
                      RoundedText(derived.reserveLitres, 0, decimalPoint) + " l\n\n";
@@ -132,12 +121,12 @@ std::string LogAsCsv(const TankLog& log, const DerivedLog& derived, bool decimal
     if (line.isDelivery) {
       const DeliveryInput& d = log.deliveries[line.index].delivery;
       csv += "Lieferung;" + LocalIsoText(d.timeUtc) + ";;;" + FullText(d.litres, decimalPoint) + ";" +
-             OptionalFull(d.pricePer100Litres, decimalPoint) + ";" + CsvField(d.note) + ";;;\n";
+             OptionalFull(d.pricePer100Litres, decimalPoint) + ";" + CsvTextCell(d.note) + ";;;\n";
     } else {
       const ReadingInput& r = log.readings[line.index].reading;
       const DerivedReading& content = derived.readings[line.index];
       csv += "Peilung;" + LocalIsoText(r.timeUtc) + ";" + FullText(r.heightCm, decimalPoint) + ";" +
-             (r.fromTop ? "ja" : "") + ";;;" + CsvField(r.note) + ";" + OptionalFull(content.litres, decimalPoint) +
+             (r.fromTop ? "ja" : "") + ";;;" + CsvTextCell(r.note) + ";" + OptionalFull(content.litres, decimalPoint) +
              ";" + OptionalFull(content.percent, decimalPoint) + ";" + OptionalFull(content.consumption, decimalPoint) +
              "\n";
     }

@@ -5,6 +5,7 @@
 #include "tankbuch/schema.h"
 #include "tankbuch/sqlite_statement.h"
 #include "tankbuch/tankbuch_path.h"
+#include "text/outside_text.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -146,9 +147,11 @@ Examined Prepare(sqlite3* db, const std::string& path, bool readOnly, std::int64
   if (version == TankbuchSchemaVersion)
     return Examined{.db = db, .verdict = Verdict::Usable, .error = {}, .readOnly = readOnly};
   if (readOnly)
-    return Unusable(db, "Das Tankbuch „" + path + "“ ist schreibgeschützt und kann nicht eingerichtet werden.");
+    return Unusable(db,
+                    "Das Tankbuch " + QuotedText(path) + " ist schreibgeschützt und kann nicht eingerichtet werden.");
   if (const int code = Execute(db, "BEGIN IMMEDIATE"); code != SQLITE_OK)
-    return Unusable(db, "Das Tankbuch „" + path + "“ kann nicht eingerichtet werden: " + Reason(db, code) + ".");
+    return Unusable(db,
+                    "Das Tankbuch " + QuotedText(path) + " kann nicht eingerichtet werden: " + Reason(db, code) + ".");
   const Answer application = Ask(db, "PRAGMA application_id");
   const Answer current = Ask(db, "PRAGMA user_version");
   const Answer objects = Ask(db, "SELECT count(*) FROM sqlite_master");
@@ -164,7 +167,8 @@ Examined Prepare(sqlite3* db, const std::string& path, bool readOnly, std::int64
     code = Execute(db, "COMMIT");
   if (code != SQLITE_OK) {
     Execute(db, "ROLLBACK");
-    return Unusable(db, "Das Tankbuch „" + path + "“ kann nicht eingerichtet werden: " + Reason(db, code) + ".");
+    return Unusable(db,
+                    "Das Tankbuch " + QuotedText(path) + " kann nicht eingerichtet werden: " + Reason(db, code) + ".");
   }
   return Examined{.db = db, .verdict = Verdict::Usable, .error = {}, .readOnly = readOnly};
 }
@@ -197,14 +201,14 @@ Examined Examine(const std::string& path, Tankbuch::Use use)
   struct stat status {};
   const bool exists = stat(path.c_str(), &status) == 0;
   if (exists && !S_ISREG(status.st_mode))
-    return Unusable(nullptr, "„" + path + "“ ist keine gewöhnliche Datei und kann kein Tankbuch sein.");
+    return Unusable(nullptr, QuotedText(path) + " ist keine gewöhnliche Datei und kann kein Tankbuch sein.");
   if (exists && status.st_size > 0 && status.st_size < SmallestDatabasePage)
     return Judged(nullptr, Verdict::Damaged);
   sqlite3* db = nullptr;
   if (const int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
       code != SQLITE_OK) {
     const std::string reason = Reason(db, code);
-    return Unusable(db, "Das Tankbuch „" + path + "“ lässt sich nicht öffnen: " + reason + ".");
+    return Unusable(db, "Das Tankbuch " + QuotedText(path) + " lässt sich nicht öffnen: " + reason + ".");
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, Tankbuch::BusyTimeoutMilliseconds);
@@ -221,7 +225,8 @@ Examined Examine(const std::string& path, Tankbuch::Use use)
     sqlite3_close(db);
     db = nullptr;
     if (sqlite3_open_v2(ImmutableUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
-      return Unusable(db, "Das Tankbuch „" + path + "“ lässt sich nicht öffnen: " + Reason(db, SQLITE_CANTOPEN) + ".");
+      return Unusable(db, "Das Tankbuch " + QuotedText(path) +
+                              " lässt sich nicht öffnen: " + Reason(db, SQLITE_CANTOPEN) + ".");
     sqlite3_extended_result_codes(db, 1);
     readOnly = true;
     Execute(db, "BEGIN");
@@ -236,12 +241,13 @@ Examined Examine(const std::string& path, Tankbuch::Use use)
     if (MeansDamaged(answer->code))
       return Judged(db, Verdict::Damaged);
     if (answer->code != SQLITE_OK)
-      return Unusable(db, "Das Tankbuch „" + path + "“ lässt sich nicht lesen: " + Reason(db, answer->code) + ".");
+      return Unusable(db, "Das Tankbuch " + QuotedText(path) + " lässt sich nicht lesen: " + Reason(db, answer->code) +
+                              ".");
   }
   if (ours) {
     if (version.value > TankbuchSchemaVersion)
-      return Unusable(db, "Das Tankbuch „" + path +
-                              "“ stammt von einer neueren Pegulon-Version und bleibt unverändert; "
+      return Unusable(db, "Das Tankbuch " + QuotedText(path) +
+                              " stammt von einer neueren Pegulon-Version und bleibt unverändert; "
                               "diese Version kann es nicht lesen.");
     // quick_check finds what a crash or a stray write leaves behind in a
     // fraction of integrity_check's time, which also compares every index.
@@ -252,21 +258,23 @@ Examined Examine(const std::string& path, Tankbuch::Use use)
     if (MeansDamaged(check.code) || (check.code == SQLITE_OK && check.text != "ok"))
       return Judged(db, Verdict::Damaged);
     if (check.code != SQLITE_OK)
-      return Unusable(db, "Das Tankbuch „" + path + "“ lässt sich nicht lesen: " + Reason(db, check.code) + ".");
+      return Unusable(db,
+                      "Das Tankbuch " + QuotedText(path) + " lässt sich nicht lesen: " + Reason(db, check.code) + ".");
     const Answer tables = CountOurTables(db);
     if (MeansDamaged(tables.code) || (tables.code == SQLITE_OK && version.value >= 1 && tables.value != 3))
       return Judged(db, Verdict::Damaged);
     if (tables.code != SQLITE_OK) // busy or failing disk: no reason to put the file aside
-      return Unusable(db, "Das Tankbuch „" + path + "“ lässt sich nicht lesen: " + Reason(db, tables.code) + ".");
+      return Unusable(db,
+                      "Das Tankbuch " + QuotedText(path) + " lässt sich nicht lesen: " + Reason(db, tables.code) + ".");
   } else if (objects.value != 0) {
     return Judged(db, Verdict::Foreign);
   }
   Execute(db, "COMMIT");
   if (!readOnly) {
     if (const int code = UseWriteAheadLog(db); code != SQLITE_OK)
-      return MeansDamaged(code)
-                 ? Judged(db, Verdict::Damaged)
-                 : Unusable(db, "Das Tankbuch „" + path + "“ lässt sich nicht öffnen: " + Reason(db, code) + ".");
+      return MeansDamaged(code) ? Judged(db, Verdict::Damaged)
+                                : Unusable(db, "Das Tankbuch " + QuotedText(path) +
+                                                   " lässt sich nicht öffnen: " + Reason(db, code) + ".");
   }
   Examined prepared = Prepare(db, path, readOnly, version.value);
   if (prepared.verdict != Verdict::Usable)
@@ -306,7 +314,7 @@ std::string SetAside(const std::string& path, const char* label, std::string& er
   for (int n = 2; Exists(target); ++n)
     target = base + "-" + std::to_string(n);
   if (std::rename(path.c_str(), target.c_str()) != 0) {
-    error = "Das Tankbuch „" + path + "“ ist unbrauchbar und kann nicht beiseitegelegt werden (" +
+    error = "Das Tankbuch " + QuotedText(path) + " ist unbrauchbar und kann nicht beiseitegelegt werden (" +
             (errno == EACCES || errno == EPERM ? std::string("keine Berechtigung")
                                                : std::string("Fehler beim Umbenennen")) +
             "); es bleibt unverändert.";
@@ -329,7 +337,7 @@ std::optional<TankRecord> TankFromRow(const Statement& row, std::string& error)
                   .reserveLitres = row.OptionalReal(5),
                   .energyKwhPerLitre = row.OptionalReal(6)};
   if (!ends.ends) {
-    error = "Der Tank „" + tank.name + "“ hat im Tankbuch unbekannte Böden „" + endsName + "“.";
+    error = "Der Tank " + QuotedText(tank.name) + " hat im Tankbuch unbekannte Böden " + QuotedText(endsName) + ".";
     return std::nullopt;
   }
   const std::string wrong = CheckTank(TankInput{.name = tank.name,
@@ -337,7 +345,7 @@ std::optional<TankRecord> TankFromRow(const Statement& row, std::string& error)
                                                 .reserveLitres = tank.reserveLitres,
                                                 .energyKwhPerLitre = tank.energyKwhPerLitre});
   if (!wrong.empty()) {
-    error = "Der Tank „" + tank.name + "“ ist im Tankbuch ungültig gespeichert: " + wrong;
+    error = "Der Tank " + QuotedText(tank.name) + " ist im Tankbuch ungültig gespeichert: " + wrong;
     return std::nullopt;
   }
   return tank;
@@ -387,11 +395,11 @@ OpenOutcome Tankbuch::Open(const std::string& path, Use use)
     const Verdict first = examined.verdict;
     examined = Examine(path, use);
     if (examined.verdict != first && examined.verdict != Verdict::Usable)
-      examined =
-          Examined{.db = nullptr,
-                   .verdict = Verdict::Unusable,
-                   .error = "Das Tankbuch „" + path + "“ lässt sich gerade nicht lesen; bitte noch einmal versuchen.",
-                   .readOnly = false};
+      examined = Examined{.db = nullptr,
+                          .verdict = Verdict::Unusable,
+                          .error = "Das Tankbuch " + QuotedText(path) +
+                                   " lässt sich gerade nicht lesen; bitte noch einmal versuchen.",
+                          .readOnly = false};
   }
   if (examined.verdict == Verdict::Damaged || examined.verdict == Verdict::Foreign) {
     const bool damaged = examined.verdict == Verdict::Damaged;
@@ -400,13 +408,15 @@ OpenOutcome Tankbuch::Open(const std::string& path, Use use)
     if (target.empty())
       return NotOpened(std::move(error));
     outcome.setAsidePath = target;
-    outcome.notice = std::string("Die Datei „") + path + "“ " +
+    outcome.notice = "Die Datei " + QuotedText(path) + " " +
                      (damaged ? "ist beschädigt" : "ist eine fremde Datenbank und kein Tankbuch") +
-                     ". Sie wurde unverändert als „" + target + "“ beiseitegelegt; ein neues Tankbuch ist angelegt.";
+                     ". Sie wurde unverändert als " + QuotedText(target) +
+                     " beiseitegelegt; ein neues Tankbuch ist angelegt.";
     examined = Examine(path, use);
   }
   if (examined.verdict != Verdict::Usable) {
-    outcome.error = examined.error.empty() ? "Das Tankbuch „" + path + "“ lässt sich nicht anlegen." : examined.error;
+    outcome.error =
+        examined.error.empty() ? "Das Tankbuch " + QuotedText(path) + " lässt sich nicht anlegen." : examined.error;
     return outcome;
   }
   outcome.book.reset(new Tankbuch(examined.db, path, examined.readOnly, use));
@@ -443,7 +453,7 @@ Tankbuch::~Tankbuch()
 template <class Work> Saved Tankbuch::Change(Work work)
 {
   if (readOnly_)
-    return Failed("Das Tankbuch „" + path_ + "“ ist schreibgeschützt. Nichts wurde geändert.");
+    return Failed("Das Tankbuch " + QuotedText(path_) + " ist schreibgeschützt. Nichts wurde geändert.");
   if (const int code = Execute(db_, "BEGIN IMMEDIATE"); code != SQLITE_OK)
     return Failed(WriteFailure(db_, code));
   Saved result = work();
@@ -517,7 +527,7 @@ Fetched<TankRecord> Tankbuch::FindTank(std::string_view name)
   const int code = query.Step();
   if (code == SQLITE_DONE)
     return Fetched<TankRecord>::Failed(name.empty() ? std::string("Im Tankbuch ist noch kein Tank angelegt.")
-                                                    : "Im Tankbuch gibt es keinen Tank „" + std::string(name) + "“.");
+                                                    : "Im Tankbuch gibt es keinen Tank " + QuotedText(name) + ".");
   if (code != SQLITE_ROW)
     return Fetched<TankRecord>::Failed(ReadFailure(db_, code));
   std::string error;

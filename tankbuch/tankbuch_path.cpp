@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tankbuch/tankbuch_path.h"
 
+#include "text/outside_text.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,17 +39,18 @@ std::string MakeFolderFor(const std::string& file)
     partial /= part;
     if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
       if (errno == EACCES || errno == EPERM)
-        return "Der Ordner „" + partial.string() + "“ kann nicht angelegt werden: keine Berechtigung.";
+        return "Der Ordner " + QuotedText(partial.string()) + " kann nicht angelegt werden: keine Berechtigung.";
       if (errno == EROFS)
-        return "Der Ordner „" + partial.string() + "“ kann nicht angelegt werden: nur lesbares Dateisystem.";
+        return "Der Ordner " + QuotedText(partial.string()) + " kann nicht angelegt werden: nur lesbares Dateisystem.";
       if (errno == ENOSPC)
-        return "Der Ordner „" + partial.string() + "“ kann nicht angelegt werden: kein Platz mehr auf dem Gerät.";
-      return "Der Ordner „" + partial.string() + "“ kann nicht angelegt werden.";
+        return "Der Ordner " + QuotedText(partial.string()) +
+               " kann nicht angelegt werden: kein Platz mehr auf dem Gerät.";
+      return "Der Ordner " + QuotedText(partial.string()) + " kann nicht angelegt werden.";
     }
   }
   struct stat status {};
   if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-    return "„" + folder.string() + "“ ist kein Ordner.";
+    return QuotedText(folder.string()) + " ist kein Ordner.";
   return {};
 }
 

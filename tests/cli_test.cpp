@@ -878,7 +878,7 @@ void CliTest::batch_data()
   QTest::newRow("nothing to read") << QStringList{"--liter", "-"} << QByteArray() << 0 << ""
                                    << "";
   QTest::newRow("garbage") << QStringList{"--json", "--liter", "-"} << QByteArray("\xff\xfe 2 6\n") << 1
-                           << "{\"fehler\":\"Füllhöhe H „\xef\xbf\xbd\xef\xbf\xbd“: keine gültige Zahl\"}\n"
+                           << "{\"fehler\":\"Füllhöhe H „\\\\xff\\\\xfe“: keine gültige Zahl\"}\n"
                            << "";
 }
 

@@ -486,7 +486,10 @@ void LogTest::csvExportImportsBack()
   noted.note = "nach dem \"Sturm\"; trüb";
   QVERIFY(book->AddReading(tank, noted, now).saved);
   QVERIFY(book->AddReading(tank, Reading(Local(2026, 6, 11), 126, true), now).saved);
-  QVERIFY(book->AddDelivery(tank, Delivery(Local(2026, 12, 5), 1234.5, 98.76), now).saved);
+  // A note a spreadsheet would take for a formula comes back as typed.
+  DeliveryInput formula = Delivery(Local(2026, 12, 5), 1234.5, 98.76);
+  formula.note = "=SUMME(A1)";
+  QVERIFY(book->AddDelivery(tank, formula, now).saved);
   const Fetched<LoadedLog> loaded = LoadDerived(*book, "", now);
   const std::string exportPath = folder_.path().toStdString() + "/export.csv";
   QVERIFY(ExportLogCsv(exportPath, *loaded.value).written);
