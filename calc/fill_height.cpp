@@ -33,10 +33,10 @@ double Tolerance(double litres)
 }
 
 // The greatest height the calculation still takes as inside the tank: its
-// millimetres do not exceed the diameter's.
-double TopHeight(double D)
+// millimetres do not exceed the tank's height's (H in metres).
+double TopHeight(double H)
 {
-  const double d = D * 1000.0;
+  const double d = H * 1000.0;
   double height = d / 10.0;
   while (height > 0.0 && height * 10.0 > d)
     height = std::nextafter(height, 0.0);
@@ -167,12 +167,12 @@ HeightResult FillHeight(double litres, const TankShape& tank)
   const double tolerance = Tolerance(litres);
   if (litres > *full + tolerance)
     return {.kind = HeightKind::MoreThanFull, .fullLitres = *full};
-  const double D = tank.diameter;
-  // The full tank is the diameter, as the dip chart's last row shows it.
+  const double H = TankHeight(tank);
+  // The full tank is its height, as the dip chart's last row shows it.
   if (litres >= *full - tolerance)
-    return {.kind = HeightKind::Found, .height = NumberFromText(NumberToText(D * 100.0)).value_or(D * 100.0)};
+    return {.kind = HeightKind::Found, .height = NumberFromText(NumberToText(H * 100.0)).value_or(H * 100.0)};
 
-  const double top = TopHeight(D);
+  const double top = TopHeight(H);
   const std::optional<double> topLitres = LitresAt(top, tank);
   if (!topLitres)
     return {};

@@ -19,8 +19,8 @@ struct HeightResult {
 // LITER not negative. The height found has at most 15 significant digits,
 // the fewest for which TankContent gives back LITER to 14 significant digits
 // where any does (else the closest), so that its text computes the same
-// litres again in the window and on the command line. The full tank is the
-// diameter, as the dip chart shows it.
+// litres again in the window and on the command line. The full tank is its
+// height (TankHeight), as the dip chart shows it.
 HeightResult FillHeight(double litres, const TankShape& tank);
 
 } // namespace pegulon

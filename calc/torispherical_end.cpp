@@ -50,6 +50,7 @@ TorisphericalEnd TorisphericalGeometry(double crown, double knuckle)
       .capHeight = crownCap,
       .kinkHeight = K * (F - 0.5) / (F - K),
       .kinkSine = kinkSine,
+      .knuckleLength = kinkX,
       .fullVolume = capVolume + knuckleVolume,
   };
 }

@@ -10,15 +10,16 @@
 namespace pegulon {
 
 struct TorisphericalEnd {
-  double crown = 0.0;      // F
-  double knuckle = 0.0;    // K
-  double depth = 0.0;      // from the shell's end to the crown's apex
-  double kinkOffset = 0.0; // p: from the sphere's centre to the plane where knuckle meets crown
-  double kinkRadius = 0.0; // ρk: radius of that circle
-  double capHeight = 0.0;  // e = F − p: the crown's height beyond the kink
-  double kinkHeight = 0.0; // ½ − ρk: the circle's lowest point above the tank's bottom
-  double kinkSine = 0.0;   // wk = sin(φk/2), φk the knuckle's angle up to the kink
-  double fullVolume = 0.0; // one end full
+  double crown = 0.0;         // F
+  double knuckle = 0.0;       // K
+  double depth = 0.0;         // from the shell's end to the crown's apex
+  double kinkOffset = 0.0;    // p: from the sphere's centre to the plane where knuckle meets crown
+  double kinkRadius = 0.0;    // ρk: radius of that circle
+  double capHeight = 0.0;     // e = F − p: the crown's height beyond the kink
+  double kinkHeight = 0.0;    // ½ − ρk: the circle's lowest point above the tank's bottom
+  double kinkSine = 0.0;      // wk = sin(φk/2), φk the knuckle's angle up to the kink
+  double knuckleLength = 0.0; // xk = K·sin φk: from the shell's end to the kink along the axis
+  double fullVolume = 0.0;    // one end full
 };
 
 // The geometry of the end with crown radius F·D and knuckle radius K·D,

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/content_source.h"
 
-#include "calc/full_content.h"
 #include "calc/number_text.h"
 
 namespace pegulon::chart {
@@ -10,19 +9,12 @@ double AsShown(double height) { return NumberFromText(NumberToText(height)).valu
 
 ContentSource GeometrySource(const TankShape& tank)
 {
-  std::optional<double> full;
-  if (tank.ends.kind == EndKind::Flat) {
-    // Not every diameter has a height in double precision whose millimetres
-    // equal it (1,001 m has none); the full litres are computed on their own.
-    full = FullContent(tank.diameter, tank.length);
-  } else if (const ContentResult result = TankContent(tank.diameter * 100.0, tank);
-             result.kind == ContentKind::Full || result.kind == ContentKind::Partial) {
-    full = result.litres;
-  }
+  // Not every height has a double whose millimetres equal it (1,001 m has
+  // none); the full litres are computed on their own.
   return {.firstHeight = 0.0,
-          .fullHeight = AsShown(tank.diameter * 100.0),
+          .fullHeight = AsShown(TankHeight(tank) * 100.0),
           .content = [tank](double height) { return TankContent(height, tank); },
-          .fullLitres = full};
+          .fullLitres = TankFullContent(tank)};
 }
 
 } // namespace pegulon::chart

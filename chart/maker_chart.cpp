@@ -90,44 +90,45 @@ MakerChartRead ReadMakerChart(std::string_view text)
   return {std::move(chart), {}};
 }
 
-ContentSource MakerSource(const MakerChart& chart)
+ContentSource MakerSource(const MakerChart& chart, int count)
 {
   const MakerRow full = chart.rows.back();
   return {.firstHeight = chart.rows.front().height,
           .fullHeight = full.height,
           .content =
-              [rows = chart.rows, full](double height) {
+              [rows = chart.rows, full, count](double height) {
                 if (!(height >= rows.front().height)) // also NaN
                   return ContentResult{};
                 if (height > full.height)
                   return ContentResult{.kind = ContentKind::Overfull};
                 if (height == full.height)
-                  return ContentResult{.kind = ContentKind::Full, .litres = full.litres, .percent = 100.0};
+                  return ContentResult{.kind = ContentKind::Full, .litres = full.litres * count, .percent = 100.0};
                 const auto above = std::upper_bound(rows.begin(), rows.end(), height,
                                                     [](double h, const MakerRow& row) { return h < row.height; });
                 const MakerRow& below = *(above - 1);
                 const double litres = Between(height, below.height, above->height, below.litres, above->litres);
                 return ContentResult{
-                    .kind = ContentKind::Partial, .litres = litres, .percent = litres / full.litres * 100.0};
+                    .kind = ContentKind::Partial, .litres = litres * count, .percent = litres / full.litres * 100.0};
               },
-          .fullLitres = full.litres};
+          .fullLitres = full.litres * count};
 }
 
-MakerHeight MakerHeightFor(const MakerChart& chart, double litres)
+MakerHeight MakerHeightFor(const MakerChart& chart, double litres, int count)
 {
   const MakerRow& full = chart.rows.back();
-  if (litres > full.litres)
-    return {.kind = MakerHeightKind::MoreThanFull, .litres = full.litres};
-  if (litres < chart.rows.front().litres)
-    return {.kind = MakerHeightKind::BelowChart, .litres = chart.rows.front().litres};
+  const double each = litres / count;
+  if (each > full.litres)
+    return {.kind = MakerHeightKind::MoreThanFull, .litres = full.litres * count};
+  if (each < chart.rows.front().litres)
+    return {.kind = MakerHeightKind::BelowChart, .litres = chart.rows.front().litres * count};
   // The first row holding at least these litres; where rows hold the same,
   // the lowest of them.
-  const auto reached = std::lower_bound(chart.rows.begin(), chart.rows.end(), litres,
+  const auto reached = std::lower_bound(chart.rows.begin(), chart.rows.end(), each,
                                         [](const MakerRow& row, double l) { return row.litres < l; });
-  if (reached->litres == litres || reached == chart.rows.begin())
+  if (reached->litres == each || reached == chart.rows.begin())
     return {.height = reached->height};
   const MakerRow& below = *(reached - 1);
-  return {.height = Between(litres, below.litres, reached->litres, below.height, reached->height)};
+  return {.height = Between(each, below.litres, reached->litres, below.height, reached->height)};
 }
 
 } // namespace pegulon::chart

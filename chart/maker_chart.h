@@ -32,7 +32,9 @@ struct MakerChartRead {
 // heading line first if wanted, empty lines anywhere.
 MakerChartRead ReadMakerChart(std::string_view text);
 
-ContentSource MakerSource(const MakerChart& chart);
+// count linked tanks, each with this chart: count times its litres, at the
+// percent of one.
+ContentSource MakerSource(const MakerChart& chart, int count = 1);
 
 enum class MakerHeightKind { Found, MoreThanFull, BelowChart };
 
@@ -42,7 +44,8 @@ struct MakerHeight {
   double litres = 0.0; // the chart's full litres, or its lowest ones
 };
 
-// The inverse: the lowest height at which the chart holds `litres`.
-MakerHeight MakerHeightFor(const MakerChart& chart, double litres);
+// The inverse: the lowest height at which count linked tanks with this
+// chart hold `litres` together; the litres reported are all of theirs.
+MakerHeight MakerHeightFor(const MakerChart& chart, double litres, int count = 1);
 
 } // namespace pegulon::chart

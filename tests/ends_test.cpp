@@ -4,6 +4,7 @@
 #include "calc/full_content.h"
 #include "calc/number_text.h"
 #include "calc/tank_shape.h"
+#include "reference_rows.h"
 
 #include <QTest>
 
@@ -22,19 +23,8 @@ Q_DECLARE_METATYPE(TankEnds)
 
 namespace {
 
-double Parse(const std::string& text)
-{
-  double value = std::numeric_limits<double>::quiet_NaN();
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
-
-bool Near(double actual, double expected, double relative)
-{
-  if (expected == 0.0)
-    return actual == 0.0;
-  return std::fabs(actual - expected) <= std::fabs(expected) * relative;
-}
+using test::Near;
+using test::ParseDouble;
 
 TankEnds Ends(const char* name) { return *EndsFromName(name).ends; }
 
@@ -75,27 +65,15 @@ void EndsTest::reference_data()
   QTest::addColumn<double>("L");
   QTest::addColumn<double>("litres");
   QTest::addColumn<double>("percent");
-  std::ifstream file(ENDS_REFERENCE);
-  QVERIFY2(file, ENDS_REFERENCE);
-  int rows = 0;
-  for (std::string line; std::getline(file, line);) {
-    if (line.empty() || line[0] == '#')
-      continue;
-    std::vector<std::string> fields;
-    for (std::size_t start = 0;;) {
-      const std::size_t tab = line.find('\t', start);
-      fields.push_back(line.substr(start, tab - start));
-      if (tab == std::string::npos)
-        break;
-      start = tab + 1;
-    }
+  const auto rows = test::ReferenceRows(ENDS_REFERENCE);
+  QVERIFY2(!rows.empty(), ENDS_REFERENCE);
+  for (const std::vector<std::string>& fields : rows) {
     QCOMPARE(fields.size(), std::size_t{6});
     const QString name = QString::fromStdString(fields[0] + " h " + fields[1] + " D " + fields[2] + " L " + fields[3]);
-    QTest::newRow(qPrintable(name)) << QString::fromStdString(fields[0]) << Parse(fields[1]) << Parse(fields[2])
-                                    << Parse(fields[3]) << Parse(fields[4]) << Parse(fields[5]);
-    ++rows;
+    QTest::newRow(qPrintable(name)) << QString::fromStdString(fields[0]) << ParseDouble(fields[1])
+                                    << ParseDouble(fields[2]) << ParseDouble(fields[3]) << ParseDouble(fields[4])
+                                    << ParseDouble(fields[5]);
   }
-  QVERIFY(rows > 0);
 }
 
 void EndsTest::reference()
