@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "Tankbuch…": the log in the user's data folder, in its own window; a
-// reading entered there takes the fill height from the field h.
+// "Tankbuch…": the log in the user's data folder, in its own window; a tank
+// started there starts from the fields' tank.
 
 #include "app/main_window.h"
 
 #include "app/module_loader.h"
-#include "app/tank_inputs.h"
 #include "surface/message_box.h"
 #include "tankbuch/tankbuch_path.h"
 #include "tankbuch_window/tankbuch_view.h"
@@ -20,20 +19,14 @@ void Form1::OpenTankbuch()
     const std::string path = DefaultTankbuchPath();
     if (path.empty())
       return ShowMessage(this, QStringLiteral("Für das Tankbuch gibt es keinen Ordner: HOME ist nicht gesetzt."));
-    // The fields' tank, for a store without one; measures that make no tank
-    // are refused by the store with its own message.
-    const TankShape tank{
-        .diameter = FieldValue(*D).value_or(0.0), .length = FieldValue(*L).value_or(0.0), .ends = ends_};
     // Qt Charts and SQLite come with the window's plugin, not at start-up.
     QString missing;
     auto* module = LoadModuleOf<TankbuchModule>(QStringLiteral("pegulon-tankbuch"), missing);
     if (!module)
       return ShowMessage(this, missing);
-    TankbuchView* window = module->MakeWindow(this, [this] {
-      const std::optional<double> cm = FieldValue(*h);
-      return CurrentHeight{.cm = cm, .problem = cm ? QString() : NotANumberMessage(QStringLiteral("Füllhöhe h"))};
-    });
-    if (const std::optional<QString> problem = window->Open(path, tank)) {
+    TankbuchView* window = module->MakeWindow(
+        this, [this] { return FieldsTank{.diameter = D->text(), .length = L->text(), .ends = ends_}; });
+    if (const std::optional<QString> problem = window->Open(path)) {
       delete window;
       return ShowMessage(this, *problem);
     }

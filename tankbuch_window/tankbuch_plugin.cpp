@@ -14,9 +14,9 @@ class TankbuchPlugin : public QObject, public TankbuchModule {
   Q_PLUGIN_METADATA(IID PEGULON_TANKBUCH_MODULE_IID)
   Q_INTERFACES(pegulon::TankbuchModule)
 public:
-  TankbuchView* MakeWindow(QWidget* mainWindow, TankbuchView::HeightSource height) override
+  TankbuchView* MakeWindow(QWidget* mainWindow, TankbuchView::TankSource fieldsTank) override
   {
-    return new TankbuchWindow(mainWindow, std::move(height));
+    return new TankbuchWindow(mainWindow, std::move(fieldsTank));
   }
 };
 

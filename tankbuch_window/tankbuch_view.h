@@ -17,21 +17,23 @@
 
 namespace pegulon {
 
-// The fill height the main window's field holds, or why it holds none.
-struct CurrentHeight {
-  std::optional<double> cm;
-  QString problem; // German
+// The tank in the main window's fields and menu, as typed, to start a tank
+// of the Tankbuch from.
+struct FieldsTank {
+  QString diameter; // m
+  QString length;   // m
+  TankEnds ends;
 };
 
 class TankbuchView : public QWidget {
 public:
-  using HeightSource = std::function<CurrentHeight()>;
+  using TankSource = std::function<FieldsTank()>;
   using QWidget::QWidget;
 
-  // Opens the store, starting a tank of this shape when it holds none. The
-  // German message why there is no log to show; a file that was put aside
-  // is told here too and the window opens on the new one.
-  virtual std::optional<QString> Open(const std::string& path, const TankShape& newTank) = 0;
+  // Opens the store. The German message why there is no log to show; a
+  // file that was put aside is told here too and the window opens on the
+  // new one.
+  virtual std::optional<QString> Open(const std::string& path) = 0;
   virtual void SetHighContrast(bool on) = 0;
 };
 
@@ -39,12 +41,12 @@ public:
 class TankbuchModule {
 public:
   virtual ~TankbuchModule() = default;
-  virtual TankbuchView* MakeWindow(QWidget* mainWindow, TankbuchView::HeightSource height) = 0;
+  virtual TankbuchView* MakeWindow(QWidget* mainWindow, TankbuchView::TankSource fieldsTank) = 0;
 };
 
 } // namespace pegulon
 
 // The interface's name and version: a plugin built against another version
 // of this header is not taken.
-#define PEGULON_TANKBUCH_MODULE_IID "de.pegulon.Pegulon.TankbuchModule/1"
+#define PEGULON_TANKBUCH_MODULE_IID "de.pegulon.Pegulon.TankbuchModule/2"
 Q_DECLARE_INTERFACE(pegulon::TankbuchModule, PEGULON_TANKBUCH_MODULE_IID)

@@ -10,7 +10,9 @@
 #include "tankbuch/tankbuch.h"
 #include "tankbuch/time_text.h"
 #include "tankbuch_window/content_plot.h"
+#include "tankbuch_window/entry_row.h"
 #include "tankbuch_window/entry_table_model.h"
+#include "tankbuch_window/form_controls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,29 +37,6 @@ namespace {
 constexpr int WatchMilliseconds = 1000;
 constexpr qint64 LargestImport = 64 * 1024 * 1024; // far beyond a century of hourly readings
 
-QPushButton* MakeButton(const QString& name, const QString& text, QWidget* parent)
-{
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
-}
-
-QLineEdit* MakeField(const QString& name, const QString& spoken, QWidget* parent)
-{
-  auto* field = new QLineEdit(parent);
-  field->setObjectName(name);
-  field->setAccessibleName(spoken);
-  return field;
-}
-
-QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent)
-{
-  auto* label = new QLabel(text, parent);
-  label->setBuddy(buddy);
-  return label;
-}
-
 QString NotANumber(const QString& what, const QString& text)
 {
   return QStringLiteral("„%1“ ist keine gültige Zahl für %2 ! Bitte erneut eingeben !").arg(text, what);
@@ -67,8 +46,8 @@ std::optional<double> Number(const QString& text) { return NumberFromText(text.t
 
 } // namespace
 
-TankbuchWindow::TankbuchWindow(QWidget* mainWindow, HeightSource height)
-    : TankbuchView(mainWindow, Qt::Window), height_(std::move(height))
+TankbuchWindow::TankbuchWindow(QWidget* mainWindow, TankSource fieldsTank)
+    : TankbuchView(mainWindow, Qt::Window), fieldsTank_(std::move(fieldsTank))
 {
   setObjectName(QStringLiteral("TankbuchWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -125,14 +104,10 @@ void TankbuchWindow::CreateControls()
 
   plot_ = new ContentPlot(this);
 
-  time_ = MakeField(QStringLiteral("txt_Zeit"), QStringLiteral("Zeit des Eintrags, leer für jetzt"), this);
-  time_->setPlaceholderText(QStringLiteral("jetzt"));
-  note_ = MakeField(QStringLiteral("txt_Notiz"), QStringLiteral("Notiz zum Eintrag"), this);
+  entry_ = new EntryRow(this);
   litres_ = MakeField(QStringLiteral("txt_Lieferung"), QStringLiteral("Gelieferte Liter"), this);
   price_ = MakeField(QStringLiteral("txt_Preis"), QStringLiteral("Preis in Euro je 100 Liter"), this);
 
-  QPushButton* reading = MakeButton(QStringLiteral("cmd_Peilung"), QStringLiteral("Peilung ein&tragen"), this);
-  reading->setToolTip(QStringLiteral("Die Füllhöhe h aus dem Hauptfenster eintragen"));
   QPushButton* delivery = MakeButton(QStringLiteral("cmd_Lieferung"), QStringLiteral("Lieferung &eintragen"), this);
   QPushButton* remove = MakeButton(QStringLiteral("cmd_Loeschen"), QStringLiteral("Lö&schen"), this);
   QPushButton* undo = MakeButton(QStringLiteral("cmd_Rueckgaengig"), QStringLiteral("&Rückgängig"), this);
@@ -144,7 +119,7 @@ void TankbuchWindow::CreateControls()
   redo->setEnabled(false);
   connect(undo_, &QUndoStack::canUndoChanged, undo, &QWidget::setEnabled);
   connect(undo_, &QUndoStack::canRedoChanged, redo, &QWidget::setEnabled);
-  connect(reading, &QPushButton::clicked, this, &TankbuchWindow::AddReading);
+  connect(entry_, &EntryRow::ReadingRequested, this, &TankbuchWindow::AddReading);
   connect(delivery, &QPushButton::clicked, this, &TankbuchWindow::AddDelivery);
   connect(remove, &QPushButton::clicked, this, &TankbuchWindow::DeleteSelected);
   connect(undo, &QPushButton::clicked, undo_, &QUndoStack::undo);
@@ -166,12 +141,6 @@ void TankbuchWindow::CreateControls()
   deleteKey->setShortcutContext(Qt::WidgetShortcut);
   addActions({undoKey, redoKey});
 
-  auto* entryRow = new QHBoxLayout;
-  entryRow->addWidget(Caption(QStringLiteral("&Zeit:"), time_, this));
-  entryRow->addWidget(time_);
-  entryRow->addWidget(Caption(QStringLiteral("&Notiz:"), note_, this));
-  entryRow->addWidget(note_, 1);
-  entryRow->addWidget(reading);
   auto* deliveryRow = new QHBoxLayout;
   deliveryRow->addWidget(Caption(QStringLiteral("&Liter:"), litres_, this));
   deliveryRow->addWidget(litres_);
@@ -192,21 +161,19 @@ void TankbuchWindow::CreateControls()
   column->addWidget(consumption_);
   column->addWidget(table_, 2);
   column->addWidget(plot_, 3);
-  column->addLayout(entryRow);
+  column->addWidget(entry_);
   column->addLayout(deliveryRow);
   column->addLayout(buttons);
 
   setTabOrder(forecast_, table_);
-  setTabOrder(table_, time_);
-  setTabOrder(time_, note_);
-  setTabOrder(note_, reading);
-  setTabOrder(reading, litres_);
+  setTabOrder(table_, entry_->HeightField());
+  setTabOrder(entry_->ReadingButton(), litres_);
   setTabOrder(litres_, price_);
   setTabOrder(price_, delivery);
   setTabOrder(delivery, remove);
 }
 
-std::optional<QString> TankbuchWindow::Open(const std::string& path, const TankShape& newTank)
+std::optional<QString> TankbuchWindow::Open(const std::string& path)
 {
   OpenOutcome opened = Tankbuch::Open(path);
   if (!opened.book)
@@ -219,6 +186,12 @@ std::optional<QString> TankbuchWindow::Open(const std::string& path, const TankS
   if (!tanks)
     return QString::fromStdString(tanks.error);
   if (tanks.value->empty()) {
+    // The fields' tank; measures that make no tank are refused by the store
+    // with its own message.
+    const FieldsTank fields = fieldsTank_ ? fieldsTank_() : FieldsTank{};
+    const TankShape newTank{.diameter = Number(fields.diameter).value_or(0.0),
+                            .length = Number(fields.length).value_or(0.0),
+                            .ends = fields.ends};
     const Saved saved = book_->SaveTank(
         TankInput{.name = "Tank", .shape = newTank, .reserveLitres = std::nullopt, .energyKwhPerLitre = std::nullopt});
     if (!saved.saved)
@@ -296,25 +269,24 @@ void TankbuchWindow::Reload()
 
 std::optional<std::int64_t> TankbuchWindow::EntryTime()
 {
-  const QString text = time_->text().trimmed();
-  if (text.isEmpty())
-    return NowUtc();
-  const std::optional<std::int64_t> time = ParseEntryTime(text.toStdString());
+  QString problem;
+  const std::optional<std::int64_t> time = entry_->Time(problem);
   if (!time)
-    Tell(QStringLiteral("„%1“ ist keine gültige Zeit ! Bitte so eingeben: 22.12.2026 07:30").arg(text));
+    Tell(problem);
   return time;
 }
 
 void TankbuchWindow::AddReading()
 {
-  const CurrentHeight height = height_ ? height_() : CurrentHeight{};
-  if (!height.cm)
-    return Tell(height.problem);
+  QString problem;
+  const std::optional<double> cm = entry_->Height(problem);
+  if (!cm)
+    return Tell(problem);
   const std::optional<std::int64_t> time = EntryTime();
   if (!time)
     return;
   Push(EntryCommand::Action::Add, {}, Entry{},
-       ReadingInput{.timeUtc = *time, .heightCm = *height.cm, .fromTop = false, .note = note_->text().toStdString()});
+       ReadingInput{.timeUtc = *time, .heightCm = *cm, .fromTop = false, .note = entry_->Note().toStdString()});
 }
 
 void TankbuchWindow::AddDelivery()
@@ -333,7 +305,7 @@ void TankbuchWindow::AddDelivery()
     return;
   Push(EntryCommand::Action::Add, {}, Entry{},
        DeliveryInput{
-           .timeUtc = *time, .litres = *litres, .pricePer100Litres = price, .note = note_->text().toStdString()});
+           .timeUtc = *time, .litres = *litres, .pricePer100Litres = price, .note = entry_->Note().toStdString()});
 }
 
 // Stores the change first: only what the store took can be undone.
@@ -354,11 +326,12 @@ void TankbuchWindow::Push(EntryCommand::Action action, const EntryKey& key, Entr
   if (!error.isEmpty())
     return Tell(error);
   if (action == EntryCommand::Action::Add) {
-    time_->clear();
-    note_->clear();
     if (std::holds_alternative<DeliveryInput>(after)) {
+      entry_->ClearTimeAndNote();
       litres_->clear();
       price_->clear();
+    } else {
+      entry_->ClearReading();
     }
   }
   undo_->push(new EntryCommand(*changes_, action, std::move(handle), std::move(before), std::move(after)));

@@ -22,6 +22,7 @@ class QUndoStack;
 namespace pegulon {
 
 class ContentPlot;
+class EntryRow;
 class EntryTableModel;
 
 // "Tankbuch": the readings and deliveries of the default tank as a table to
@@ -35,10 +36,10 @@ public:
   // Asked for a file to read (save false) or write; empty: called off.
   using FileChooser = std::function<QString(const QString& caption, bool save)>;
 
-  TankbuchWindow(QWidget* mainWindow, HeightSource height);
+  TankbuchWindow(QWidget* mainWindow, TankSource fieldsTank);
   ~TankbuchWindow() override;
 
-  std::optional<QString> Open(const std::string& path, const TankShape& newTank) override;
+  std::optional<QString> Open(const std::string& path) override;
 
   void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
   void SetHighContrast(bool on) override;
@@ -66,7 +67,7 @@ private:
   QString FileStamp() const;
   void Tell(const QString& text);
 
-  HeightSource height_;
+  TankSource fieldsTank_;
   FileChooser chooseFile_;
   std::unique_ptr<Tankbuch> book_;
   std::unique_ptr<EntryChanges> changes_;
@@ -80,8 +81,7 @@ private:
   EntryTableModel* model_ = nullptr;
   QTableView* table_ = nullptr;
   ContentPlot* plot_ = nullptr;
-  QLineEdit* time_ = nullptr;
-  QLineEdit* note_ = nullptr;
+  EntryRow* entry_ = nullptr;
   QLineEdit* litres_ = nullptr;
   QLineEdit* price_ = nullptr;
   QUndoStack* undo_ = nullptr;

@@ -16,9 +16,13 @@
 #include "test_support.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QDateTimeAxis>
+#include <QDateTimeEdit>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -97,11 +101,12 @@ private:
     return tankId;
   }
 
-  std::unique_ptr<TankbuchWindow> OpenWindow(double height = 75.0)
+  std::unique_ptr<TankbuchWindow> OpenWindow()
   {
-    auto window =
-        std::make_unique<TankbuchWindow>(nullptr, [height] { return CurrentHeight{.cm = height, .problem = {}}; });
-    if (const std::optional<QString> problem = window->Open(Path().toStdString(), Tank2x625))
+    auto window = std::make_unique<TankbuchWindow>(nullptr, [] {
+      return FieldsTank{.diameter = QStringLiteral("2"), .length = QStringLiteral("6,25"), .ends = FlatEnds};
+    });
+    if (const std::optional<QString> problem = window->Open(Path().toStdString()))
       qFatal("%s", qPrintable(*problem));
     window->show();
     return window;
@@ -118,6 +123,18 @@ private:
     auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
     QVERIFY2(button, name);
     button->click();
+  }
+  static QLineEdit& Field(QWidget& window, const char* name)
+  {
+    auto* field = window.findChild<QLineEdit*>(QString::fromLatin1(name));
+    if (!field)
+      qFatal("no field %s", name);
+    return *field;
+  }
+  static void EnterReading(QWidget& window, const QString& height)
+  {
+    Field(window, "txt_Fuellhoehe").setText(height);
+    Click(window, "cmd_Peilung");
   }
   std::vector<ReadingEntry> StoredReadings()
   {
@@ -196,9 +213,10 @@ private slots:
   void addEditDeleteUndo()
   {
     MakeStore({});
-    auto window = OpenWindow(75.0);
+    auto window = OpenWindow();
     QCOMPARE(Rows(*window), 0);
-    Click(*window, "cmd_Peilung");
+    EnterReading(*window, QStringLiteral("75"));
+    QVERIFY(Field(*window, "txt_Fuellhoehe").text().isEmpty()); // the next dip starts afresh
     QTRY_COMPARE(Rows(*window), 1);
     QCOMPARE(StoredReadings().at(0).reading.heightCm, 75.0);
 
@@ -256,28 +274,50 @@ private slots:
   void refusedEntries_data()
   {
     QTest::addColumn<QString>("what"); // the button
-    QTest::addColumn<double>("height");
+    QTest::addColumn<QString>("height");
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("litres");
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("message");
-    QTest::newRow("height above D") << "cmd_Peilung" << 250.0 << ""
+    QTest::newRow("height above D") << "cmd_Peilung"
+                                    << "250"
+                                    << ""
                                     << ""
                                     << ""
                                     << "250";
-    QTest::newRow("time not a time") << "cmd_Peilung" << 70.0 << "gestern"
+    QTest::newRow("height empty") << "cmd_Peilung"
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "Bitte die Füllhöhe";
+    QTest::newRow("height pasted, not a number") << "cmd_Peilung"
+                                                 << "7O"
+                                                 << ""
+                                                 << ""
+                                                 << ""
+                                                 << "„7O“ ist keine gültige Zahl für die Füllhöhe";
+    QTest::newRow("time not a time") << "cmd_Peilung"
+                                     << "70"
+                                     << "gestern"
                                      << ""
                                      << ""
                                      << "„gestern“ ist keine gültige Zeit";
-    QTest::newRow("in the future") << "cmd_Peilung" << 70.0 << "22.12.2099 07:30"
+    QTest::newRow("in the future") << "cmd_Peilung"
+                                   << "70"
+                                   << "22.12.2099 07:30"
                                    << ""
                                    << ""
                                    << "Zukunft";
-    QTest::newRow("litres not a number") << "cmd_Lieferung" << 0.0 << ""
+    QTest::newRow("litres not a number") << "cmd_Lieferung"
+                                         << ""
+                                         << ""
                                          << "3.000"
                                          << ""
                                          << "„3.000“ ist keine gültige Zahl";
-    QTest::newRow("price not a number") << "cmd_Lieferung" << 0.0 << ""
+    QTest::newRow("price not a number") << "cmd_Lieferung"
+                                        << ""
+                                        << ""
                                         << "3000"
                                         << "teuer"
                                         << "„teuer“ ist keine gültige Zahl";
@@ -285,14 +325,15 @@ private slots:
   void refusedEntries()
   {
     QFETCH(QString, what);
-    QFETCH(double, height);
+    QFETCH(QString, height);
     QFETCH(QString, time);
     QFETCH(QString, litres);
     QFETCH(QString, price);
     QFETCH(QString, message);
     MakeStore({{3, 80.0}});
-    auto window = OpenWindow(height);
+    auto window = OpenWindow();
     MessageAnswerer answerer;
+    Field(*window, "txt_Fuellhoehe").setText(height);
     window->findChild<QLineEdit*>(QStringLiteral("txt_Zeit"))->setText(time);
     window->findChild<QLineEdit*>(QStringLiteral("txt_Lieferung"))->setText(litres);
     window->findChild<QLineEdit*>(QStringLiteral("txt_Preis"))->setText(price);
@@ -304,6 +345,7 @@ private slots:
     QCOMPARE(StoredReadings().size(), std::size_t{1});
     // What was typed stays, to be put right.
     QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("txt_Zeit"))->text(), time);
+    QCOMPARE(Field(*window, "txt_Fuellhoehe").text(), height);
   }
 
   // The curve in its colour through a reading's point, the reserve line in
@@ -388,13 +430,13 @@ private slots:
   void entriesOfAnotherProcessShow()
   {
     MakeStore({{3, 80.0}});
-    auto window = OpenWindow(70.0);
+    auto window = OpenWindow();
     MessageAnswerer answerer;
     QProcess writer;
     writer.start(QStringLiteral(PEGULON_LOG_WRITER), {Path(), QStringLiteral("200"), QStringLiteral("--reopen")});
     QVERIFY(writer.waitForStarted());
     for (int i = 0; i < 5; ++i) {
-      Click(*window, "cmd_Peilung");
+      EnterReading(*window, QStringLiteral("70"));
       QTest::qWait(20);
     }
     // The writer may be done within the clicks already, and its end seen.
@@ -441,8 +483,68 @@ private slots:
     QCOMPARE(kept.readAll(), QByteArray(8192, 'x'));
   }
 
-  // From the menu: the default file, a tank started from the fields, the
-  // reading from the field h; Escape closes the window.
+  // Digits and the comma are typed, other characters are not; the editing
+  // shortcuts work as in any field.
+  void heightFieldKeys()
+  {
+    MakeStore({});
+    auto window = OpenWindow();
+    QLineEdit& height = Field(*window, "txt_Fuellhoehe");
+    height.setFocus();
+    QTest::keyClicks(&height, QStringLiteral("6a5,x5 "));
+    QCOMPARE(height.text(), QStringLiteral("65,5"));
+    QTest::keyClick(&height, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(height.selectedText(), QStringLiteral("65,5"));
+    QTest::keyClick(&height, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("65,5"));
+    QTest::keyClick(&height, Qt::Key_Backspace);
+    QCOMPARE(height.text(), QString());
+    QTest::keyClick(&height, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(height.text(), QStringLiteral("65,5"));
+    QApplication::clipboard()->setText(QStringLiteral("70"));
+    QTest::keyClick(&height, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&height, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(height.text(), QStringLiteral("70"));
+  }
+
+  // A dip written down yesterday: the picker's time is the reading's.
+  void timeFromPicker()
+  {
+    MakeStore({});
+    auto window = OpenWindow();
+    const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+    const QDateTime wanted(yesterday.date(), QTime(7, 30));
+    QTimer::singleShot(0, [&] {
+      auto* picker = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      auto* edit = picker ? picker->findChild<QDateTimeEdit*>(QStringLiteral("dte_Zeit")) : nullptr;
+      if (!edit)
+        qFatal("no time picker");
+      edit->setDateTime(wanted);
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    window->findChild<QAbstractButton*>(QStringLiteral("cmd_ZeitWaehlen"))->click();
+    QCOMPARE(Field(*window, "txt_Zeit").text(), QLocale::c().toString(wanted, QStringLiteral("dd.MM.yyyy HH:mm")));
+    EnterReading(*window, QStringLiteral("81"));
+    QTRY_COMPARE(Rows(*window), 1);
+    QCOMPARE(StoredReadings().at(0).reading.timeUtc, wanted.toSecsSinceEpoch());
+    QVERIFY(Field(*window, "txt_Zeit").text().isEmpty()); // back to "jetzt"
+
+    // "Jetzt" in the picker empties the field again.
+    Field(*window, "txt_Zeit").setText(QStringLiteral("01.12.2026 08:00"));
+    QTimer::singleShot(0, [&] {
+      auto* picker = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      auto* now = picker ? picker->findChild<QPushButton*>(QStringLiteral("cmd_Jetzt")) : nullptr;
+      if (!now)
+        qFatal("no Jetzt in the time picker");
+      now->click();
+    });
+    window->findChild<QAbstractButton*>(QStringLiteral("cmd_ZeitWaehlen"))->click();
+    QVERIFY(Field(*window, "txt_Zeit").text().isEmpty());
+  }
+
+  // From the menu: the default file, a tank started from the fields, a
+  // height typed into the window's own field and entered with Enter (the
+  // main window's h is not read); Escape closes the window.
   void openedFromMainWindow()
   {
     // The window comes as the program's plugin, as in the installed program.
@@ -451,7 +553,7 @@ private slots:
     form.show();
     form.findChild<QLineEdit*>(QStringLiteral("D"))->setText(QStringLiteral("1,6"));
     form.findChild<QLineEdit*>(QStringLiteral("L"))->setText(QStringLiteral("3,75"));
-    form.findChild<QLineEdit*>(QStringLiteral("h"))->setText(QStringLiteral("55,5"));
+    form.findChild<QLineEdit*>(QStringLiteral("h"))->setText(QStringLiteral("12"));
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // The menus are made once the window is on the screen.
     QTRY_VERIFY(form.findChild<QAction*>(QStringLiteral("Tankbuch")));
@@ -465,9 +567,12 @@ private slots:
     QVERIFY(window->findChild<QLabel*>(QStringLiteral("lbl_Tank"))
                 ->text()
                 .contains(QStringLiteral("D = 1,6 m, L = 3,75 m")));
-    Click(*window, "cmd_Peilung");
+    QLineEdit& height = Field(*window, "txt_Fuellhoehe");
+    QVERIFY(height.accessibleName().contains(QStringLiteral("Füllhöhe")));
+    QTest::keyClicks(&height, QStringLiteral("65"));
+    QTest::keyClick(&height, Qt::Key_Return);
     QTRY_COMPARE(Rows(*window), 1);
-    QCOMPARE(Cell(*window, 0, EntryTableModel::Height), QStringLiteral("55,5"));
+    QCOMPARE(Cell(*window, 0, EntryTableModel::Height), QStringLiteral("65"));
     QVERIFY(QFile::exists(folder_->filePath(QStringLiteral("data/pegulon/tankbuch.sqlite"))));
     QPointer<QWidget> watched(window);
     QTest::keyClick(window, Qt::Key_Escape);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/key_filter.h"
+#include "surface/digit_key_filter.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -15,11 +15,24 @@ bool IsAcceptedCharacter(QChar c) { return (c >= u'0' && c <= u'9') || c == u','
 
 bool MovesOrDeletes(int key) { return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Delete; }
 
+bool IsEditingKey(const QKeyEvent& event)
+{
+  if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+    return true;
+  for (const auto key : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                         QKeySequence::Undo, QKeySequence::Redo})
+    if (event.matches(key))
+      return true;
+  return false;
+}
+
 } // namespace
 
-bool DigitKeyFilter::Discards(const QKeyEvent& event)
+bool DigitKeyFilter::Discards(const QKeyEvent& event) const
 {
   if (MovesOrDeletes(event.key()))
+    return false;
+  if (shortcuts_ == EditingKeys::Kept && IsEditingKey(event))
     return false;
   const QString text = event.text();
   if (!text.isEmpty())
