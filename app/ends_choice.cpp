@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ends_choice.h"
 
+#include "calc/number_text.h"
+
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace pegulon {
@@ -37,11 +40,35 @@ QString EndsTitleText(const TankEnds& ends)
   return choice != std::end(Choices) ? QString::fromUtf8(choice->title) : QString::fromStdString(EndsTitle(ends));
 }
 
-QString EndsLineText(const TankEnds& ends)
+QString EndsLineText(const TankEnds& ends, std::optional<double> fullLitres)
 {
-  if (ends.kind == EndKind::Flat)
-    return EndsTitleText(ends);
-  return EndsTitleText(ends) + QStringLiteral(", L über alles");
+  QString line = EndsTitleText(ends);
+  if (ends.kind != EndKind::Flat)
+    line += QStringLiteral(", L über alles");
+  // A tank of no size is no tank to name the content of.
+  if (fullLitres && *fullLitres > 0.0 && std::isfinite(*fullLitres))
+    line += QStringLiteral(" · voll ") + LitresText(*fullLitres);
+  return line;
+}
+
+QString LitresText(double litres)
+{
+  if (litres < 9.95)
+    return QString::fromStdString(NumberToText(std::round(litres * 10.0) / 10.0)) + QStringLiteral(" l");
+  const double whole = std::round(litres);
+  // Beyond the digits a double holds exactly, groups would show noise.
+  if (!(whole < 1e15))
+    return QString::fromStdString(NumberToText(whole)) + QStringLiteral(" l");
+  QString digits = QString::number(static_cast<qint64>(whole));
+  for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+    digits.insert(at, u' ');
+  return digits + QStringLiteral(" l");
+}
+
+QString OverAllExplanation()
+{
+  return QStringLiteral("L über alles: die ganze Länge des Tanks von Scheitel zu Scheitel seiner beiden Böden, "
+                        "außen gemessen");
 }
 
 TankEnds EndsFromStoredName(const QString& name) { return EndsFromName(name.toStdString()).ends.value_or(FlatEnds); }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <span>
 
 namespace pegulon {
@@ -21,9 +22,18 @@ std::span<const EndsChoice> EndsChoices();
 
 // The line under the menu bar: "Flache Böden", or for dished ends their
 // title and that L is measured over all, "Klöpperböden (DIN 28011), L über
-// alles".
+// alles"; with the litres of the full tank where the fields give a tank,
+// "… · voll 7 104 l".
 QString EndsTitleText(const TankEnds& ends);
-QString EndsLineText(const TankEnds& ends);
+QString EndsLineText(const TankEnds& ends, std::optional<double> fullLitres = std::nullopt);
+
+// Litres as the line gives them: whole litres in groups of three,
+// "7 104 l"; a tank below 10 litres with one decimal, "0,8 l".
+QString LitresText(double litres);
+
+// What "über alles" means, for the tool tips of the length field and the
+// line.
+QString OverAllExplanation();
 
 // The ends a stored name stands for; flat ends for a name that is none.
 TankEnds EndsFromStoredName(const QString& name);

@@ -7,6 +7,7 @@
 #include "app/main_menu.h"
 #include "app/qt_texts.h"
 #include "app/result_announcer.h"
+#include "app/tank_inputs.h"
 #include "gauge/gauge.h"
 #include "info/formula_window.h"
 #include "info/model_window.h"
@@ -146,6 +147,7 @@ void Form1::CreateMenu()
   lbl_Boden = new QLabel(this);
   lbl_Boden->setObjectName(QStringLiteral("lbl_Boden"));
   // Aligned with the captions of the layout, 120 twips from the left.
+  lbl_Boden->setToolTip(OverAllExplanation());
   const int lineHeight = lbl_Boden->fontMetrics().height() + 4;
   lbl_Boden->setGeometry(8, menuHeight, width() - 16, lineHeight);
 
@@ -234,6 +236,10 @@ void Form1::CreateControls()
   L = MakeField(QStringLiteral("L"), QStringLiteral("6,25"), {120, 1620, 1815, 315}, surface);
   for (QLineEdit* field : {h, D, L})
     field->installEventFilter(keyFilter_);
+  // The line under the menu bar gives the full content of the tank typed.
+  for (QLineEdit* field : {D, L})
+    connect(field, &QLineEdit::textChanged, this, &Form1::ShowEnds);
+  L->setToolTip(OverAllExplanation());
 
   cmd_start =
       MakeButton(QStringLiteral("cmd_start"), QStringLiteral("Inhalt berechnen"), {2160, 240, 1575, 375}, surface);
@@ -324,7 +330,12 @@ void Form1::CloseForSessionEnd()
 
 void Form1::ShowEnds()
 {
-  lbl_Boden->setText(EndsLineText(ends_));
+  const std::optional<double> dValue = FieldValue(*D);
+  const std::optional<double> lValue = FieldValue(*L);
+  std::optional<double> full;
+  if (dValue && lValue)
+    full = TankFullContent({.diameter = *dValue, .length = *lValue, .ends = ends_});
+  lbl_Boden->setText(EndsLineText(ends_, full));
   menu_->ShowEnds(ends_);
 }
 

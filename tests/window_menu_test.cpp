@@ -92,6 +92,9 @@ private slots:
   void keyboardChoosesEnds();
   void endsShown_data();
   void endsShown();
+  void fullContentFollowsFields_data();
+  void fullContentFollowsFields();
+  void overAllExplained();
   void endsComputed();
   void tooShort();
   void endsClearStaleResult();
@@ -198,23 +201,24 @@ void WindowMenuTest::keyboardChoosesEnds()
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_K);
   QTRY_VERIFY(!QApplication::activePopupWidget());
   QCOMPARE(form->Ends(), KloepperEnds);
-  QCOMPARE(LineText(*form), QStringLiteral("Klöpperböden (DIN 28011), L über alles"));
+  QCOMPARE(LineText(*form), QStringLiteral("Klöpperböden (DIN 28011), L über alles · voll 4 606 l"));
 }
 
 void WindowMenuTest::endsShown_data()
 {
   QTest::addColumn<QString>("item");
   QTest::addColumn<QString>("line");
+  // The first start's tank, D 1 m and L 6 m.
   QTest::newRow("Klöpper") << "Boden_kloepper"
-                           << "Klöpperböden (DIN 28011), L über alles";
+                           << "Klöpperböden (DIN 28011), L über alles · voll 4 606 l";
   QTest::newRow("Korbbogen") << "Boden_korbbogen"
-                             << "Korbbogenböden (DIN 28013), L über alles";
+                             << "Korbbogenböden (DIN 28013), L über alles · voll 4 574 l";
   QTest::newRow("Halbkugel") << "Boden_halbkugel"
-                             << "Halbkugelböden, L über alles";
+                             << "Halbkugelböden, L über alles · voll 4 451 l";
   QTest::newRow("Ellipse") << "Boden_ellipse"
-                           << "Elliptische Böden (2:1), L über alles";
+                           << "Elliptische Böden (2:1), L über alles · voll 4 581 l";
   QTest::newRow("flach") << "Boden_flach"
-                         << "Flache Böden";
+                         << "Flache Böden · voll 4 712 l";
 }
 
 // The chosen ends stand in the window, outside the menu; the menu checks
@@ -224,7 +228,7 @@ void WindowMenuTest::endsShown()
   QFETCH(QString, item);
   QFETCH(QString, line);
   const auto form = OpenForm1();
-  QCOMPARE(LineText(*form), QStringLiteral("Flache Böden"));
+  QCOMPARE(LineText(*form), QStringLiteral("Flache Böden · voll 4 712 l"));
   QVERIFY(Item(*form, "Boden_flach").isChecked());
   if (item != QStringLiteral("Boden_flach"))
     Item(*form, "Boden_kloepper").trigger(); // from other ends than the default
@@ -234,6 +238,78 @@ void WindowMenuTest::endsShown()
   QCOMPARE(QAccessible::queryAccessibleInterface(&Child<QLabel>(*form, "lbl_Boden"))->text(QAccessible::Name), line);
   for (QAction* action : Item(*form, "Boden_flach").actionGroup()->actions())
     QCOMPARE(action->isChecked(), action->objectName() == item);
+}
+
+void WindowMenuTest::fullContentFollowsFields_data()
+{
+  QTest::addColumn<QString>("ends");
+  QTest::addColumn<QString>("D");
+  QTest::addColumn<QString>("L");
+  QTest::addColumn<QString>("line");
+  QTest::newRow("Klöpper") << "Boden_kloepper"
+                           << "1,6"
+                           << "3,75"
+                           << "Klöpperböden (DIN 28011), L über alles · voll 7 104 l";
+  QTest::newRow("flat") << "Boden_flach"
+                        << "1,6"
+                        << "3,75"
+                        << "Flache Böden · voll 7 540 l";
+  QTest::newRow("a bucket") << "Boden_flach"
+                            << "0,1"
+                            << "0,1"
+                            << "Flache Böden · voll 0,8 l";
+  QTest::newRow("millions") << "Boden_flach"
+                            << "20"
+                            << "25"
+                            << "Flache Böden · voll 7 853 982 l";
+  QTest::newRow("shorter than its ends") << "Boden_halbkugel"
+                                         << "2"
+                                         << "1,5"
+                                         << "Halbkugelböden, L über alles";
+  QTest::newRow("no number") << "Boden_kloepper"
+                             << "1,6"
+                             << "3.75"
+                             << "Klöpperböden (DIN 28011), L über alles";
+  QTest::newRow("empty field") << "Boden_flach"
+                               << ""
+                               << "3,75"
+                               << "Flache Böden";
+  QTest::newRow("no size") << "Boden_flach"
+                           << "0"
+                           << "3,75"
+                           << "Flache Böden";
+}
+
+// The line under the menu bar gives the full content of the tank as it is
+// typed, and nothing where the fields give no tank.
+void WindowMenuTest::fullContentFollowsFields()
+{
+  QFETCH(QString, ends);
+  QFETCH(QString, D);
+  QFETCH(QString, L);
+  QFETCH(QString, line);
+  const auto form = OpenForm1();
+  Item(*form, ends.toLatin1().constData()).trigger();
+  auto& d = Child<QLineEdit>(*form, "D");
+  auto& l = Child<QLineEdit>(*form, "L");
+  d.setFocus();
+  d.selectAll();
+  QTest::keyClicks(&d, D); // typed: the line follows each key
+  if (D.isEmpty())
+    QTest::keyClick(&d, Qt::Key_Backspace);
+  l.setText(L);
+  QCOMPARE(LineText(*form), line);
+}
+
+// "über alles" is explained where it is met: on the length and the line.
+void WindowMenuTest::overAllExplained()
+{
+  const auto form = OpenForm1();
+  for (const char* name : {"L", "lbl_Boden"}) {
+    const QString tip = Child<QWidget>(*form, name).toolTip();
+    for (const char* word : {"über alles", "Scheitel", "außen"})
+      QVERIFY2(tip.contains(QString::fromUtf8(word)), qPrintable(tip));
+  }
 }
 
 // "Inhalt berechnen" computes the tank with the chosen ends: what the
@@ -298,16 +374,16 @@ void WindowMenuTest::endsRemembered_data()
   QTest::addColumn<QString>("line");
   QTest::addColumn<QString>("checked");
   QTest::newRow("kloepper") << "kloepper"
-                            << "Klöpperböden (DIN 28011), L über alles"
+                            << "Klöpperböden (DIN 28011), L über alles · voll 7 104 l"
                             << "Boden_kloepper";
   QTest::newRow("ellipse") << "ellipse"
-                           << "Elliptische Böden (2:1), L über alles"
+                           << "Elliptische Böden (2:1), L über alles · voll 7 004 l"
                            << "Boden_ellipse";
   QTest::newRow("unknown") << "gewoelbt"
-                           << "Flache Böden"
+                           << "Flache Böden · voll 7 540 l"
                            << "Boden_flach";
   QTest::newRow("empty") << ""
-                         << "Flache Böden"
+                         << "Flache Böden · voll 7 540 l"
                          << "Boden_flach";
 }
 
