@@ -349,7 +349,13 @@ void Form1::SetEnds(const TankEnds& ends)
   ForgetResult();
   if (chart_)
     chart_->ChangeEnds(ends_);
+  if (formula_)
+    formula_->ShowTank(Pictured());
+  if (model_)
+    model_->ShowTank(Pictured());
 }
+
+PictureChoice Form1::Pictured() const { return {.form = PictureForm::Lying, .ends = ends_}; }
 
 // The litres shown were those of other ends: they go, and the gauge with them.
 void Form1::ForgetResult()
@@ -449,7 +455,7 @@ void Form1::clip_Click()
 void Form1::cmd_formel_Click()
 {
   if (!formula_)
-    formula_ = new Form2(this);
+    formula_ = new Form2(this, Pictured());
   formula_->show();
   formula_->raise();
   formula_->activateWindow();
@@ -459,7 +465,7 @@ void Form1::cmd_Bild_Click()
 {
   Image1->show();
   if (!model_)
-    model_ = new Form3(this);
+    model_ = new Form3(this, Pictured());
   model_->show();
   model_->raise();
   model_->activateWindow();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/tank_shape.h"
+#include "info/tank_pictures.h"
 #include "settings/input_settings.h"
 #include "surface/window_state.h"
 
@@ -75,6 +76,7 @@ private:
   void CreateSurface();
   void CreateControls();
   void ShowEnds();
+  PictureChoice Pictured() const; // what "Formel" and "Bild" show
   void ForgetResult();
   void ShowAbout();
   void Load();

@@ -19,15 +19,26 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 fx() { "$CONVERT" "$1" -format "%[fx:$2]" info:; }   # fx FILE EXPR
 is_true() { [[ "$1" == 1 ]]; }
 
+# The pictures draw_shapes.py makes, at the size of their SVG: the models
+# as GIFs (NAME format W H svg), the formulas as JPEGs.
+for svg in "$here"/model_*.svg "$here"/formula_*.svg; do
+    name="$(basename "$svg" .svg)"
+    read -r w h <<<"$(sed -n 's/.*<svg [^>]*width="\([0-9]*\)" height="\([0-9]*\)".*/\1 \2/p' "$svg")"
+    case $name in
+        model_*) echo "$name.gif GIF $w $h $name.svg" ;;
+        *) echo "$name.jpg JPEG $w $h" ;;
+    esac
+done >"$tmp/shapes"
+
 # --- sizes and formats (each picture and its @2x twin) -------------------
-while read -r file format w h; do
+while read -r file format w h _; do
     for scale in 1 2; do
         f="$file"; [[ $scale == 2 ]] && f="${file%.*}@2x.${file##*.}"
         want="$format $((w * scale))x$((h * scale))"
         got="$("$CONVERT" "$here/$f[0]" -format '%m %wx%h' info: 2>/dev/null || echo missing)"
         [[ "$got" == "$want" ]] || fail "$f is '$got', want '$want'"
     done
-done <<'EOF'
+done < <(cat "$tmp/shapes" - <<'EOF'
 dial.jpg JPEG 148 149
 centre_dot.gif GIF 16 16
 clipboard.gif GIF 80 67
@@ -39,6 +50,7 @@ brain_icon.gif GIF 33 30
 tank_model.gif GIF 407 407
 gauge_icon.gif GIF 33 31
 EOF
+)
 for n in 16 24 32 48 64 128 256; do
     f="icons/hicolor/${n}x${n}/apps/pegulon.png"
     got="$("$CONVERT" "$here/$f" -format '%m %wx%h %A' info: 2>/dev/null || echo missing)"
@@ -67,7 +79,7 @@ while read -r gif svg size tolerance; do
     is_true "$(fx "$tmp/ref-flat.png" "$rmse < $tolerance")" ||
         fail "$gif: colours stray from the drawing on white (RMSE $rmse)"
     is_true "$(fx "$here/$gif" "p[0,0].a == 0")" || fail "$gif: background is not transparent"
-done <<'EOF'
+done < <(awk '$2 == "GIF" { print $1, $5, $3 "x" $4, 0.01 }' "$tmp/shapes"; cat <<'EOF'
 centre_dot.gif centre_dot.svg 16x16 0.01
 clipboard.gif clipboard.svg 80x67 0.01
 exit.gif exit.svg 40x41 0.01
@@ -79,6 +91,7 @@ tank_model@2x.gif tank_model.svg 814x814 0.01
 figure_icon.gif pegulon.svg 32x32 0.06
 figure_icon@2x.gif pegulon.svg 64x64 0.06
 EOF
+)
 
 for f in figure_icon.gif figure_icon@2x.gif; do
     k="$("$CONVERT" "$here/$f" -format %k info:)"

@@ -83,9 +83,17 @@ gif sketch '#ffffff'
 jpeg formula
 gif brain_icon '#ffffff'
 
+# The formulas of the other shapes and ends (made by draw_shapes.py)
+for source in "$here"/formula_*.svg; do
+    jpeg "$(basename "$source" .svg)"
+done
+
 # Model window (white)
 gif tank_model '#ffffff'
 gif gauge_icon '#ffffff'
+for source in "$here"/model_*.svg; do
+    gif "$(basename "$source" .svg)" '#ffffff'
+done
 
 # Window icon: the application icon in 15 colours plus transparency
 for scale in 1 2; do

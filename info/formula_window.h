@@ -2,14 +2,17 @@
 #pragma once
 
 #include "info/info_window.h"
+#include "info/tank_pictures.h"
 
 namespace pegulon {
 
-// "Formel": the formula the content is computed by.
+// "Formel": the formula the content of the chosen tank is computed by.
 class Form2 : public InfoWindow {
   Q_OBJECT
 public:
-  explicit Form2(QWidget* mainWindow);
+  Form2(QWidget* mainWindow, const PictureChoice& choice);
+
+  void ShowTank(const PictureChoice& choice) { ChangeLook(FormulaLook(choice)); }
 };
 
 } // namespace pegulon

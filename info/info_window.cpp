@@ -25,8 +25,26 @@ InfoWindow::InfoWindow(const Look& look, QWidget* mainWindow)
   setPalette(LightPalette()); // the pictures are drawn on white
   // The pictures are read now, when the window opens, not at program start.
   setWindowIcon(LoadIcon(look.icon));
-  SetClientSizeInTwips(*this, look.clientWidth, look.clientHeight, true);
+  ShowPicture(look);
+  setAccessibleName(look.caption);
+  CentreOnScreen(*this);
+}
+
+void InfoWindow::ChangeLook(const Look& look)
+{
+  if (QWidget* old = findChild<TwipsPicture*>(QString(), Qt::FindDirectChildrenOnly))
+    delete old;
+  setWindowTitle(look.caption);
+  ShowPicture(look);
+}
+
+void InfoWindow::ShowPicture(const Look& look)
+{
   auto* picture = new TwipsPicture(look.pictureName, look.picture, {0.0f, 0.0f}, this);
+  if (look.clientWidth > 0.0f)
+    SetClientSizeInTwips(*this, look.clientWidth, look.clientHeight, true);
+  else
+    setFixedSize(picture->size());
   picture->SetAccessibleRole(QAccessible::Button); // a click closes the window
   picture->setAccessibleName(look.pictureAccessibleName);
   picture->setAccessibleDescription(
@@ -34,9 +52,8 @@ InfoWindow::InfoWindow(const Look& look, QWidget* mainWindow)
   picture->setFocusPolicy(Qt::StrongFocus);
   picture->SetFocusFrameShown(false);
   picture->setFocus();
-  setAccessibleName(look.caption);
+  picture->show();
   connect(picture, &TwipsPicture::Clicked, this, &QWidget::close);
-  CentreOnScreen(*this);
 }
 
 void InfoWindow::showEvent(QShowEvent* event)

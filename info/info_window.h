@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 namespace pegulon {
@@ -18,7 +19,7 @@ public:
     QString name;
     QString caption;
     QString icon;
-    float clientWidth = 0.0f; // twips
+    float clientWidth = 0.0f; // twips; none: as large as the picture
     float clientHeight = 0.0f;
     QString pictureName;
     QString picture;
@@ -30,12 +31,18 @@ public:
   // outlive it.
   InfoWindow(const Look& look, QWidget* mainWindow);
 
+  // Another picture in the same window, which keeps its place; the
+  // keyboard focus stays on the picture.
+  void ChangeLook(const Look& look);
+
 protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  void ShowPicture(const Look& look);
+
   QPointer<QWidget> openedFrom_; // the window that was active when it opened
 };
 

@@ -2,14 +2,17 @@
 #pragma once
 
 #include "info/info_window.h"
+#include "info/tank_pictures.h"
 
 namespace pegulon {
 
-// "Bild Modell Tank": a tank in three dimensions with its measures h, D, L.
+// "Bild Modell Tank": the chosen tank with its measures h, D and L or H.
 class Form3 : public InfoWindow {
   Q_OBJECT
 public:
-  explicit Form3(QWidget* mainWindow);
+  Form3(QWidget* mainWindow, const PictureChoice& choice);
+
+  void ShowTank(const PictureChoice& choice) { ChangeLook(ModelLook(choice)); }
 };
 
 } // namespace pegulon

@@ -2,7 +2,11 @@
 #include "form_fixture.h"
 #include "info/formula_window.h"
 #include "info/model_window.h"
+#include "surface/picture_loader.h"
 #include "surface/twips_picture.h"
+
+#include <QAction>
+#include <QPainter>
 
 #include <QLineEdit>
 #include <QSettings>
@@ -56,6 +60,8 @@ private slots:
   void closingMainWindowClosesAll();
   void mainWindowOwnsThem();
   void darkScheme();
+  void picturesOfTheEnds_data();
+  void picturesOfTheEnds();
 };
 
 void InfoTest::init() { ForgetSettings(); }
@@ -276,6 +282,74 @@ void InfoTest::darkScheme()
   const QImage picture = model->grab().toImage();
   for (const QPoint margin : {QPoint(420, 10), QPoint(10, 415), QPoint(2, 2)})
     QCOMPARE(picture.pixelColor(margin), QColor(Qt::white));
+}
+
+void InfoTest::picturesOfTheEnds_data()
+{
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<QString>("formula"); // drawn in assets/
+  QTest::addColumn<QString>("model");
+  QTest::addColumn<QString>("named"); // in what a screen reader says of both
+  QTest::newRow("Klöpper") << "Boden_kloepper"
+                           << "formula_lying_torispherical.jpg"
+                           << "model_lying_kloepper.gif"
+                           << "Klöpper";
+  QTest::newRow("Korbbogen") << "Boden_korbbogen"
+                             << "formula_lying_torispherical.jpg"
+                             << "model_lying_korbbogen.gif"
+                             << "Korbbogen";
+  QTest::newRow("Halbkugel") << "Boden_halbkugel"
+                             << "formula_lying_hemispherical.jpg"
+                             << "model_lying_halbkugel.gif"
+                             << "Halbkugel";
+  QTest::newRow("Ellipse") << "Boden_ellipse"
+                           << "formula_lying_ellipsoidal.jpg"
+                           << "model_lying_ellipse.gif"
+                           << "ellipti";
+}
+
+// "Formel" and "Bild" show the chosen ends: the shell and two ends, and a
+// section with L over all. Open while the ends change, each window shows
+// the new ones in its place, and the flat ends' pictures come back.
+void InfoTest::picturesOfTheEnds()
+{
+  QFETCH(QString, item);
+  QFETCH(QString, formula);
+  QFETCH(QString, model);
+  QFETCH(QString, named);
+  const auto form = OpenForm1();
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_formel"), Qt::LeftButton);
+  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_Bild"), Qt::LeftButton);
+  Form2* formulaWindow = OpenWindows<Form2>().first();
+  Form3* modelWindow = OpenWindows<Form3>().first();
+  const QPoint formulaPlace = formulaWindow->pos();
+  const QImage flatFormula = Child<TwipsPicture>(*formulaWindow, "Image1").grab().toImage();
+
+  form->findChild<QAction*>(item)->trigger();
+  const auto shows = [](InfoWindow& window, const char* name, const QString& file, const QString& word) {
+    auto& picture = Child<TwipsPicture>(window, name);
+    const QPixmap drawn = LoadPicture(file);
+    QVERIFY(!drawn.isNull());
+    QCOMPARE(window.size(), drawn.deviceIndependentSize().toSize());
+    QImage onWhite(drawn.size(), QImage::Format_RGB32); // as the window shows it
+    onWhite.fill(Qt::white);
+    QPainter(&onWhite).drawPixmap(0, 0, drawn);
+    QCOMPARE(picture.grab().toImage().convertToFormat(QImage::Format_RGB32), onWhite);
+    QVERIFY(picture.hasFocus() || !window.isActiveWindow());
+    const QString said = picture.accessibleName() + u' ' + picture.accessibleDescription();
+    QVERIFY2(said.contains(word, Qt::CaseInsensitive), qPrintable(said));
+  };
+  QCOMPARE(OpenWindows<Form2>(), QList<Form2*>{formulaWindow});
+  QCOMPARE(OpenWindows<Form3>(), QList<Form3*>{modelWindow});
+  QCOMPARE(formulaWindow->pos(), formulaPlace);
+  shows(*formulaWindow, "Image1", formula, QStringLiteral("Böden"));
+  shows(*modelWindow, "Image2", model, named);
+  QVERIFY(Child<TwipsPicture>(*modelWindow, "Image2").accessibleDescription().contains(QStringLiteral("über alles")));
+
+  form->findChild<QAction*>(QStringLiteral("Boden_flach"))->trigger();
+  QCOMPARE(Child<TwipsPicture>(*formulaWindow, "Image1").grab().toImage(), flatFormula);
+  QCOMPARE(formulaWindow->size(), QSize(526, 65));
+  QCOMPARE(modelWindow->size(), QSize(434, 422));
 }
 
 PEGULON_TEST_MAIN(InfoTest)

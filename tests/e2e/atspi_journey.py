@@ -394,7 +394,7 @@ def choose_kloepper(program):
             key("Escape")
     opened = role(item)
     key("k")
-    line = f"{KLOEPPER}, L über alles"
+    line = f"{KLOEPPER}, L über alles · voll 18 783 l"  # of D 2 m and L 6,25 m, typed before
     wait_for(f"the ends '{line}' in the window", lambda: ends_line(program) == line)
     expect_focus(program, "text", "Tankdurchmesser D in Metern", "choosing the ends")
     say(f"ok: Alt+T opened 'Tank' showing the {opened} '{KLOEPPER}', K chose it; the window says '{line}'")
@@ -462,8 +462,9 @@ def ends_journey(program, command_line):
     focus_window()
     expect_focus(program, "text", "Tankdurchmesser D in Metern", "opening")
     menu_bar(program)
-    if ends_line(program) != "Flache Böden":
-        raise Failure(f"a first start names the ends '{ends_line(program)}', not 'Flache Böden'")
+    if ends_line(program) != "Flache Böden · voll 19 635 l":
+        raise Failure(f"a start after D 2 m and L 6,25 m names the ends '{ends_line(program)}', "
+                      "not 'Flache Böden · voll 19 635 l'")
     choose_kloepper(program)
     compute_kloepper(program, command_line)
     dip_chart(program)
@@ -472,7 +473,7 @@ def ends_journey(program, command_line):
 
 def ends_remembered(program):
     focus_window()
-    line = f"{KLOEPPER}, L über alles"
+    line = f"{KLOEPPER}, L über alles · voll 7 104 l"  # of D 1,6 m and L 3,75 m
     wait_for(f"the ends '{line}' after a new start", lambda: ends_line(program) == line)
     quit_by_keyboard(program)
     say(f"ok: after Ctrl+Q and a new start the window still says '{line}'")

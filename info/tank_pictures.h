@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calc/tank_shape.h"
+#include "info/info_window.h"
+
+namespace pegulon {
+
+// What "Formel" and "Bild" show: the tank's form and its ends.
+enum class PictureForm { Lying, Upright, Sphere, MakerChart };
+
+struct PictureChoice {
+  PictureForm form = PictureForm::Lying;
+  TankEnds ends; // of lying and upright tanks
+  friend bool operator==(const PictureChoice&, const PictureChoice&) = default;
+};
+
+// The formula the content of this tank is computed by, and a section of it
+// with its measures; each with what a screen reader says of it. Ends of any
+// crown and knuckle are shown by the Klöpper or the Korbbogen picture,
+// whichever is nearer in depth.
+InfoWindow::Look FormulaLook(const PictureChoice& choice);
+InfoWindow::Look ModelLook(const PictureChoice& choice);
+
+} // namespace pegulon
