@@ -18,18 +18,30 @@ std::size_t DisplayWidth(std::string_view text)
       std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+std::string Linked(int count) { return count > 1 ? ", " + std::to_string(count) + " verbundene Tanks" : std::string(); }
+
 } // namespace
 
 ChartHeading DescribeTank(const TankShape& tank, Separator separator)
 {
-  return {.tank = "Tankdurchmesser D = " + WriteNumber(tank.diameter, separator) +
-                  " m, Tanklänge L = " + WriteNumber(tank.length, separator) + " m",
+  const std::string D = "Tankdurchmesser D = " + WriteNumber(tank.diameter, separator) + " m";
+  switch (tank.form) {
+  case TankForm::Lying:
+    break;
+  case TankForm::Upright:
+    return {.tank = FormTitle(tank.form) + ", " + D + ", Tankhöhe über alles = " + WriteNumber(tank.length, separator) +
+                    " m" + Linked(tank.count),
+            .ends = EndsTitle(tank.ends)};
+  case TankForm::Sphere:
+    return {.tank = FormTitle(tank.form) + ", " + D + Linked(tank.count), .ends = {}};
+  }
+  return {.tank = D + ", Tanklänge L = " + WriteNumber(tank.length, separator) + " m" + Linked(tank.count),
           .ends = EndsTitle(tank.ends)};
 }
 
-ChartHeading DescribeMakerChart(std::string_view file)
+ChartHeading DescribeMakerChart(std::string_view file, int count)
 {
-  return {.tank = "Tabelle des Herstellers " + QuotedText(file), .ends = {}};
+  return {.tank = "Tabelle des Herstellers " + QuotedText(file) + Linked(count), .ends = {}};
 }
 
 std::string HeadingLine(const ChartHeading& heading)

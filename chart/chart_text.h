@@ -29,7 +29,7 @@ struct ChartStyle {
 inline constexpr int MaxDecimals = 10;
 
 ChartHeading DescribeTank(const TankShape& tank, Separator separator);
-ChartHeading DescribeMakerChart(std::string_view file);
+ChartHeading DescribeMakerChart(std::string_view file, int count = 1);
 
 // "Tankdurchmesser D = 2 m, Tanklänge L = 6,25 m, Flache Böden"
 std::string HeadingLine(const ChartHeading& heading);

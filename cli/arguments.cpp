@@ -5,6 +5,7 @@
 #include "text/outside_text.h"
 
 #include <array>
+#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -204,6 +205,15 @@ private:
     case OptionId::Ends:
       endsName_ = value;
       break;
+    case OptionId::Form:
+      if (const std::optional<TankForm> form = FormFromName(value))
+        request_.form = *form;
+      else
+        return UsageError{"unbekannte Form " + QuotedText(value) + ", möglich sind liegend, stehend und kugel"};
+      break;
+    case OptionId::Count:
+      request_.count = value;
+      break;
     case OptionId::MakerChart:
       request_.makerChart = value;
       break;
@@ -251,20 +261,23 @@ private:
   std::optional<UsageError> CheckValues()
   {
     const bool maker = !request_.makerChart.empty();
+    const std::size_t tankValues = TankValueCount(request_);
+    const std::string tank =
+        request_.form == TankForm::Sphere ? "Tankdurchmesser D" : "Tankdurchmesser D und " + LengthName(request_.form);
     std::size_t wanted = 0;
     std::string names;
     switch (request_.task) {
     case Task::Content:
-      wanted = maker ? 1 : 3;
-      names = maker ? "mit --tabelle nur die Füllhöhe H" : "Füllhöhe H, Tankdurchmesser D und Tanklänge L";
+      wanted = 1 + tankValues;
+      names = maker ? "mit --tabelle nur die Füllhöhe H" : "Füllhöhe H und " + tank;
       break;
     case Task::Height:
-      wanted = maker ? 1 : 3;
-      names = maker ? "mit --tabelle nur die Menge LITER" : "Menge LITER, Tankdurchmesser D und Tanklänge L";
+      wanted = 1 + tankValues;
+      names = maker ? "mit --tabelle nur die Menge LITER" : "Menge LITER und " + tank;
       break;
     case Task::Chart:
-      wanted = maker ? 0 : 2;
-      names = "Tankdurchmesser D und Tanklänge L";
+      wanted = tankValues;
+      names = tank;
       break;
     case Task::BookTank:
       wanted = 3;
@@ -331,6 +344,10 @@ private:
       return UsageError{"die Messungen und --tabelle können nicht beide von der Standardeingabe kommen"};
     if (Seen(OptionId::Ends) && Seen(OptionId::MakerChart))
       return UsageError{"--boden und --tabelle schließen einander aus: die Tabelle ersetzt die Form"};
+    if (Seen(OptionId::Form) && Seen(OptionId::MakerChart))
+      return UsageError{"--form und --tabelle schließen einander aus: die Tabelle ersetzt die Form"};
+    if (Seen(OptionId::Ends) && request_.form == TankForm::Sphere)
+      return UsageError{"--boden gilt nicht für --form kugel: eine Kugel hat keine Böden"};
     return std::nullopt;
   }
 
@@ -352,6 +369,28 @@ private:
 };
 
 } // namespace
+
+std::size_t TankValueCount(const Request& request)
+{
+  if (!request.makerChart.empty())
+    return 0;
+  return request.form == TankForm::Sphere ? 1 : 2;
+}
+
+std::string LengthName(TankForm form) { return form == TankForm::Upright ? "Tankhöhe L" : "Tanklänge L"; }
+
+CountRead ReadCount(const std::string& text)
+{
+  if (text.empty())
+    return {};
+  int count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (error != std::errc() || end != text.data() + text.size() || count < 1 || count > MaxTankCount)
+    return {.count = 1,
+            .error = "--anzahl " + QuotedText(text) + ": eine ganze Zahl von 1 bis " + std::to_string(MaxTankCount) +
+                     " erwartet"};
+  return {.count = count, .error = {}};
+}
 
 bool IsBookTask(Task task) { return (MaskOf(task) & ForBook) != 0 && MaskOf(task) != ForAll; }
 

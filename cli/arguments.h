@@ -25,13 +25,15 @@ struct Request {
   std::vector<std::string> values; // H D L, LITER D L or D L as typed; fewer with a maker's chart
   bool batch = false;              // "-": one reading per line of standard input
   chart::Separator separator = chart::Separator::Comma;
-  TankEnds ends;          // --boden
-  std::string makerChart; // --tabelle, empty for the geometry
-  bool fromTop = false;   // --von-oben
-  std::string offset;     // --versatz, empty for none
-  bool clamp = false;     // --begrenzen
-  bool json = false;      // --json
-  std::string step;       // --schritt, empty for the default
+  TankEnds ends;                   // --boden
+  TankForm form = TankForm::Lying; // --form
+  std::string count;               // --anzahl as typed, empty for one tank
+  std::string makerChart;          // --tabelle, empty for the geometry
+  bool fromTop = false;            // --von-oben
+  std::string offset;              // --versatz, empty for none
+  bool clamp = false;              // --begrenzen
+  bool json = false;               // --json
+  std::string step;                // --schritt, empty for the default
   ChartFormat format = ChartFormat::Text;
   std::string output = "-"; // the chart's file, "-" for standard output
   std::string decimals;     // --stellen, empty for the default
@@ -49,6 +51,20 @@ struct UsageError {
 };
 
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& arguments);
+
+// How many values after the task's own name the tank: D L, D alone for a
+// sphere, none with a maker's chart.
+std::size_t TankValueCount(const Request& request);
+
+// What L is called: "Tanklänge L", for an upright tank "Tankhöhe L".
+std::string LengthName(TankForm form);
+
+// The number of linked tanks of --anzahl, 1 where it is not given.
+struct CountRead {
+  int count = 1;
+  std::string error; // German, for a count that is no whole number from 1 to 20
+};
+CountRead ReadCount(const std::string& text);
 
 // The toolkit's own window options, with which a desktop or session
 // manager starts the window; the value they take follows them or is

@@ -109,11 +109,14 @@ int RunChart(const Request& request, const chart::MakerChart* maker, const PdfWr
     style.decimals = *decimals;
   }
 
+  const CountRead count = ReadCount(request.count);
+  if (!count.error.empty())
+    return Fail(CannotCompute, count.error);
   chart::ContentSource source;
   chart::ChartHeading heading;
   if (maker) {
-    source = chart::MakerSource(*maker);
-    heading = chart::DescribeMakerChart(request.makerChart);
+    source = chart::MakerSource(*maker, count.count);
+    heading = chart::DescribeMakerChart(request.makerChart, count.count);
   } else {
     std::string error;
     const auto read = [&](std::string_view name, const std::string& text) {
@@ -125,14 +128,18 @@ int RunChart(const Request& request, const chart::MakerChart* maker, const PdfWr
                 (*value < 0.0 ? ": der Wert darf nicht negativ sein" : ": der Wert muss größer als 0 sein");
       return value.value_or(0.0);
     };
-    const TankShape tank{.diameter = read("Tankdurchmesser D", request.values[0]),
-                         .length = read("Tanklänge L", request.values[1]),
-                         .ends = request.ends};
+    const bool sphere = request.form == TankForm::Sphere;
+    const std::string lengthName = LengthName(request.form);
+    const TankShape tank{.form = request.form,
+                         .diameter = read("Tankdurchmesser D", request.values[0]),
+                         .length = sphere ? 0.0 : read(lengthName, request.values[1]),
+                         .ends = request.ends,
+                         .count = count.count};
     if (!error.empty())
       return Fail(CannotCompute, error);
-    if (tank.length < ShortestLength(tank.diameter, tank.ends))
+    if (!sphere && tank.length < ShortestLength(tank.diameter, tank.ends))
       return Fail(CannotCompute,
-                  "Tanklänge L " + QuotedText(request.values[1]) + ": kürzer als die beiden Böden, die mindestens " +
+                  lengthName + " " + QuotedText(request.values[1]) + ": kürzer als die beiden Böden, die mindestens " +
                       chart::WriteNumber(ShortestLength(tank.diameter, tank.ends), separator) + " m lang sind");
     source = chart::GeometrySource(tank);
     heading = chart::DescribeTank(tank, separator);

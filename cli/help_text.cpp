@@ -87,10 +87,14 @@ std::string HelpText()
                     "  oder: pegulon --liter H D L | - [OPTION …]\n"
                     "  oder: pegulon --hoehe LITER D L | - [OPTION …]\n"
                     "  oder: pegulon --peiltabelle D L [OPTION …]\n"
+                    "  oder: pegulon --form kugel --liter H D | --hoehe LITER D | --peiltabelle D [OPTION …]\n"
+                    "  oder: pegulon --tabelle DATEI --liter H | --hoehe LITER | --peiltabelle [OPTION …]\n"
                     "  oder: pegulon --buch-tank NAME D L | --buch-peilung H | --buch-lieferung LITER [OPTION …]\n"
                     "  oder: pegulon --buch | --prognose [OPTION …]\n";
   out += Wrapped("Berechnet den Inhalt eines liegenden Tanks aus der Füllhöhe H in cm, dem Tankdurchmesser D in m "
-                 "und der Tanklänge L in m. Ohne Argumente öffnet sich das Fenster. Zahlen stehen wie im Fenster "
+                 "und der Tanklänge L in m, eines stehenden Tanks (L ist dann seine Höhe über alles), einer Kugel "
+                 "oder nach der Peiltabelle des Herstellers, auch für mehrere verbundene Tanks. Ohne Argumente öffnet "
+                 "sich das Fenster. Zahlen stehen wie im Fenster "
                  "mit Dezimalkomma und ohne Tausenderpunkte; „1.000“ ist ohne --punkt keine Zahl. Das Tankbuch "
                  "hält Peilungen und Lieferungen je Tank fest, rechnet den Verbrauch und sagt, wie lange der Vorrat "
                  "reicht.",
@@ -106,12 +110,15 @@ std::string HelpText()
   }
   out += "\nExit-Status:\n"
          "  0  alles in Ordnung\n";
-  out += Wrapped("1  die Werte lassen sich nicht berechnen (Füllhöhe über dem Durchmesser, negativ, keine Zahl, "
-                 "Durchmesser oder Länge 0), eine Zeile der Standardeingabe war falsch, eine Datei lässt sich "
+  out += Wrapped("1  die Werte lassen sich nicht berechnen (Füllhöhe über dem vollen Tank, negativ, keine Zahl, "
+                 "Durchmesser oder Länge 0, --anzahl nicht von 1 bis 20), eine Zeile der Standardeingabe war falsch, "
+                 "eine Datei lässt sich "
                  "nicht lesen oder schreiben, oder das Tankbuch lässt sich nicht öffnen oder schreiben (dann ist "
                  "nichts eingetragen)",
                  2);
-  out += Wrapped("2  falscher Aufruf (unbekannte Option, fehlender oder überzähliger Wert, unbekannter Boden)", 2);
+  out += Wrapped("2  falscher Aufruf (unbekannte Option, fehlender oder überzähliger Wert, unbekannter Boden oder "
+                 "unbekannte Form)",
+                 2);
   return out;
 }
 

@@ -45,7 +45,7 @@ constexpr std::array options = {
         .value = OptionValue::None,
         .tasks = ForAll,
         .tasksText = "",
-        .help = "Gibt die Peiltabelle aus: Inhalt und Füllung für jede Füllhöhe von 0 bis zum Durchmesser, als "
+        .help = "Gibt die Peiltabelle aus: Inhalt und Füllung für jede Füllhöhe von 0 bis zum vollen Tank, als "
                 "ausgerichteten Text; die letzte Zeile ist immer der volle Tank.",
         .example = "pegulon --peiltabelle 2 6,25 --pdf peiltabelle.pdf",
         .exampleText = "die Peiltabelle auf A4-Seiten zum Aufhängen neben dem Tank",
@@ -58,11 +58,41 @@ constexpr std::array options = {
         .value = OptionValue::Required,
         .tasks = ForContent | ForHeight | ForChart | ForBookTank,
         .tasksText = "mit --liter, --hoehe, --peiltabelle oder --buch-tank",
-        .help = "Die Form der beiden Böden: flach (Vorgabe), kloepper (Klöpperboden DIN 28011), korbbogen "
+        .help = "Die Form der beiden Böden, beim stehenden Tank von Boden und Deckel: flach (Vorgabe), kloepper "
+                "(Klöpperboden DIN 28011), korbbogen "
                 "(Korbbogenboden DIN 28013), halbkugel, ellipse (2:1) oder F:K, Wölbungs- und Krempenradius als "
                 "Anteile von D (kloepper ist 1:0,1). L ist dann die Länge über alles, von Scheitel zu Scheitel.",
         .example = "pegulon --boden kloepper --liter 80 1,6 3,75",
         .exampleText = "ein Heizöltank von 7 000 Litern mit Klöpperböden, halb voll: etwa 3 552 Liter",
+    },
+    OptionSpec{
+        .id = OptionId::Form,
+        .name = "--form",
+        .alias = "",
+        .arguments = "liegend|stehend|kugel",
+        .value = OptionValue::Required,
+        .tasks = ForContent | ForHeight | ForChart,
+        .tasksText = "mit --liter, --hoehe oder --peiltabelle",
+        .help = "Die Form des Tanks: liegend (Vorgabe), ein liegender Zylinder; stehend, ein stehender Zylinder "
+                "mit dem Durchmesser D und der Höhe L über alles, vom tiefsten Punkt des Bodens bis zum höchsten "
+                "des Deckels, dessen Boden und Deckel --boden angibt, gepeilt vom tiefsten Punkt innen; kugel, eine "
+                "Kugel mit dem Durchmesser D, ohne L: --liter H D, --hoehe LITER D, --peiltabelle D.",
+        .example = "pegulon --form stehend --boden kloepper --liter 120 1,6 2,5",
+        .exampleText = "ein stehender Tank mit Klöpperböden, 2,5 m hoch, bei 120 cm Füllhöhe",
+    },
+    OptionSpec{
+        .id = OptionId::Count,
+        .name = "--anzahl",
+        .alias = "",
+        .arguments = "N",
+        .value = OptionValue::Required,
+        .tasks = ForContent | ForHeight | ForChart,
+        .tasksText = "mit --liter, --hoehe oder --peiltabelle",
+        .help = "N gleiche Tanks (1 bis 20), unten verbunden, so dass sie auf einer Höhe stehen, wie eine "
+                "Tankbatterie: Inhalt und Peiltabelle sind das N-fache eines Tanks, die Füllung in Prozent gilt für "
+                "alle zusammen. Auch mit --tabelle, deren Liter dann die eines Tanks sind.",
+        .example = "pegulon --anzahl 3 --tabelle batterie.csv --liter 75",
+        .exampleText = "drei verbundene Kunststofftanks nach der Tabelle des Herstellers, bei 75 cm",
     },
     OptionSpec{
         .id = OptionId::MakerChart,
@@ -75,7 +105,8 @@ constexpr std::array options = {
         .help = "Rechnet mit der Peiltabelle des Herstellers statt mit der Form: eine CSV-Datei mit Höhe in cm und "
                 "Inhalt in Litern je Zeile, getrennt durch „;“ oder „,“, mit Dezimalkomma oder -punkt, auf Wunsch "
                 "mit einer Kopfzeile; die Höhen müssen steigen, die Inhalte dürfen nicht fallen. Zwischen zwei "
-                "Zeilen wird geradlinig gerechnet. D und L entfallen dann: --liter H, --hoehe LITER, --peiltabelle. "
+                "Zeilen wird geradlinig gerechnet. D, L und --form entfallen dann: --liter H, --hoehe LITER, "
+                "--peiltabelle. "
                 "Was --peiltabelle --csv schreibt, lässt sich so wieder lesen.",
         .example = "pegulon --tabelle hersteller.csv --liter 80",
         .exampleText = "der Inhalt bei 80 cm nach der Tabelle des Herstellers",
@@ -133,9 +164,10 @@ constexpr std::array options = {
         .help = "Gibt jedes Ergebnis als JSON-Objekt auf einer Zeile aus, Zahlen mit allen Stellen, die genau "
                 "denselben Wert wiedergeben (ganze Zahlen ohne Komma), etwa "
                 "{\"liter\":7334.245166136946,\"prozent\":37.353003905233095,\"hoehe_cm\":80,\"d_m\":2,"
-                "\"l_m\":6.25,\"boden\":\"flach\"}; mit --von-oben, --versatz oder --begrenzen dazu den Messwert "
+                "\"l_m\":6.25,\"boden\":\"flach\",\"form\":\"liegend\",\"anzahl\":1}; bei der Kugel ohne \"l_m\" "
+                "und \"boden\"; mit --von-oben, --versatz oder --begrenzen dazu den Messwert "
                 "\"messwert_cm\", mit "
-                "--tabelle \"tabelle\" statt D, L und Boden. Ein Fehler steht als {\"fehler\":\"…\"} auf der "
+                "--tabelle \"tabelle\" statt D, L, Boden und Form. Ein Fehler steht als {\"fehler\":\"…\"} auf der "
                 "Standardausgabe und als Meldung auf der Standardfehlerausgabe.",
         .example = "pegulon --json --liter 80 2 6,25 | mosquitto_pub -t tank/inhalt -l",
         .exampleText = "der Inhalt für die Hausautomation",

@@ -14,6 +14,8 @@ enum class OptionId {
   Height,
   Chart,
   Ends,
+  Form,
+  Count,
   MakerChart,
   FromTop,
   Offset,

@@ -29,16 +29,20 @@ nlohmann::ordered_json JsonNumber(double value)
 }
 
 // Which tank an answer is for: the maker's chart it was read from, or,
-// where there is none, the measures and the ends.
-void AddTank(nlohmann::ordered_json& object, const std::string& makerChart, const TankShape* shape)
+// where there is none, the form, the measures and the ends; and how many.
+void AddTank(nlohmann::ordered_json& object, const std::string& makerChart, const TankShape* shape, int count)
 {
   if (!shape) {
     object["tabelle"] = makerChart;
-    return;
+  } else {
+    object["d_m"] = JsonNumber(shape->diameter);
+    if (shape->form != TankForm::Sphere) {
+      object["l_m"] = JsonNumber(shape->length);
+      object["boden"] = EndsName(shape->ends);
+    }
+    object["form"] = FormName(shape->form);
   }
-  object["d_m"] = JsonNumber(shape->diameter);
-  object["l_m"] = JsonNumber(shape->length);
-  object["boden"] = EndsName(shape->ends);
+  object["anzahl"] = count;
 }
 
 // On one line; a byte that is no UTF-8 (a garbled line from a sensor)
@@ -94,9 +98,12 @@ struct ReadingAnswerer::Tank {
 ReadingAnswerer::ReadingAnswerer(const Request& request, const chart::MakerChart* maker)
     : request_(request), maker_(maker)
 {
+  const CountRead count = ReadCount(request_.count);
+  count_ = count.count;
+  setupError_ = count.error;
   if (maker_)
-    makerSource_ = chart::MakerSource(*maker_);
-  if (!request_.offset.empty()) {
+    makerSource_ = chart::MakerSource(*maker_, count_);
+  if (!request_.offset.empty() && setupError_.empty()) {
     Values values(request_.separator);
     offset_ = values.Read("--versatz", request_.offset, Values::Rule::AnySign);
     setupError_ = values.Error();
@@ -125,11 +132,15 @@ Reply ReadingAnswerer::Answer(std::span<const std::string_view> values) const
   if (maker_) {
     tank.source = &*makerSource_;
   } else {
-    tank.shape = {.diameter = read.Read("Tankdurchmesser D", values[1], Values::Rule::Positive),
-                  .length = read.Read("Tanklänge L", values[2], Values::Rule::Positive),
-                  .ends = request_.ends};
-    if (read.Error().empty() && tank.shape.length < ShortestLength(tank.shape.diameter, tank.shape.ends))
-      return Failed("Tanklänge L " + QuotedText(values[2]) + ": kürzer als die beiden Böden, die mindestens " +
+    const bool sphere = request_.form == TankForm::Sphere;
+    tank.shape = {.form = request_.form,
+                  .diameter = read.Read("Tankdurchmesser D", values[1], Values::Rule::Positive),
+                  .length = sphere ? 0.0 : read.Read(LengthName(request_.form), values[2], Values::Rule::Positive),
+                  .ends = request_.ends,
+                  .count = count_};
+    if (read.Error().empty() && !sphere && tank.shape.length < ShortestLength(tank.shape.diameter, tank.shape.ends))
+      return Failed(LengthName(request_.form) + " " + QuotedText(values[2]) +
+                    ": kürzer als die beiden Böden, die mindestens " +
                     chart::WriteNumber(ShortestLength(tank.shape.diameter, tank.shape.ends), request_.separator) +
                     " m lang sind");
     tank.geometry = chart::GeometrySource(tank.shape);
@@ -166,7 +177,9 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
   switch (result.kind) {
   case ContentKind::Overfull:
     return Failed(about +
-                  (maker_ ? ": höher als die letzte Zeile der Tabelle (" : ": größer als der Tankdurchmesser (") +
+                  (maker_                                 ? ": höher als die letzte Zeile der Tabelle ("
+                   : tank.shape.form == TankForm::Upright ? ": größer als die Tankhöhe ("
+                                                          : ": größer als der Tankdurchmesser (") +
                   chart::WriteNumber(tank.fullHeight, request_.separator) + " cm)" +
                   (request_.clamp ? ", auch mit --begrenzen" : ""));
   case ContentKind::CannotCompute:
@@ -187,7 +200,7 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
             .error = {}};
   nlohmann::ordered_json object{
       {"liter", JsonNumber(result.litres)}, {"prozent", JsonNumber(result.percent)}, {"hoehe_cm", JsonNumber(used)}};
-  AddTank(object, request_.makerChart, maker_ ? nullptr : &tank.shape);
+  AddTank(object, request_.makerChart, maker_ ? nullptr : &tank.shape, count_);
   if (measured || request_.clamp) // the reading as it came, before it was turned or clamped
     object["messwert_cm"] = JsonNumber(reading);
   return {.answered = true, .line = Dumped(object), .error = {}};
@@ -198,7 +211,7 @@ Reply ReadingAnswerer::Height(double litres, const Tank& tank, std::string_view 
   double height = 0.0;
   const std::string about = "Menge LITER " + QuotedText(typed);
   if (maker_) {
-    const chart::MakerHeight found = chart::MakerHeightFor(*maker_, litres);
+    const chart::MakerHeight found = chart::MakerHeightFor(*maker_, litres, count_);
     if (found.kind == chart::MakerHeightKind::MoreThanFull)
       return Failed(about + ": der volle Tank fasst nach der Tabelle nur " +
                     chart::WriteNumber(found.litres, request_.separator) + " l");
@@ -225,7 +238,7 @@ Reply ReadingAnswerer::Height(double litres, const Tank& tank, std::string_view 
   if (!request_.json)
     return {.answered = true, .line = chart::WriteNumber(reading, request_.separator), .error = {}};
   nlohmann::ordered_json object{{"hoehe_cm", JsonNumber(height)}, {"liter", JsonNumber(litres)}};
-  AddTank(object, request_.makerChart, maker_ ? nullptr : &tank.shape);
+  AddTank(object, request_.makerChart, maker_ ? nullptr : &tank.shape, count_);
   if (measured)
     object["messwert_cm"] = JsonNumber(reading);
   return {.answered = true, .line = Dumped(object), .error = {}};

@@ -25,14 +25,15 @@ public:
   // maker: the maker's chart of --tabelle, or nothing for the geometry.
   ReadingAnswerer(const Request& request, const chart::MakerChart* maker);
 
-  // The values H D L, LITER D L, or H resp. LITER alone with a maker's chart.
+  // The values H D L, LITER D L, without L for a sphere, or H resp. LITER
+  // alone with a maker's chart.
   Reply Answer(std::span<const std::string_view> values) const;
 
-  // A --versatz that is no number, found before any reading.
+  // A --versatz or --anzahl that is no number, found before any reading.
   const std::string& SetupError() const { return setupError_; }
 
   // How many values a reading has.
-  std::size_t ValueCount() const { return maker_ ? 1 : 3; }
+  std::size_t ValueCount() const { return 1 + TankValueCount(request_); }
 
 private:
   struct Tank;
@@ -45,6 +46,7 @@ private:
   const chart::MakerChart* maker_;
   std::optional<chart::ContentSource> makerSource_;
   double offset_ = 0.0;
+  int count_ = 1;
   std::string setupError_;
 };
 

@@ -352,6 +352,69 @@ void CliTest::outcome_data()
   QTest::newRow("maker and ends") << QStringList{"--tabelle", maker, "--boden", "kloepper", "--liter", "1"} << 2 << ""
                                   << "--boden und --tabelle schließen einander aus";
 
+  // The forms, and tanks linked at one level.
+  QTest::newRow("upright Klöpper") << QStringList{"--form",  "stehend", "--boden", "kloepper",
+                                                  "--liter", "120",     "1,6",     "2,5"}
+                                   << 0 << "2194,73795933706\t47,8100395153557\n"
+                                   << "";
+  QTest::newRow("upright Klöpper, height")
+      << QStringList{"--form", "stehend", "--boden", "kloepper", "--hoehe", "2194,73795933706", "1,6", "2,5"} << 0
+      << "120\n"
+      << "";
+  QTest::newRow("upright, overfull") << QStringList{"--form", "stehend", "--liter", "251", "1,6", "2,5"} << 1 << ""
+                                     << "Füllhöhe H „251“: größer als die Tankhöhe (250 cm)";
+  QTest::newRow("upright, shorter than its ends")
+      << QStringList{"--form", "stehend", "--boden", "halbkugel", "--liter", "1", "2", "1,5"} << 1 << ""
+      << "Tankhöhe L „1,5“: kürzer als die beiden Böden, die mindestens 2 m lang sind";
+  QTest::newRow("upright, missing height") << QStringList{"--form", "stehend", "--liter", "1", "2"} << 2 << ""
+                                           << "--liter braucht Füllhöhe H und Tankdurchmesser D und Tankhöhe L";
+  QTest::newRow("sphere") << QStringList{"--form", "kugel", "--liter", "80", "2"} << 0 << "1474,45415208481\t35,2\n"
+                          << "";
+  QTest::newRow("sphere, height") << QStringList{"--form", "kugel", "--hoehe", "1474,45415208481", "2"} << 0 << "80\n"
+                                  << "";
+  QTest::newRow("sphere, chart") << QStringList{"--form", "kugel", "--peiltabelle", "2", "--schritt", "100"} << 0
+                                 << "Peiltabelle: Kugeltank, Tankdurchmesser D = 2 m\n\n"
+                                    "Höhe [cm]  Inhalt [l]  Füllung [%]\n"
+                                    "        0         0,0          0,0\n"
+                                    "      100      2094,4         50,0\n"
+                                    "      200      4188,8        100,0\n"
+                                 << "";
+  QTest::newRow("sphere, with a length") << QStringList{"--form", "kugel", "--liter", "80", "2", "3"} << 2 << ""
+                                         << "überzähliges Argument „3“";
+  QTest::newRow("sphere, with ends") << QStringList{"--form", "kugel", "--boden", "flach", "--liter", "80", "2"} << 2
+                                     << ""
+                                     << "--boden gilt nicht für --form kugel";
+  QTest::newRow("unknown form") << QStringList{"--form", "Stehend", "--liter", "1", "2", "3"} << 2 << ""
+                                << "unbekannte Form „Stehend“, möglich sind liegend, stehend und kugel";
+  QTest::newRow("form and maker") << QStringList{"--tabelle", maker, "--form", "stehend", "--liter", "1"} << 2 << ""
+                                  << "--form und --tabelle schließen einander aus";
+  QTest::newRow("linked") << QStringList{"--anzahl", "2", "--liter", "80", "2", "6,25"} << 0
+                          << "14668,4903322739\t37,3530039052331\n"
+                          << "";
+  QTest::newRow("linked, maker") << QStringList{"--anzahl", "3", "--tabelle", maker, "--liter", "75"} << 0
+                                 << "2850,75\t31,675\n"
+                                 << "";
+  QTest::newRow("linked, maker, height") << QStringList{"--anzahl", "3", "--tabelle", maker, "--hoehe", "2850,75"} << 0
+                                         << "75\n"
+                                         << "";
+  QTest::newRow("linked, maker, more than full")
+      << QStringList{"--anzahl", "3", "--tabelle", maker, "--hoehe", "9001"} << 1 << ""
+      << "der volle Tank fasst nach der Tabelle nur 9000 l";
+  QTest::newRow("linked, chart") << QStringList{"--anzahl",      "2", "--form",    "kugel",
+                                                "--peiltabelle", "2", "--schritt", "200"}
+                                 << 0
+                                 << "Peiltabelle: Kugeltank, Tankdurchmesser D = 2 m, 2 verbundene Tanks\n\n"
+                                    "Höhe [cm]  Inhalt [l]  Füllung [%]\n"
+                                    "        0         0,0          0,0\n"
+                                    "      200      8377,6        100,0\n"
+                                 << "";
+  for (const char* count : {"0", "21", "1,5", "zwei"})
+    QTest::addRow("linked, %s", count)
+        << QStringList{"--anzahl", count, "--liter", "80", "2", "6,25"} << 1 << ""
+        << QStringLiteral("--anzahl „%1“: eine ganze Zahl von 1 bis 20 erwartet").arg(QString::fromUtf8(count));
+  QTest::newRow("linked, chart of 21") << QStringList{"--anzahl", "21", "--peiltabelle", "2", "6,25"} << 1 << ""
+                                       << "--anzahl „21“: eine ganze Zahl";
+
   QTest::newRow("help") << QStringList{"--help"} << 0 << "Aufruf: pegulon"
                         << "";
   QTest::newRow("help wins") << QStringList{"--liter", "80", "2", "6,25", "--help"} << 0 << "Aufruf: pegulon"
@@ -787,26 +850,34 @@ void CliTest::json_data()
   QTest::addColumn<QStringList>("keys");   // in this order
   QTest::addColumn<QStringList>("values"); // as the text output shows them, 15 digits
   QTest::newRow("content") << QStringList{"--json", "--liter", "80", "2", "6,25"} << 0
-                           << QStringList{"liter", "prozent", "hoehe_cm", "d_m", "l_m", "boden"}
-                           << QStringList{"7334,24516613695", "37,3530039052331", "80", "2", "6,25", "flach"};
+                           << QStringList{"liter", "prozent", "hoehe_cm", "d_m", "l_m", "boden", "form", "anzahl"}
+                           << QStringList{
+                                  "7334,24516613695", "37,3530039052331", "80", "2", "6,25", "flach", "liegend", "1"};
   QTest::newRow("height") << QStringList{"--punkt", "--json", "--hoehe", "5000", "2", "6.25"} << 0
-                          << QStringList{"hoehe_cm", "liter", "d_m", "l_m", "boden"}
+                          << QStringList{"hoehe_cm", "liter", "d_m", "l_m", "boden", "form", "anzahl"}
                           << QStringList{"60,3993192726591", "5000", "2", "6,25", "flach"};
-  QTest::newRow("from the top") << QStringList{"--json", "--von-oben", "--liter", "120", "2", "6,25"} << 0
-                                << QStringList{"liter", "prozent", "hoehe_cm", "d_m", "l_m", "boden", "messwert_cm"}
-                                << QStringList{
-                                       "7334,24516613695", "37,3530039052331", "80", "2", "6,25", "flach", "120"};
+  QTest::newRow("from the top")
+      << QStringList{"--json", "--von-oben", "--liter", "120", "2", "6,25"} << 0
+      << QStringList{"liter", "prozent", "hoehe_cm", "d_m", "l_m", "boden", "form", "anzahl", "messwert_cm"}
+      << QStringList{"7334,24516613695", "37,3530039052331", "80", "2", "6,25", "flach", "liegend", "1", "120"};
   QTest::newRow("clamped") << QStringList{"--json", "--begrenzen", "--liter", "-3", "2", "6,25"} << 0
-                           << QStringList{"liter", "prozent", "hoehe_cm", "d_m", "l_m", "boden", "messwert_cm"}
-                           << QStringList{"0", "0", "0", "2", "6,25", "flach", "-3"};
+                           << QStringList{"liter", "prozent", "hoehe_cm", "d_m",        "l_m",
+                                          "boden", "form",    "anzahl",   "messwert_cm"}
+                           << QStringList{"0", "0", "0", "2", "6,25", "flach", "liegend", "1", "-3"};
   // With the maker's chart, the answer names the chart in place of the tank.
   const QString chart = Fixture("hersteller.csv");
-  QTest::newRow("content, maker's chart")
-      << QStringList{"--json", "--tabelle", chart, "--liter", "50"} << 0
-      << QStringList{"liter", "prozent", "hoehe_cm", "tabelle"} << QStringList{"400,5", "13,35", "50", chart};
+  QTest::newRow("content, maker's chart") << QStringList{"--json", "--tabelle", chart, "--liter", "50"} << 0
+                                          << QStringList{"liter", "prozent", "hoehe_cm", "tabelle", "anzahl"}
+                                          << QStringList{"400,5", "13,35", "50", chart, "1"};
   QTest::newRow("height, maker's chart") << QStringList{"--json", "--tabelle", chart, "--hoehe", "400,5"} << 0
-                                         << QStringList{"hoehe_cm", "liter", "tabelle"}
-                                         << QStringList{"50", "400,5", chart};
+                                         << QStringList{"hoehe_cm", "liter", "tabelle", "anzahl"}
+                                         << QStringList{"50", "400,5", chart, "1"};
+  QTest::newRow("sphere, linked") << QStringList{"--json", "--anzahl", "2", "--form", "kugel", "--liter", "80", "2"}
+                                  << 0 << QStringList{"liter", "prozent", "hoehe_cm", "d_m", "form", "anzahl"}
+                                  << QStringList{"2948,90830416962", "35,2", "80", "2", "kugel", "2"};
+  QTest::newRow("upright") << QStringList{"--json", "--form", "stehend", "--hoehe", "1000", "1", "2"} << 0
+                           << QStringList{"hoehe_cm", "liter", "d_m", "l_m", "boden", "form", "anzahl"}
+                           << QStringList{"127,32395447352", "1000", "1", "2", "flach", "stehend", "1"};
   QTest::newRow("error") << QStringList{"--json", "--liter", "300", "2", "6,25"} << 1 << QStringList{"fehler"}
                          << QStringList{"Füllhöhe H „300“: größer als der Tankdurchmesser (200 cm)"};
 }
@@ -868,7 +939,8 @@ void CliTest::batch_data()
                            << "";
   QTest::newRow("JSON with an error line")
       << QStringList{"--json", "--liter", "-"} << QByteArray("200 2 6,25\n-1 2 6,25\n") << 1
-      << "{\"liter\":19634.954084936206,\"prozent\":100,\"hoehe_cm\":200,\"d_m\":2,\"l_m\":6.25,\"boden\":\"flach\"}\n"
+      << "{\"liter\":19634.954084936206,\"prozent\":100,\"hoehe_cm\":200,\"d_m\":2,\"l_m\":6.25,\"boden\":\"flach\","
+         "\"form\":\"liegend\",\"anzahl\":1}\n"
          "{\"fehler\":\"Füllhöhe H „-1“: der Wert darf nicht negativ sein\"}\n"
       << "pegulon: Zeile 2: Füllhöhe H „-1“: der Wert darf nicht negativ sein\n";
   QTest::newRow("maker's chart") << QStringList{"--tabelle", Fixture("hersteller.csv"), "--liter", "-"}
