@@ -394,6 +394,11 @@ CountRead ReadCount(const std::string& text)
 
 bool IsBookTask(Task task) { return (MaskOf(task) & ForBook) != 0 && MaskOf(task) != ForAll; }
 
+bool IsBookChange(Task task)
+{
+  return task == Task::BookTank || task == Task::BookReading || task == Task::BookDelivery;
+}
+
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& arguments)
 {
   return Parser(arguments).Run();

@@ -18,6 +18,8 @@ enum class Task { Help, Version, Content, Height, Chart, BookTank, BookReading, 
 
 // The tasks that use the Tankbuch.
 bool IsBookTask(Task task);
+// A Tankbuch task that stores something: a tank, a reading or a delivery.
+bool IsBookChange(Task task);
 enum class ChartFormat { Text, Csv, Pdf };
 
 struct Request {

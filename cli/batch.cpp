@@ -14,6 +14,10 @@ namespace pegulon::cli {
 
 namespace {
 
+// Longer than any reading of three numbers can sensibly be; a line beyond
+// it is refused without being kept.
+constexpr std::size_t LongestLine = 4096;
+
 // Output collects while input is at hand and goes out before the program
 // waits for more: a sensor writing one line at a time gets each answer at
 // once, a file of many lines costs few writes.
@@ -63,29 +67,45 @@ int AnswerLines(int input, const ReadingAnswerer& answerer)
   LineWriter out;
   bool allAnswered = true;
   std::size_t lineNumber = 0;
-  const auto answer = [&](std::string_view line) {
+  const auto answer = [&](std::string_view line, bool tooLong) {
     ++lineNumber;
     if (line.ends_with('\r'))
       line.remove_suffix(1);
-    const std::vector<std::string_view> fields = Fields(line);
+    tooLong = tooLong || line.size() > LongestLine;
+    const std::vector<std::string_view> fields = tooLong ? std::vector<std::string_view>() : Fields(line);
     Reply reply;
-    if (fields.size() == answerer.ValueCount()) {
+    if (tooLong)
+      reply = answerer.Refused("die Zeile ist länger als " + std::to_string(LongestLine) + " Bytes");
+    else if (fields.size() == answerer.ValueCount())
       reply = answerer.Answer(fields);
-    } else {
-      reply.error = fields.empty() ? std::string("die Zeile ist leer")
-                                   : "erwartet " + std::to_string(answerer.ValueCount()) + " Werte, gefunden " +
-                                         std::to_string(fields.size());
-      reply = {.answered = false, .line = {}, .error = reply.error};
-    }
+    else
+      reply = answerer.Refused(fields.empty() ? std::string("die Zeile ist leer")
+                                              : "erwartet " + std::to_string(answerer.ValueCount()) +
+                                                    " Werte, gefunden " + std::to_string(fields.size()));
     if (!reply.answered) {
       allAnswered = false;
-      std::fprintf(stderr, "pegulon: Zeile %zu: %s\n", lineNumber, reply.error.c_str());
+      const std::string message = "pegulon: Zeile " + std::to_string(lineNumber) + ": " + reply.error + "\n";
+      std::fwrite(message.data(), 1, message.size(), stderr);
     }
     return out.Add(reply.line);
   };
 
   std::vector<char> chunk(65536);
-  std::string pending; // a line begun in the previous chunk
+  // A line begun in an earlier chunk, never more than LongestLine bytes:
+  // the rest of a longer line is read and dropped, not kept.
+  std::string pending;
+  bool tooLong = false;
+  const auto keep = [&](std::string_view piece) {
+    if (tooLong)
+      return;
+    if (pending.size() + piece.size() > LongestLine + 1) { // + 1 for a CR before the line break
+      tooLong = true;
+      pending.clear();
+      pending.shrink_to_fit();
+    } else {
+      pending.append(piece);
+    }
+  };
   for (;;) {
     if (!out.Flush())
       break;
@@ -93,11 +113,13 @@ int AnswerLines(int input, const ReadingAnswerer& answerer)
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0) {
-      std::fprintf(stderr, "pegulon: die Standardeingabe lässt sich nicht lesen: %s\n", std::strerror(errno));
+      const std::string message =
+          "pegulon: die Standardeingabe lässt sich nicht lesen: " + WriteFailureReason(errno) + "\n";
+      std::fwrite(message.data(), 1, message.size(), stderr);
       return 1;
     }
     if (n == 0) {
-      if (!pending.empty() && !answer(pending))
+      if ((!pending.empty() || tooLong) && !answer(pending, tooLong))
         break;
       if (!out.Flush())
         break;
@@ -106,23 +128,23 @@ int AnswerLines(int input, const ReadingAnswerer& answerer)
     std::string_view data(chunk.data(), static_cast<std::size_t>(n));
     for (std::size_t newline; (newline = data.find('\n')) != std::string_view::npos;) {
       bool written = true;
-      if (pending.empty()) {
-        written = answer(data.substr(0, newline));
+      if (pending.empty() && !tooLong && newline <= LongestLine + 1) {
+        written = answer(data.substr(0, newline), false);
       } else {
-        pending.append(data.substr(0, newline));
-        written = answer(pending);
+        keep(data.substr(0, newline));
+        written = answer(pending, tooLong);
         pending.clear();
+        tooLong = false;
       }
       if (!written) {
         data = {};
-        pending.clear();
         break;
       }
       data.remove_prefix(newline + 1);
     }
     if (!out.Error().empty())
       break;
-    pending.append(data);
+    keep(data);
   }
   std::fprintf(stderr, "pegulon: die Ausgabe lässt sich nicht schreiben: %s\n", out.Error().c_str());
   return 1;

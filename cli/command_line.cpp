@@ -10,6 +10,9 @@
 #include "cli/readings.h"
 #include "text/outside_text.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -28,8 +31,19 @@ constexpr int Done = 0;
 constexpr int CannotCompute = 1;
 constexpr int WrongCommandLine = 2;
 
+// With --json a script reads every failure from standard output too, as
+// {"fehler":"…"}; set once, where the arguments are known.
+bool jsonErrors = false;
+
+std::string JsonError(const std::string& message)
+{
+  return nlohmann::json{{"fehler", message}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 int Fail(int status, const std::string& message)
 {
+  if (jsonErrors)
+    WriteFileSafely("-", JsonError(message));
   std::fprintf(stderr, "pegulon: %s\n", message.c_str());
   if (status == WrongCommandLine)
     std::fputs("Weitere Informationen mit „pegulon --help“.\n", stderr);
@@ -71,12 +85,8 @@ int RunReadings(const Request& request, const chart::MakerChart* maker)
     return AnswerLines(STDIN_FILENO, answerer);
   const std::vector<std::string_view> values(request.values.begin(), request.values.end());
   const Reply reply = answerer.Answer(values);
-  if (!reply.answered) {
-    // A script reading JSON gets the error as JSON too.
-    if (request.json)
-      Write("-", reply.line + "\n", "");
+  if (!reply.answered)
     return Fail(CannotCompute, reply.error);
-  }
   return Write("-", reply.line + "\n", "");
 }
 
@@ -189,9 +199,12 @@ int RunCommandLine(int argc, char* argv[], const PdfWriter& writePdf, BookTaskRu
 {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const auto parsed = ParseArguments(arguments);
+  // A wrong command line is told as JSON where --json stands anywhere in it.
+  jsonErrors = std::find(arguments.begin(), arguments.end(), "--json") != arguments.end();
   if (const auto* error = std::get_if<UsageError>(&parsed))
     return Fail(WrongCommandLine, error->message);
   const Request& request = std::get<Request>(parsed);
+  jsonErrors = request.json;
   if (request.task == Task::Help)
     return Write("-", HelpText(), "");
   if (request.task == Task::Version)
@@ -205,6 +218,15 @@ int RunCommandLine(int argc, char* argv[], const PdfWriter& writePdf, BookTaskRu
       std::fprintf(stderr, "pegulon: %s\n", outcome.notice.c_str());
     if (outcome.status != Done)
       return Fail(outcome.status, outcome.error);
+    // What is stored is reported as stored, whether or not its
+    // confirmation can be written: a cron job that retried would
+    // otherwise count on nothing having been entered.
+    if (IsBookChange(request.task)) {
+      if (const WriteOutcome shown = WriteFileSafely("-", outcome.text); !shown.written)
+        std::fprintf(stderr, "pegulon: eingetragen; die Bestätigung lässt sich nicht ausgeben: %s\n",
+                     shown.reason.c_str());
+      return Done;
+    }
     return Write(outcome.file, outcome.text, "--csv");
   }
 

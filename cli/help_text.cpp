@@ -108,13 +108,16 @@ std::string HelpText()
       out += Wrapped(option.exampleText, 16);
     }
   }
-  out += "\nExit-Status:\n"
-         "  0  alles in Ordnung\n";
+  out += "\nExit-Status:\n";
+  out += Wrapped("0  alles in Ordnung; ein Tank, eine Peilung oder eine Lieferung ist eingetragen, auch wenn sich "
+                 "die Bestätigung danach nicht ausgeben lässt (die Meldung steht dann auf der Fehlerausgabe). Eine "
+                 "Peilung oder Lieferung mit derselben Zeit und demselben Wert wie eine eingetragene ist „schon "
+                 "eingetragen“ und kommt nicht ein zweites Mal hinzu; so darf ein Skript mit --zeit wiederholen",
+                 2);
   out += Wrapped("1  die Werte lassen sich nicht berechnen (Füllhöhe über dem vollen Tank, negativ, keine Zahl, "
                  "Durchmesser oder Länge 0, --anzahl nicht von 1 bis 20), eine Zeile der Standardeingabe war falsch, "
-                 "eine Datei lässt sich "
-                 "nicht lesen oder schreiben, oder das Tankbuch lässt sich nicht öffnen oder schreiben (dann ist "
-                 "nichts eingetragen)",
+                 "eine Datei lässt sich nicht lesen oder schreiben, oder das Tankbuch lässt sich nicht öffnen oder "
+                 "schreiben, oder zur selben Zeit steht schon ein anderer Wert (dann ist nichts eingetragen)",
                  2);
   out += Wrapped("2  falscher Aufruf (unbekannte Option, fehlender oder überzähliger Wert, unbekannter Boden oder "
                  "unbekannte Form)",

@@ -20,7 +20,8 @@ constexpr std::array options = {
                 "Länge L in m aus, dahinter nach einem Tabulator die Füllung in Prozent (100 für den vollen Tank). "
                 "Mit „-“ statt H D L liest es von der Standardeingabe eine Messung je Zeile („H D L“, getrennt durch "
                 "Leerzeichen oder Tabulatoren) und antwortet auf jede sofort mit einer Zeile; eine falsche Zeile "
-                "gibt eine leere Zeile und eine Meldung mit ihrer Nummer, der Exit-Status ist dann am Ende 1.",
+                "gibt eine leere Zeile und eine Meldung mit ihrer Nummer, der Exit-Status ist dann am Ende 1. Eine "
+                "Zeile über 4096 Bytes ist eine falsche Zeile.",
         .example = "pegulon --liter 80 2 6,25",
         .exampleText = "Inhalt bei 80 cm Füllhöhe: 7334,24516613695 Liter, 37,35 % voll",
     },

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/read_text_file.h"
 
+#include "files/safe_write.h"
+
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ std::string Reason(int error)
   case ENOTDIR:
     return "ein Teil des Pfades ist kein Ordner";
   default:
-    return std::strerror(error);
+    return WriteFailureReason(error);
   }
 }
 

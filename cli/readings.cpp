@@ -112,7 +112,7 @@ ReadingAnswerer::ReadingAnswerer(const Request& request, const chart::MakerChart
 
 const char* ReadingAnswerer::ReadingName() const { return request_.fromTop ? "Abstand von oben H" : "Füllhöhe H"; }
 
-Reply ReadingAnswerer::Failed(std::string message) const
+Reply ReadingAnswerer::Refused(std::string message) const
 {
   Reply reply{.answered = false, .line = {}, .error = std::move(message)};
   if (request_.json)
@@ -139,15 +139,15 @@ Reply ReadingAnswerer::Answer(std::span<const std::string_view> values) const
                   .ends = request_.ends,
                   .count = count_};
     if (read.Error().empty() && !sphere && tank.shape.length < ShortestLength(tank.shape.diameter, tank.shape.ends))
-      return Failed(LengthName(request_.form) + " " + QuotedText(values[2]) +
-                    ": kürzer als die beiden Böden, die mindestens " +
-                    chart::WriteNumber(ShortestLength(tank.shape.diameter, tank.shape.ends), request_.separator) +
-                    " m lang sind");
+      return Refused(LengthName(request_.form) + " " + QuotedText(values[2]) +
+                     ": kürzer als die beiden Böden, die mindestens " +
+                     chart::WriteNumber(ShortestLength(tank.shape.diameter, tank.shape.ends), request_.separator) +
+                     " m lang sind");
     tank.geometry = chart::GeometrySource(tank.shape);
     tank.source = &tank.geometry;
   }
   if (!read.Error().empty())
-    return Failed(read.Error());
+    return Refused(read.Error());
   tank.fullHeight = tank.source->fullHeight;
   return content ? Content(first, tank, values[0]) : Height(first, tank, values[0]);
 }
@@ -163,7 +163,7 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
   const double margin = ClampShare * tank.fullHeight;
 
   if (height < 0.0 && !(request_.clamp && height >= -margin)) {
-    return Failed(about + ": unter dem leeren Tank" + (request_.clamp ? ", auch mit --begrenzen" : ""));
+    return Refused(about + ": unter dem leeren Tank" + (request_.clamp ? ", auch mit --begrenzen" : ""));
   }
   double used = std::max(height, 0.0); // the height the content is of
   ContentResult result = tank.source->content(used);
@@ -176,17 +176,17 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
   }
   switch (result.kind) {
   case ContentKind::Overfull:
-    return Failed(about +
-                  (maker_                                 ? ": höher als die letzte Zeile der Tabelle ("
-                   : tank.shape.form == TankForm::Upright ? ": größer als die Tankhöhe ("
-                                                          : ": größer als der Tankdurchmesser (") +
-                  chart::WriteNumber(tank.fullHeight, request_.separator) + " cm)" +
-                  (request_.clamp ? ", auch mit --begrenzen" : ""));
+    return Refused(about +
+                   (maker_                                 ? ": höher als die letzte Zeile der Tabelle ("
+                    : tank.shape.form == TankForm::Upright ? ": größer als die Tankhöhe ("
+                                                           : ": größer als der Tankdurchmesser (") +
+                   chart::WriteNumber(tank.fullHeight, request_.separator) + " cm)" +
+                   (request_.clamp ? ", auch mit --begrenzen" : ""));
   case ContentKind::CannotCompute:
     if (maker_)
-      return Failed(about + ": unter der ersten Zeile der Tabelle (" +
-                    chart::WriteNumber(tank.source->firstHeight, request_.separator) + " cm)");
-    return Failed(about + ": mit diesen Werten lässt sich kein Inhalt berechnen");
+      return Refused(about + ": unter der ersten Zeile der Tabelle (" +
+                     chart::WriteNumber(tank.source->firstHeight, request_.separator) + " cm)");
+    return Refused(about + ": mit diesen Werten lässt sich kein Inhalt berechnen");
   case ContentKind::Full:
     result.percent = 100.0;
     break;
@@ -213,20 +213,20 @@ Reply ReadingAnswerer::Height(double litres, const Tank& tank, std::string_view 
   if (maker_) {
     const chart::MakerHeight found = chart::MakerHeightFor(*maker_, litres, count_);
     if (found.kind == chart::MakerHeightKind::MoreThanFull)
-      return Failed(about + ": der volle Tank fasst nach der Tabelle nur " +
-                    chart::WriteNumber(found.litres, request_.separator) + " l");
+      return Refused(about + ": der volle Tank fasst nach der Tabelle nur " +
+                     chart::WriteNumber(found.litres, request_.separator) + " l");
     if (found.kind == chart::MakerHeightKind::BelowChart)
-      return Failed(about + ": weniger als die erste Zeile der Tabelle (" +
-                    chart::WriteNumber(found.litres, request_.separator) + " l)");
+      return Refused(about + ": weniger als die erste Zeile der Tabelle (" +
+                     chart::WriteNumber(found.litres, request_.separator) + " l)");
     height = found.height;
   } else {
     const HeightResult result = FillHeight(litres, tank.shape);
     switch (result.kind) {
     case HeightKind::MoreThanFull:
-      return Failed(about + ": der volle Tank fasst nur " + chart::WriteNumber(result.fullLitres, request_.separator) +
-                    " l");
+      return Refused(about + ": der volle Tank fasst nur " + chart::WriteNumber(result.fullLitres, request_.separator) +
+                     " l");
     case HeightKind::CannotCompute:
-      return Failed(about + ": mit diesen Werten lässt sich keine Füllhöhe berechnen");
+      return Refused(about + ": mit diesen Werten lässt sich keine Füllhöhe berechnen");
     case HeightKind::Found:
       break;
     }

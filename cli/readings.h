@@ -29,6 +29,10 @@ public:
   // alone with a maker's chart.
   Reply Answer(std::span<const std::string_view> values) const;
 
+  // A line that is no reading at all: not answered, with the message as
+  // JSON's error object where JSON is asked for.
+  Reply Refused(std::string message) const;
+
   // A --versatz or --anzahl that is no number, found before any reading.
   const std::string& SetupError() const { return setupError_; }
 
@@ -39,7 +43,6 @@ private:
   struct Tank;
   Reply Content(double reading, const Tank& tank, std::string_view typed) const;
   Reply Height(double litres, const Tank& tank, std::string_view typed) const;
-  Reply Failed(std::string message) const;
   const char* ReadingName() const; // what H is: the fill height, or the gap from the top
 
   const Request& request_;

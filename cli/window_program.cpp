@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/window_program.h"
 
+#include "files/safe_write.h"
 #include "text/outside_text.h"
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <unistd.h>
 
 namespace pegulon::cli {
@@ -44,7 +44,7 @@ std::string StartWindowProgram(char* argv[])
   case EACCES:
     return reason + "keine Berechtigung";
   default:
-    return reason + std::strerror(error);
+    return reason + WriteFailureReason(error);
   }
 }
 

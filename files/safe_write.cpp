@@ -204,8 +204,25 @@ std::string WriteFailureReason(int error)
     return "zu viele verkettete Verknüpfungen";
   case EIO:
     return "Ein-/Ausgabefehler des Geräts";
+  case EBADF:
+    return "sie ist geschlossen";
+  case ECONNRESET:
+    return "die Gegenseite hat die Verbindung abgebrochen";
+  case EAGAIN:
+    return "das Ziel nimmt gerade nichts an";
+  case EBUSY:
+  case ETXTBSY:
+    return "die Datei ist gerade belegt";
+  case ENOMEM:
+    return "zu wenig Arbeitsspeicher";
+  case EMFILE:
+  case ENFILE:
+    return "zu viele offene Dateien";
+  case EINVAL:
+    return "das Ziel nimmt so nichts an";
   default:
-    return std::strerror(error);
+    // The system's own text is English; its number lets one look it up.
+    return "Systemfehler " + std::to_string(error);
   }
 }
 

@@ -54,7 +54,8 @@ BookReply AddReadingCommand(Tankbuch& book, std::string_view tankName, const Rea
     return Refused(saved.error);
   const TankShape& shape = tank.value->shape;
   const double fill = FillHeightCm(reading, shape);
-  std::string text = "Peilung eingetragen (" + tank.value->name + "): " + LocalDateTimeText(reading.timeUtc) + ", ";
+  std::string text = std::string(saved.alreadyThere ? "Peilung schon eingetragen (" : "Peilung eingetragen (") +
+                     tank.value->name + "): " + LocalDateTimeText(reading.timeUtc) + ", ";
   if (reading.fromTop)
     text += "Abstand von oben " + FullText(reading.heightCm, decimalPoint) + " cm, ";
   text += "Füllhöhe " + FullText(fill, decimalPoint) + " cm";
@@ -74,7 +75,8 @@ BookReply AddDeliveryCommand(Tankbuch& book, std::string_view tankName, const De
   const Saved saved = book.AddDelivery(tank.value->id, delivery, now);
   if (!saved.saved)
     return Refused(saved.error);
-  std::string text = "Lieferung eingetragen (" + tank.value->name + "): " + LocalDateTimeText(delivery.timeUtc) + ", " +
+  std::string text = std::string(saved.alreadyThere ? "Lieferung schon eingetragen (" : "Lieferung eingetragen (") +
+                     tank.value->name + "): " + LocalDateTimeText(delivery.timeUtc) + ", " +
                      FullText(delivery.litres, decimalPoint) + " l";
   if (delivery.pricePer100Litres)
     text += " zu " + RoundedText(*delivery.pricePer100Litres, 2, decimalPoint) + " EUR je 100 l";

@@ -2,9 +2,11 @@
 #include "tankbuch/tankbuch.h"
 
 #include "tankbuch/entry_checks.h"
+#include "tankbuch/report_numbers.h"
 #include "tankbuch/schema.h"
 #include "tankbuch/sqlite_statement.h"
 #include "tankbuch/tankbuch_path.h"
+#include "tankbuch/time_text.h"
 #include "text/outside_text.h"
 
 #include <sqlite3.h>
@@ -581,6 +583,54 @@ int InsertDelivery(sqlite3* db, std::int64_t tankId, const DeliveryInput& delive
   return code == SQLITE_DONE ? SQLITE_OK : code;
 }
 
+// An entry of the tank at exactly that time, which a second one may not
+// stand beside: the same value is the first one sent again, another is
+// refused. Returns the entry's id, 0 for none.
+struct SameTime {
+  std::int64_t id = 0;
+  bool sameValue = false;
+  std::string value; // how the entry there reads, for the refusal
+};
+
+SameTime ReadingAtTime(sqlite3* db, std::int64_t tankId, const ReadingInput& reading, int& code)
+{
+  Statement query(db, "SELECT id, height_cm, from_top FROM readings WHERE tank_id = ?1 AND time_utc = ?2 LIMIT 1");
+  query.Bind(1, tankId);
+  query.Bind(2, reading.timeUtc);
+  code = query.Step();
+  if (code != SQLITE_ROW) {
+    code = code == SQLITE_DONE ? SQLITE_OK : code;
+    return {};
+  }
+  code = SQLITE_OK;
+  const double height = query.Real(1);
+  const bool fromTop = query.Integer(2) != 0;
+  return {.id = query.Integer(0),
+          .sameValue = height == reading.heightCm && fromTop == reading.fromTop,
+          .value = (fromTop ? "Abstand von oben " : "Füllhöhe ") + FullText(height) + " cm"};
+}
+
+SameTime DeliveryAtTime(sqlite3* db, std::int64_t tankId, const DeliveryInput& delivery, int& code)
+{
+  Statement query(db,
+                  "SELECT id, litres, price_per_100_l FROM deliveries WHERE tank_id = ?1 AND time_utc = ?2 LIMIT 1");
+  query.Bind(1, tankId);
+  query.Bind(2, delivery.timeUtc);
+  code = query.Step();
+  if (code != SQLITE_ROW) {
+    code = code == SQLITE_DONE ? SQLITE_OK : code;
+    return {};
+  }
+  code = SQLITE_OK;
+  const double litres = query.Real(1);
+  const std::optional<double> price = query.OptionalReal(2);
+  return {.id = query.Integer(0),
+          .sameValue = litres == delivery.litres && price == delivery.pricePer100Litres,
+          .value = FullText(litres) + " l"};
+}
+
+Saved AlreadyThere(std::int64_t id) { return Saved{.saved = true, .id = id, .error = {}, .alreadyThere = true}; }
+
 // The tank an entry belongs to; 0 when the entry is gone.
 std::int64_t OwnerOf(sqlite3* db, const char* table, std::int64_t entryId, int& code)
 {
@@ -618,6 +668,15 @@ Saved Tankbuch::AddReading(std::int64_t tankId, const ReadingInput& reading, std
       return Failed(tank.error);
     if (std::string wrong = CheckReading(clean, tank.value->shape, now); !wrong.empty())
       return Failed(std::move(wrong));
+    int found = SQLITE_OK;
+    const SameTime there = ReadingAtTime(db_, tankId, clean, found);
+    if (found != SQLITE_OK)
+      return Failed(WriteFailure(db_, found));
+    if (there.id != 0 && there.sameValue)
+      return AlreadyThere(there.id);
+    if (there.id != 0)
+      return Failed("Am " + LocalDateTimeText(clean.timeUtc) + " ist schon eine Peilung eingetragen (" + there.value +
+                    "); eine zweite zur selben Zeit wird nicht eingetragen.");
     if (const int code = InsertReading(db_, tankId, clean); code != SQLITE_OK)
       return Failed(WriteFailure(db_, code));
     return Done(sqlite3_last_insert_rowid(db_));
@@ -654,6 +713,15 @@ Saved Tankbuch::AddDelivery(std::int64_t tankId, const DeliveryInput& delivery, 
       return Failed(tank.error);
     if (std::string wrong = CheckDelivery(clean, tank.value->shape, now); !wrong.empty())
       return Failed(std::move(wrong));
+    int found = SQLITE_OK;
+    const SameTime there = DeliveryAtTime(db_, tankId, clean, found);
+    if (found != SQLITE_OK)
+      return Failed(WriteFailure(db_, found));
+    if (there.id != 0 && there.sameValue)
+      return AlreadyThere(there.id);
+    if (there.id != 0)
+      return Failed("Am " + LocalDateTimeText(clean.timeUtc) + " ist schon eine Lieferung eingetragen (" + there.value +
+                    "); eine zweite zur selben Zeit wird nicht eingetragen.");
     if (const int code = InsertDelivery(db_, tankId, clean); code != SQLITE_OK)
       return Failed(WriteFailure(db_, code));
     return Done(sqlite3_last_insert_rowid(db_));

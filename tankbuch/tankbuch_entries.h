@@ -67,11 +67,13 @@ struct TankLog {
 };
 
 // The outcome of a change: saved (with the row's id) or a German reason, and
-// then nothing was changed.
+// then nothing was changed. An entry sent again, the same value at the same
+// time, is saved already: a retry never stores it twice.
 struct Saved {
   bool saved = false;
   std::int64_t id = 0;
   std::string error;
+  bool alreadyThere = false; // saved before, nothing added now
 };
 
 // What a read brings back: the value or a German reason.

@@ -54,6 +54,11 @@ QString EntryChanges::Add(const Entry& entry, std::int64_t& id)
                           ? book_.AddReading(tankId_, std::get<ReadingInput>(entry), NowUtc())
                           : book_.AddDelivery(tankId_, std::get<DeliveryInput>(entry), NowUtc());
   id = saved.id;
+  // Nothing was added, so there is nothing to undo: the entry there stays.
+  if (saved.alreadyThere)
+    return std::holds_alternative<ReadingInput>(entry)
+               ? QStringLiteral("Diese Peilung ist zu dieser Zeit schon eingetragen.")
+               : QStringLiteral("Diese Lieferung ist zu dieser Zeit schon eingetragen.");
   return Reason(saved);
 }
 

@@ -238,7 +238,12 @@ void BookCliTest::refused()
   }
   const Outcome outcome = Run(arguments);
   QCOMPARE(outcome.status, status);
-  QVERIFY(outcome.out.isEmpty());
+  // A script that asked for JSON reads the same message as JSON.
+  if (arguments.contains(QStringLiteral("--json")))
+    QCOMPARE(QJsonDocument::fromJson(outcome.out.toUtf8()).object().value("fehler").toString(),
+             outcome.err.section(QLatin1Char('\n'), 0, 0).mid(9));
+  else
+    QVERIFY(outcome.out.isEmpty());
   QVERIFY2(outcome.err.startsWith("pegulon: ") && outcome.err.contains(err), qPrintable(outcome.err));
   if (withTank)
     QCOMPARE(Run({"--buch", "--csv"}).out.toUtf8(), before);

@@ -39,6 +39,14 @@ private slots:
   void controlsNeverReachTheTerminal_data();
   void controlsNeverReachTheTerminal();
   void csvCellsStartNoFormula();
+  void storedMeansExitZero_data();
+  void storedMeansExitZero();
+  void retryStoresNothingTwice_data();
+  void retryStoresNothingTwice();
+  void longBatchLineIsOneBadLine_data();
+  void longBatchLineIsOneBadLine();
+  void jsonErrorsForEveryTask_data();
+  void jsonErrorsForEveryTask();
 
 private:
   QProcessEnvironment Environment() const;
@@ -46,6 +54,8 @@ private:
   // its output: "$@" are the arguments.
   Outcome Run(const QStringList& arguments, const QByteArray& input = {}, const QString& redirect = {});
   QString File(const QString& name) const { return data_->filePath(name); }
+  // The entries as the Tankbuch holds them, one line each.
+  QByteArray Entries();
 
   std::unique_ptr<QTemporaryDir> data_;
 };
@@ -148,6 +158,158 @@ void CliFaultsTest::csvCellsStartNoFormula()
   const Outcome json = Run({"--buch", "--json"});
   const QJsonObject first = QJsonDocument::fromJson(json.out).object().value("eintraege").toArray().first().toObject();
   QCOMPARE(first.value("notiz").toString().toUtf8(), formula);
+}
+
+QByteArray CliFaultsTest::Entries()
+{
+  const Outcome csv = Run({"--buch", "--csv"});
+  return csv.status == 0 ? csv.out : "(--buch: " + csv.err + ")";
+}
+
+void CliFaultsTest::storedMeansExitZero_data()
+{
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("redirect");
+  const QStringList reading = {"--buch-peilung", "77", "--zeit", "2024-02-01T00:00Z"};
+  const QStringList delivery = {"--buch-lieferung", "1000", "--zeit", "2024-02-02T00:00Z"};
+  const QStringList tank = {"--buch-tank", "Garten", "1", "2"};
+  QTest::newRow("reading, full disk") << reading << ">/dev/full";
+  QTest::newRow("reading, closed output") << reading << ">&-";
+  QTest::newRow("delivery, full disk") << delivery << ">/dev/full";
+  QTest::newRow("delivery, closed output") << delivery << ">&-";
+  QTest::newRow("tank, full disk") << tank << ">/dev/full";
+  QTest::newRow("tank, closed output") << tank << ">&-";
+}
+
+// The entry is stored, so the exit status says so; the confirmation that
+// could not be shown is named on stderr, in German.
+void CliFaultsTest::storedMeansExitZero()
+{
+  QFETCH(QStringList, arguments);
+  QFETCH(QString, redirect);
+  QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25"}).status, 0);
+  const QByteArray before = Entries();
+  const Outcome run = Run(arguments, {}, redirect);
+  QCOMPARE(run.status, 0);
+  const QByteArray reason = redirect == ">&-" ? "sie ist geschlossen" : "kein Platz mehr auf dem Gerät";
+  QCOMPARE(run.err, "pegulon: eingetragen; die Bestätigung lässt sich nicht ausgeben: " + reason + "\n");
+  if (arguments.first() == QStringLiteral("--buch-tank"))
+    QCOMPARE(Run({"--tank", "Garten", "--buch"}).status, 0);
+  else
+    QCOMPARE(Entries().count('\n'), before.count('\n') + 1);
+}
+
+void CliFaultsTest::retryStoresNothingTwice_data()
+{
+  QTest::addColumn<QStringList>("first");
+  QTest::addColumn<QStringList>("again");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QByteArray>("message"); // on stdout for 0, on stderr for 1
+  const QStringList reading = {"--buch-peilung", "77", "--zeit", "2024-02-01T00:00Z"};
+  QTest::newRow("same reading") << reading << reading << 0
+                                << QByteArray("Peilung schon eingetragen (Keller): 01.02.2024 01:00, Füllhöhe 77 cm");
+  QTest::newRow("same reading, offset written otherwise")
+      << reading << QStringList{"--buch-peilung", "77", "--zeit", "2024-02-01T01:00+01:00"} << 0
+      << QByteArray("Peilung schon eingetragen");
+  QTest::newRow("other height at that time")
+      << reading << QStringList{"--buch-peilung", "78", "--zeit", "2024-02-01T00:00Z"} << 1
+      << QByteArray("Am 01.02.2024 01:00 ist schon eine Peilung eingetragen (Füllhöhe 77 cm); eine zweite zur selben "
+                    "Zeit wird nicht eingetragen.");
+  QTest::newRow("same height from the top")
+      << reading << (QStringList{"--von-oben"} + reading) << 1 << QByteArray("ist schon eine Peilung eingetragen");
+  QTest::newRow("reading a minute later")
+      << reading << QStringList{"--buch-peilung", "77", "--zeit", "2024-02-01T00:01Z"} << 0
+      << QByteArray("Peilung eingetragen (Keller): 01.02.2024 01:01");
+  const QStringList delivery = {"--buch-lieferung", "1000", "--preis", "90", "--zeit", "2024-02-02T00:00Z"};
+  QTest::newRow("same delivery") << delivery << delivery << 0 << QByteArray("Lieferung schon eingetragen (Keller)");
+  QTest::newRow("other price at that time")
+      << delivery << QStringList{"--buch-lieferung", "1000", "--preis", "91", "--zeit", "2024-02-02T00:00Z"} << 1
+      << QByteArray("ist schon eine Lieferung eingetragen (1000 l)");
+  QTest::newRow("delivery beside a reading at that time")
+      << reading << QStringList{"--buch-lieferung", "1000", "--zeit", "2024-02-01T00:00Z"} << 0
+      << QByteArray("Lieferung eingetragen");
+}
+
+// A cron job's retry of what was stored adds nothing and succeeds; another
+// value at the same time is refused and changes nothing.
+void CliFaultsTest::retryStoresNothingTwice()
+{
+  QFETCH(QStringList, first);
+  QFETCH(QStringList, again);
+  QFETCH(int, status);
+  QFETCH(QByteArray, message);
+  QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25"}).status, 0);
+  QCOMPARE(Run(first).status, 0);
+  const QByteArray before = Entries();
+  const Outcome run = Run(again);
+  QCOMPARE(run.status, status);
+  QVERIFY2((status == 0 ? run.out : run.err).contains(message), (run.out + run.err).constData());
+  const bool added = status == 0 && !run.out.contains("schon");
+  QCOMPARE(Entries().count('\n'), before.count('\n') + (added ? 1 : 0));
+  if (!added)
+    QCOMPARE(Entries(), before);
+}
+
+void CliFaultsTest::longBatchLineIsOneBadLine_data()
+{
+  QTest::addColumn<bool>("json");
+  QTest::addColumn<int>("length"); // of the middle line
+  QTest::addColumn<QByteArray>("answer");
+  QTest::newRow("4096 bytes are a line") << false << 4096 << QByteArray("4712,38898038469\t100");
+  QTest::newRow("4097 bytes are too many") << false << 4097 << QByteArray();
+  QTest::newRow("over several reads") << false << 300000 << QByteArray();
+  QTest::newRow("JSON") << true << 300000 << QByteArray("{\"fehler\":\"die Zeile ist länger als 4096 Bytes\"}");
+}
+
+// A line too long is refused as that line, without being kept whole; the
+// lines around it are answered in their places.
+void CliFaultsTest::longBatchLineIsOneBadLine()
+{
+  QFETCH(bool, json);
+  QFETCH(int, length);
+  QFETCH(QByteArray, answer);
+  // Leading blanks make a long line that is still a reading: 100 1 6.
+  const QByteArray middle = QByteArray(length - 7, ' ') + "100 1 6";
+  const QByteArray input = "80 2 6,25\n" + middle + "\n70 2 6,25";
+  const Outcome run = Run(json ? QStringList{"--json", "--liter", "-"} : QStringList{"--liter", "-"}, input);
+  const QList<QByteArray> lines = run.out.split('\n');
+  QCOMPARE(lines.size(), 4);
+  QVERIFY(lines[0].startsWith(json ? "{\"liter\":7334.24" : "7334,24"));
+  QCOMPARE(lines[1], answer);
+  QVERIFY(lines[2].startsWith(json ? "{\"liter\":6124.51" : "6124,51"));
+  QCOMPARE(run.status, answer.startsWith("4712") ? 0 : 1);
+  QCOMPARE(run.err,
+           answer.startsWith("4712") ? QByteArray() : "pegulon: Zeile 2: die Zeile ist länger als 4096 Bytes\n");
+}
+
+void CliFaultsTest::jsonErrorsForEveryTask_data()
+{
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("status");
+  QTest::newRow("forecast of an unknown tank") << QStringList{"--json", "--tank", "nix", "--prognose"} << 1;
+  QTest::newRow("log of an unknown tank") << QStringList{"--json", "--tank", "nix", "--buch"} << 1;
+  QTest::newRow("log not there yet") << QStringList{"--json", "--buch", "--buch-datei", "fehlt.sqlite"} << 1;
+  QTest::newRow("a reading, which answers in no JSON")
+      << QStringList{"--json", "--tank", "nix", "--buch-peilung", "5"} << 2;
+  QTest::newRow("content, no number") << QStringList{"--json", "--liter", "x", "2", "6"} << 1;
+  QTest::newRow("content, bad offset") << QStringList{"--json", "--versatz", "x", "--liter", "-"} << 1;
+  QTest::newRow("wrong command line") << QStringList{"--json", "--liter", "1", "2"} << 2;
+  QTest::newRow("JSON where none is written") << QStringList{"--json", "--peiltabelle", "2", "3"} << 2;
+}
+
+// Every failure with --json is one JSON object on stdout, the message of stderr.
+void CliFaultsTest::jsonErrorsForEveryTask()
+{
+  QFETCH(QStringList, arguments);
+  QFETCH(int, status);
+  QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25"}).status, 0);
+  const Outcome run = Run(arguments);
+  QCOMPARE(run.status, status);
+  QVERIFY2(run.out.endsWith("}\n") && run.out.count('\n') == 1, run.out.constData());
+  const QJsonObject error = QJsonDocument::fromJson(run.out).object();
+  QCOMPARE(error.keys(), QStringList{"fehler"});
+  QVERIFY(run.err.startsWith("pegulon: "));
+  QCOMPARE(error.value("fehler").toString().toUtf8(), run.err.mid(9).split('\n').first());
 }
 
 QTEST_GUILESS_MAIN(CliFaultsTest)

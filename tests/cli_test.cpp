@@ -291,7 +291,8 @@ void CliTest::outcome_data()
                                      << "--begrenzen gilt nur mit --liter";
   QTest::newRow("from the top for a chart") << QStringList{"--von-oben", "--peiltabelle", "2", "3"} << 2 << ""
                                             << "--von-oben gilt nur mit --liter, --hoehe oder --buch-peilung";
-  QTest::newRow("JSON for a chart") << QStringList{"--json", "--peiltabelle", "2", "3"} << 2 << ""
+  QTest::newRow("JSON for a chart") << QStringList{"--json", "--peiltabelle", "2", "3"} << 2
+                                    << "{\"fehler\":\"--json gilt nur mit --liter, --hoehe, --buch oder --prognose\"}\n"
                                     << "--json gilt nur mit --liter, --hoehe, --buch oder --prognose";
 
   // The ends.

@@ -828,7 +828,8 @@ void LogTest::writersLoseNothing()
   std::vector<std::unique_ptr<QProcess>> processes;
   for (int i = 0; i < writers; ++i) {
     processes.push_back(std::make_unique<QProcess>());
-    QStringList arguments = {QString::fromStdString(path), QString::number(readings)};
+    QStringList arguments = {QString::fromStdString(path), QString::number(readings), QStringLiteral("--slot"),
+                             QString::number(i)};
     if (i % 2 == 1)
       arguments << QStringLiteral("--reopen");
     processes.back()->start(Writer(), arguments);

@@ -2,9 +2,10 @@
 // A second process on the same Tankbuch, as a sensor's cron job is: adds
 // readings one transaction each and prints "saved ID" once each is stored,
 // so that the test knows exactly what it was told was saved.
-// Usage: log_writer FILE COUNT [--reopen] [--fill] [--file-limit BYTES]
+// Usage: log_writer FILE COUNT [--reopen] [--fill] [--slot N] [--file-limit BYTES]
 //   --reopen      open and close the file for every reading, as one call a minute does
 //   --fill        long notes, and stop at the first refusal (full disk)
+//   --slot        the N-th of writers beside each other, each at times of its own
 //   --file-limit  the largest file this process may write (RLIMIT_FSIZE)
 // Prints "seen N" at the end: the readings of the default tank it sees.
 
@@ -43,11 +44,14 @@ int main(int argc, char* argv[])
   const std::string path = argv[1];
   const long count = std::atol(argv[2]);
   bool reopen = false, fill = false;
+  long slot = 0;
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--reopen") == 0)
       reopen = true;
     else if (std::strcmp(argv[i], "--fill") == 0)
       fill = true;
+    else if (std::strcmp(argv[i], "--slot") == 0 && i + 1 < argc)
+      slot = std::atol(argv[++i]);
     else if (std::strcmp(argv[i], "--file-limit") == 0 && i + 1 < argc) {
       std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG instead
       const rlimit limit{.rlim_cur = std::strtoul(argv[++i], nullptr, 10), .rlim_max = RLIM_INFINITY};
@@ -71,7 +75,8 @@ int main(int argc, char* argv[])
   }
   const std::int64_t tankId = found.value->id;
   const std::string note = fill ? std::string(400, 'n') : std::string();
-  const std::int64_t start = NowUtc() - count;
+  // An hour between slots, for writers that start some seconds apart.
+  const std::int64_t start = NowUtc() - count - slot * (count + 3600);
   for (long i = 0; i < count; ++i) {
     if (reopen && i > 0 && !(book = OpenBook(path)))
       return 1;

@@ -435,7 +435,10 @@ private slots:
     QProcess writer;
     writer.start(QStringLiteral(PEGULON_LOG_WRITER), {Path(), QStringLiteral("200"), QStringLiteral("--reopen")});
     QVERIFY(writer.waitForStarted());
+    // Each at its own time: a second reading at the same time is no new one.
+    QLineEdit* time = &Field(*window, "txt_Zeit");
     for (int i = 0; i < 5; ++i) {
+      time->setText(QString::fromStdString(LocalDateTimeText(NowUtc() - 3600 - 60 * i)));
       EnterReading(*window, QStringLiteral("70"));
       QTest::qWait(20);
     }
