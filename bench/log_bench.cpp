@@ -46,7 +46,8 @@ bool Fill(const std::string& path, std::int64_t now)
   const Saved tank = book.SaveTank(TankInput{.name = "Heizöl",
                                              .shape = TankShape{.diameter = 2.0, .length = 6.25, .ends = FlatEnds},
                                              .reserveLitres = std::nullopt,
-                                             .energyKwhPerLitre = HeatingOilKwhPerLitre});
+                                             .energyKwhPerLitre = HeatingOilKwhPerLitre,
+                                             .forecast = {}});
   std::vector<ReadingInput> readings;
   std::vector<DeliveryInput> deliveries;
   const std::int64_t start = now - 100000 * 3600;
@@ -123,7 +124,8 @@ int main(int argc, char* argv[])
     opened.book->SaveTank(TankInput{.name = "Tank",
                                     .shape = TankShape{.diameter = 2.0, .length = 6.25, .ends = FlatEnds},
                                     .reserveLitres = std::nullopt,
-                                    .energyKwhPerLitre = std::nullopt});
+                                    .energyKwhPerLitre = std::nullopt,
+                                    .forecast = {}});
   }
   std::vector<double> content, add, addToBig, addChecked;
   for (int run = 0; run < runs; ++run) {

@@ -32,9 +32,11 @@ pegulon::LoadedLog TenYearsHourly()
                                 .name = "Keller",
                                 .shape = {.diameter = 2.0, .length = 6.25, .ends = pegulon::FlatEnds},
                                 .reserveLitres = std::nullopt,
-                                .energyKwhPerLitre = std::nullopt},
+                                .energyKwhPerLitre = std::nullopt,
+                                .forecast = {}},
                        .readings = {},
-                       .deliveries = {}};
+                       .deliveries = {},
+                       .degreeDays = {}};
   const std::int64_t start = 1'480'000'000;
   log.readings.reserve(Readings);
   for (int i = 0; i < Readings; ++i) {

@@ -48,6 +48,8 @@ Task TaskOf(OptionId id)
     return Task::BookLog;
   case OptionId::Forecast:
     return Task::Forecast;
+  case OptionId::DegreeDays:
+    return Task::DegreeDays;
   default:
     return Task::Content;
   }
@@ -72,6 +74,8 @@ unsigned MaskOf(Task task)
     return ForBookLog;
   case Task::Forecast:
     return ForForecast;
+  case Task::DegreeDays:
+    return ForDegreeDays;
   case Task::Help:
   case Task::Version:
     break;
@@ -179,6 +183,7 @@ private:
     case OptionId::BookDelivery:
     case OptionId::BookLog:
     case OptionId::Forecast:
+    case OptionId::DegreeDays:
       if (task_)
         return UsageError{"nur eine der Optionen " + std::string(TaskNames) + " ist möglich"};
       task_ = &option;
@@ -195,6 +200,21 @@ private:
       break;
     case OptionId::Price:
       request_.price = value;
+      break;
+    case OptionId::TankUse:
+      request_.tankUse = value;
+      break;
+    case OptionId::HotWater:
+      request_.hotWater = value;
+      break;
+    case OptionId::LeadTime:
+      request_.leadTime = value;
+      break;
+    case OptionId::EnergyContent:
+      request_.energy = value;
+      break;
+    case OptionId::Anyway:
+      request_.anyway = true;
       break;
     case OptionId::TankName:
       request_.tankName = value;
@@ -290,6 +310,10 @@ private:
     case Task::BookDelivery:
       wanted = 1;
       names = "die Menge LITER";
+      break;
+    case Task::DegreeDays:
+      wanted = 1;
+      names = "die Datei DATEI";
       break;
     case Task::BookLog:
     case Task::Forecast:

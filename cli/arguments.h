@@ -14,7 +14,19 @@
 
 namespace pegulon::cli {
 
-enum class Task { Help, Version, Content, Height, Chart, BookTank, BookReading, BookDelivery, BookLog, Forecast };
+enum class Task {
+  Help,
+  Version,
+  Content,
+  Height,
+  Chart,
+  BookTank,
+  BookReading,
+  BookDelivery,
+  BookLog,
+  Forecast,
+  DegreeDays
+};
 
 // The tasks that use the Tankbuch.
 bool IsBookTask(Task task);
@@ -46,6 +58,11 @@ struct Request {
   std::string time;     // --zeit
   std::string note;     // --notiz
   std::string price;    // --preis
+  std::string tankUse;  // --nutzung
+  std::string hotWater; // --warmwasser
+  std::string leadTime; // --lieferzeit
+  std::string energy;   // --heizwert
+  bool anyway = false;  // --trotzdem
 };
 
 struct UsageError {

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/book_tasks.h"
 
+#include "cli/read_text_file.h"
 #include "tankbuch/book_commands.h"
+#include "tankbuch/degree_days.h"
+#include "tankbuch/entry_checks.h"
 #include "tankbuch/tankbuch_path.h"
 #include "tankbuch/time_text.h"
 #include "text/outside_text.h"
 
+#include <cmath>
 #include <optional>
 #include <sys/stat.h>
 
@@ -132,18 +136,38 @@ BookOutcome SaveTank(const Request& request, bool point)
                         .length = read.Read("Tanklänge L", request.values[2], Sign::Positive),
                         .ends = request.ends};
   const std::optional<double> reserve = read.ReadIfGiven("--reserve", request.reserve, Sign::NotNegative);
+  const std::optional<double> hotWater = read.ReadIfGiven("--warmwasser", request.hotWater, Sign::NotNegative);
+  const std::optional<double> leadTime = read.ReadIfGiven("--lieferzeit", request.leadTime, Sign::NotNegative);
   if (!read.Error().empty())
     return Failed(read.Error());
+  std::optional<TankUse> use;
+  if (!request.tankUse.empty() && !(use = UseFromName(request.tankUse)))
+    return Failed("--nutzung " + QuotedText(request.tankUse) + ": erwartet heizung oder gleichmaessig");
+  if (hotWater && *hotWater > LongestHotWaterPercent)
+    return Failed("--warmwasser " + QuotedText(request.hotWater) + ": der Anteil muss zwischen 0 und 90 % liegen");
+  if (leadTime && (*leadTime != std::floor(*leadTime) || *leadTime > LongestLeadTimeDays))
+    return Failed("--lieferzeit " + QuotedText(request.leadTime) + ": erwartet ganze Tage von 0 bis " +
+                  std::to_string(LongestLeadTimeDays));
   if (shape.length < ShortestLength(shape.diameter, shape.ends))
     return Failed("Tanklänge L " + QuotedText(request.values[2]) + ": kürzer als die beiden Böden, die mindestens " +
                   chart::WriteNumber(ShortestLength(shape.diameter, shape.ends), request.separator) + " m lang sind");
   OpenedBook opened = OpenBook(request, true);
   if (!opened.book)
     return opened.failure;
-  TankInput tank{.name = request.values[0], .shape = shape, .reserveLitres = reserve, .energyKwhPerLitre = {}};
-  // The command line has no option for the energy: a value set in the window stays.
-  if (const Fetched<TankRecord> known = opened.book->FindTank(tank.name); known && !tank.name.empty())
+  TankInput tank{
+      .name = request.values[0], .shape = shape, .reserveLitres = reserve, .energyKwhPerLitre = {}, .forecast = {}};
+  // The command line has no option for the energy: a value set in the window
+  // stays, and so does every forecast setting not given.
+  if (const Fetched<TankRecord> known = opened.book->FindTank(tank.name); known && !tank.name.empty()) {
     tank.energyKwhPerLitre = known.value->energyKwhPerLitre;
+    tank.forecast = known.value->forecast;
+  }
+  if (use)
+    tank.forecast.use = *use;
+  if (hotWater)
+    tank.forecast.hotWaterPercent = *hotWater;
+  if (leadTime)
+    tank.forecast.leadTimeDays = static_cast<int>(*leadTime);
   return Finished(opened, SaveTankCommand(*opened.book, tank, point));
 }
 
@@ -189,11 +213,36 @@ BookOutcome AddDelivery(const Request& request, bool point)
   if (!opened.book)
     return opened.failure;
   const DeliveryInput delivery{.timeUtc = time, .litres = litres, .pricePer100Litres = price, .note = request.note};
-  return Finished(opened, AddDeliveryCommand(*opened.book, request.tankName, delivery, now, point));
+  BookReply reply = AddDeliveryCommand(*opened.book, request.tankName, delivery, now, point, request.anyway);
+  if (!reply.ok && reply.error.find("passt nicht in den Tank") != std::string::npos)
+    reply.error += " Nichts wurde eingetragen; mit --trotzdem wird sie dennoch eingetragen.";
+  return Finished(opened, reply);
+}
+
+BookOutcome AddDegreeDays(const Request& request)
+{
+  const std::string& file = request.values[0];
+  const FileText read = ReadTextFile(file);
+  if (!read.text)
+    return Failed("--gradtage " + QuotedText(file) + ": die Datei lässt sich nicht lesen: " + read.reason);
+  const DegreeDaysFile days = ReadDegreeDays(*read.text);
+  if (days.wrongLine > 0)
+    return Failed("--gradtage " + QuotedText(file) + ", Zeile " + std::to_string(days.wrongLine) + ": " + days.reason +
+                  "; nichts wurde eingetragen");
+  if (days.days.empty())
+    return Failed("--gradtage " + QuotedText(file) + ": " + days.reason);
+  OpenedBook opened = OpenBook(request, true);
+  if (!opened.book)
+    return opened.failure;
+  return Finished(opened, AddDegreeDaysCommand(*opened.book, request.tankName, days.days));
 }
 
 BookOutcome Report(const Request& request, bool point)
 {
+  ValueReader read(request.separator);
+  const std::optional<double> energy = read.ReadIfGiven("--heizwert", request.energy, Sign::Positive);
+  if (!read.Error().empty())
+    return Failed(read.Error());
   OpenedBook opened = OpenBook(request, false);
   if (!opened.book)
     return opened.failure;
@@ -202,8 +251,8 @@ BookOutcome Report(const Request& request, bool point)
                                                                    : ReportFormat::Text;
   const std::int64_t now = NowUtc();
   if (request.task == Task::Forecast)
-    return Finished(opened, ForecastReport(*opened.book, request.tankName, format, now, point));
-  return Finished(opened, LogReport(*opened.book, request.tankName, format, now, point), request.output);
+    return Finished(opened, ForecastReport(*opened.book, request.tankName, format, now, point, energy));
+  return Finished(opened, LogReport(*opened.book, request.tankName, format, now, point, energy), request.output);
 }
 
 } // namespace
@@ -218,6 +267,8 @@ BookOutcome RunBookTask(const Request& request)
     return AddReading(request, point);
   case Task::BookDelivery:
     return AddDelivery(request, point);
+  case Task::DegreeDays:
+    return AddDegreeDays(request);
   default:
     return Report(request, point);
   }

@@ -90,14 +90,14 @@ std::string HelpText()
                     "  oder: pegulon --form kugel --liter H D | --hoehe LITER D | --peiltabelle D [OPTION …]\n"
                     "  oder: pegulon --tabelle DATEI --liter H | --hoehe LITER | --peiltabelle [OPTION …]\n"
                     "  oder: pegulon --buch-tank NAME D L | --buch-peilung H | --buch-lieferung LITER [OPTION …]\n"
-                    "  oder: pegulon --buch | --prognose [OPTION …]\n";
+                    "  oder: pegulon --buch | --prognose | --gradtage DATEI [OPTION …]\n";
   out += Wrapped("Berechnet den Inhalt eines liegenden Tanks aus der Füllhöhe H in cm, dem Tankdurchmesser D in m "
                  "und der Tanklänge L in m, eines stehenden Tanks (L ist dann seine Höhe über alles), einer Kugel "
                  "oder nach der Peiltabelle des Herstellers, auch für mehrere verbundene Tanks. Ohne Argumente öffnet "
                  "sich das Fenster. Zahlen stehen wie im Fenster "
                  "mit Dezimalkomma und ohne Tausenderpunkte; „1.000“ ist ohne --punkt keine Zahl. Das Tankbuch "
-                 "hält Peilungen und Lieferungen je Tank fest, rechnet den Verbrauch und sagt, wie lange der Vorrat "
-                 "reicht.",
+                 "hält Peilungen und Lieferungen je Tank fest, rechnet den Verbrauch und sagt nach den Heizperioden, "
+                 "wie lange der Vorrat reicht und wann wie viel zu bestellen ist.",
                  0);
   out += "\nOptionen:\n";
   for (const OptionSpec& option : Options()) {

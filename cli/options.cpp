@@ -277,6 +277,48 @@ constexpr std::array options = {
         .exampleText = "",
     },
     OptionSpec{
+        .id = OptionId::TankUse,
+        .name = "--nutzung",
+        .alias = "",
+        .arguments = "heizung|gleichmaessig",
+        .value = OptionValue::Required,
+        .tasks = ForBookTank,
+        .tasksText = "mit --buch-tank",
+        .help = "Wie der Tank verbraucht wird, für die Prognose: „heizung“ (Vorgabe) folgt den Gradtagen eines "
+                "Jahres, im Januar etwa 17 %, im Juli etwa 1 % des Jahresverbrauchs, dazu gleichmäßig das "
+                "Warmwasser; „gleichmaessig“ verbraucht jeden Tag gleich viel, etwa eine Zisterne oder ein "
+                "Stromerzeuger.",
+        .example = "pegulon --buch-tank Zisterne 2 3 --nutzung gleichmaessig",
+        .exampleText = "eine Regenwasserzisterne, deren Prognose eine Gerade ist",
+    },
+    OptionSpec{
+        .id = OptionId::HotWater,
+        .name = "--warmwasser",
+        .alias = "",
+        .arguments = "P",
+        .value = OptionValue::Required,
+        .tasks = ForBookTank,
+        .tasksText = "mit --buch-tank",
+        .help = "Der Anteil des Jahresverbrauchs in Prozent, der Wasser erwärmt, von 0 bis 90 (Vorgabe 15). "
+                "Reichen die Peilungen vom Sommer bis in den Winter, ermittelt die Prognose ihn selbst und nennt "
+                "ihn.",
+        .example = "",
+        .exampleText = "",
+    },
+    OptionSpec{
+        .id = OptionId::LeadTime,
+        .name = "--lieferzeit",
+        .alias = "",
+        .arguments = "TAGE",
+        .value = OptionValue::Required,
+        .tasks = ForBookTank,
+        .tasksText = "mit --buch-tank",
+        .help = "Die Tage von der Bestellung bis zur Lieferung, von 0 bis 365 (Vorgabe 14); so lange vor dem "
+                "Erreichen der Reserve rät die Prognose zu bestellen.",
+        .example = "pegulon --buch-tank Keller 2 6,25 --lieferzeit 21",
+        .exampleText = "der Händler liefert erst drei Wochen nach der Bestellung",
+    },
+    OptionSpec{
         .id = OptionId::BookReading,
         .name = "--buch-peilung",
         .alias = "",
@@ -323,7 +365,9 @@ constexpr std::array options = {
         .value = OptionValue::None,
         .tasks = ForAll,
         .tasksText = "",
-        .help = "Trägt eine Lieferung von LITER Litern ins Tankbuch ein, jetzt oder zur Zeit von --zeit.",
+        .help = "Trägt eine Lieferung von LITER Litern ins Tankbuch ein, jetzt oder zur Zeit von --zeit. Passt sie "
+                "nach dem Inhalt, den das Verbrauchsmodell zu dieser Zeit schätzt, nicht mehr in den Tank, wird "
+                "sie mit dem freien Platz abgelehnt, außer mit --trotzdem.",
         .example = "pegulon --buch-lieferung 3000 --preis 98,50",
         .exampleText = "3000 Liter Heizöl zu 98,50 EUR je 100 Liter",
     },
@@ -340,6 +384,18 @@ constexpr std::array options = {
         .exampleText = "",
     },
     OptionSpec{
+        .id = OptionId::Anyway,
+        .name = "--trotzdem",
+        .alias = "",
+        .arguments = "",
+        .value = OptionValue::None,
+        .tasks = ForBookDelivery,
+        .tasksText = "mit --buch-lieferung",
+        .help = "Trägt die Lieferung auch ein, wenn sie nach dem geschätzten Inhalt nicht mehr in den Tank passt.",
+        .example = "",
+        .exampleText = "",
+    },
+    OptionSpec{
         .id = OptionId::BookLog,
         .name = "--buch",
         .alias = "",
@@ -348,7 +404,9 @@ constexpr std::array options = {
         .tasks = ForAll,
         .tasksText = "",
         .help = "Gibt das Tankbuch eines Tanks aus: jede Peilung mit Inhalt, Füllung und Verbrauch seit der "
-                "vorigen, und die Lieferungen; als Text, mit --csv als CSV, mit --json als JSON.",
+                "vorigen, die Lieferungen, und je Heizperiode (1. Juli bis 30. Juni) Verbrauch, Kosten, kWh und "
+                "den witterungsbereinigten Verbrauch; als Text, mit --csv als CSV, mit --json als JSON. Steigt "
+                "der Inhalt ohne Lieferung, steht dort „Lieferung fehlt?“.",
         .example = "pegulon --buch --csv tankbuch.csv",
         .exampleText = "das Tankbuch für eine Tabellenkalkulation",
     },
@@ -360,11 +418,41 @@ constexpr std::array options = {
         .value = OptionValue::None,
         .tasks = ForAll,
         .tasksText = "",
-        .help = "Gibt aus, bis wann der Vorrat bis zur Reserve reicht, nach einer Ausgleichsgeraden durch die "
-                "Peilungen seit der letzten Lieferung, und den Verbrauch am Tag in den letzten 30 Tagen und seit "
-                "der letzten Lieferung; mit --json als JSON.",
+        .help = "Gibt aus, bis wann der Vorrat bis zur Reserve reicht und bis wann wie viel zu bestellen ist (bis "
+                "95 % des vollen Tanks, auf 100 l abgerundet), nach dem Verbrauchsmodell des Tanks (--nutzung), "
+                "das an die Peilungen der letzten 365 Tage angepasst ist, Lieferungen eingerechnet; dazu den "
+                "Verbrauch am Tag in den letzten 30 Tagen und seit der letzten Lieferung und die Heizperioden; "
+                "mit --json als JSON.",
         .example = "0 7 * * 1 pegulon --prognose | mail -s Heizöl ich@example.org",
         .exampleText = "jeden Montag früh die Prognose per Mail",
+    },
+    OptionSpec{
+        .id = OptionId::EnergyContent,
+        .name = "--heizwert",
+        .alias = "",
+        .arguments = "KWH",
+        .value = OptionValue::Required,
+        .tasks = ForBookLog | ForForecast,
+        .tasksText = "mit --buch oder --prognose",
+        .help = "Die Energie eines Liters in kWh für die Heizperioden und den Verbrauch (Vorgabe 10, Heizöl EL).",
+        .example = "",
+        .exampleText = "",
+    },
+    OptionSpec{
+        .id = OptionId::DegreeDays,
+        .name = "--gradtage",
+        .alias = "",
+        .arguments = "DATEI",
+        .value = OptionValue::None,
+        .tasks = ForAll,
+        .tasksText = "",
+        .help = "Liest die Gradtage des Orts aus einer CSV-Datei („-“ für die Standardeingabe), eine Zeile je Monat "
+                "(JJJJ-MM;Gradtage) oder je Tag (JJJJ-MM-TT;Gradtage), wie Wetterdienste sie veröffentlichen, und "
+                "speichert sie zum Tank. Die Prognose rechnet vergangene Zeiten dann mit ihnen statt mit den "
+                "mittleren Monatsanteilen. Eine falsche Zeile wird mit ihrer Nummer gemeldet, und nichts wird "
+                "eingetragen.",
+        .example = "pegulon --gradtage gradtage-2026.csv",
+        .exampleText = "die Gradtage eines Jahres einlesen",
     },
     OptionSpec{
         .id = OptionId::TankName,
@@ -372,8 +460,8 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "NAME",
         .value = OptionValue::Required,
-        .tasks = ForBookEntry | ForBookLog | ForForecast,
-        .tasksText = "mit --buch-peilung, --buch-lieferung, --buch oder --prognose",
+        .tasks = ForBookEntry | ForBookLog | ForForecast | ForDegreeDays,
+        .tasksText = "mit --buch-peilung, --buch-lieferung, --buch, --prognose oder --gradtage",
         .help = "Der Tank im Tankbuch, Vorgabe ist der zuerst angelegte.",
         .example = "pegulon --tank Zisterne --buch-peilung 140",
         .exampleText = "eine Peilung der Regenwasserzisterne",
@@ -385,7 +473,7 @@ constexpr std::array options = {
         .arguments = "DATEI",
         .value = OptionValue::Required,
         .tasks = ForBook,
-        .tasksText = "mit --buch-tank, --buch-peilung, --buch-lieferung, --buch oder --prognose",
+        .tasksText = "mit --buch-tank, --buch-peilung, --buch-lieferung, --buch, --prognose oder --gradtage",
         .help = "Das Tankbuch in DATEI statt in $XDG_DATA_HOME/pegulon/tankbuch.sqlite "
                 "(~/.local/share/pegulon/tankbuch.sqlite).",
         .example = "pegulon --buch-datei /srv/tank/tankbuch.sqlite --buch",

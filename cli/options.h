@@ -29,13 +29,19 @@ enum class OptionId {
   Point,
   BookTank,
   Reserve,
+  TankUse,
+  HotWater,
+  LeadTime,
   BookReading,
   Time,
   Note,
   BookDelivery,
   Price,
+  Anyway,
   BookLog,
   Forecast,
+  EnergyContent,
+  DegreeDays,
   TankName,
   BookFile,
   Help,
@@ -58,8 +64,9 @@ enum TaskMask : unsigned {
   ForBookDelivery = 32,
   ForBookLog = 64,
   ForForecast = 128,
+  ForDegreeDays = 256,
   ForBookEntry = ForBookReading | ForBookDelivery,
-  ForBook = ForBookTank | ForBookEntry | ForBookLog | ForForecast,
+  ForBook = ForBookTank | ForBookEntry | ForBookLog | ForForecast | ForDegreeDays,
   ForAll = ForContent | ForHeight | ForChart | ForBook
 };
 
@@ -82,6 +89,7 @@ const OptionSpec* FindOption(std::string_view nameOrAlias);
 
 // The task options, in the order help lists them.
 inline constexpr std::string_view TaskNames =
-    "--liter, --hoehe, --peiltabelle, --buch-tank, --buch-peilung, --buch-lieferung, --buch oder --prognose";
+    "--liter, --hoehe, --peiltabelle, --buch-tank, --buch-peilung, --buch-lieferung, --buch, --prognose oder "
+    "--gradtage";
 
 } // namespace pegulon::cli

@@ -56,7 +56,7 @@ FileText ReadTextFile(const std::string& path)
     if (text.size() > MaxBytes) {
       if (fd != STDIN_FILENO)
         ::close(fd);
-      return {{}, "die Datei ist größer als 16 MB, für eine Peiltabelle zu groß"};
+      return {{}, "die Datei ist größer als 16 MB"};
     }
   }
   if (fd != STDIN_FILENO)

@@ -8,6 +8,9 @@
 #include "tankbuch/time_text.h"
 #include "text/outside_text.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace pegulon {
 
 namespace {
@@ -17,7 +20,8 @@ BookReply Replied(std::string text) { return BookReply{.ok = true, .text = std::
 
 } // namespace
 
-Fetched<LoadedLog> LoadDerived(Tankbuch& book, std::string_view tankName, std::int64_t now)
+Fetched<LoadedLog> LoadDerived(Tankbuch& book, std::string_view tankName, std::int64_t now,
+                               std::optional<double> energyKwhPerLitre)
 {
   const Fetched<TankRecord> tank = book.FindTank(tankName);
   if (!tank)
@@ -25,7 +29,7 @@ Fetched<LoadedLog> LoadDerived(Tankbuch& book, std::string_view tankName, std::i
   Fetched<TankLog> log = book.Load(tank.value->id);
   if (!log)
     return Fetched<LoadedLog>::Failed(log.error);
-  DerivedLog derived = DeriveLog(*log.value, DeriveOptions{.now = now, .energyKwhPerLitre = std::nullopt});
+  DerivedLog derived = DeriveLog(*log.value, DeriveOptions{.now = now, .energyKwhPerLitre = energyKwhPerLitre});
   return {.value = LoadedLog{.log = std::move(*log.value), .derived = std::move(derived)}, .error = {}};
 }
 
@@ -66,12 +70,33 @@ BookReply AddReadingCommand(Tankbuch& book, std::string_view tankName, const Rea
   return Replied(text + "\n");
 }
 
+std::string NoRoomReason(const DerivedLog& derived, const DeliveryInput& delivery, bool decimalPoint)
+{
+  const std::optional<double> room = FreeLitresAt(derived, delivery.timeUtc);
+  if (!room)
+    return {};
+  // Compared as shown: a delivery of exactly the room the message names fits.
+  const double shown = std::round(*room * 10.0) / 10.0;
+  if (delivery.litres <= shown)
+    return {};
+  return "Die Lieferung von " + FullText(delivery.litres, decimalPoint) +
+         " l passt nicht in den Tank: frei sind zu dieser Zeit etwa " + RoundedText(shown, 1, decimalPoint) + " l.";
+}
+
 BookReply AddDeliveryCommand(Tankbuch& book, std::string_view tankName, const DeliveryInput& delivery, std::int64_t now,
-                             bool decimalPoint)
+                             bool decimalPoint, bool evenIfNoRoom)
 {
   const Fetched<TankRecord> tank = book.FindTank(tankName);
   if (!tank)
     return Refused(tank.error);
+  if (!evenIfNoRoom) {
+    const Fetched<TankLog> log = book.Load(tank.value->id);
+    if (!log)
+      return Refused(log.error);
+    const DerivedLog derived = DeriveLog(*log.value, DeriveOptions{.now = now, .energyKwhPerLitre = std::nullopt});
+    if (std::string reason = NoRoomReason(derived, delivery, decimalPoint); !reason.empty())
+      return Refused(std::move(reason));
+  }
   const Saved saved = book.AddDelivery(tank.value->id, delivery, now);
   if (!saved.saved)
     return Refused(saved.error);
@@ -83,9 +108,28 @@ BookReply AddDeliveryCommand(Tankbuch& book, std::string_view tankName, const De
   return Replied(text + "\n");
 }
 
-BookReply LogReport(Tankbuch& book, std::string_view tankName, ReportFormat format, std::int64_t now, bool decimalPoint)
+BookReply AddDegreeDaysCommand(Tankbuch& book, std::string_view tankName, const std::vector<DegreeDays>& days)
 {
-  const Fetched<LoadedLog> loaded = LoadDerived(book, tankName, now);
+  const Fetched<TankRecord> tank = book.FindTank(tankName);
+  if (!tank)
+    return Refused(tank.error);
+  const Saved saved = book.AddDegreeDays(tank.value->id, days);
+  if (!saved.saved)
+    return Refused(saved.error);
+  std::string text = "Gradtage eingetragen (" + tank.value->name + "): " + std::to_string(days.size()) +
+                     (days.size() == 1 ? " Wert" : " Werte");
+  if (!days.empty()) {
+    const auto [first, last] = std::minmax_element(
+        days.begin(), days.end(), [](const DegreeDays& a, const DegreeDays& b) { return a.period < b.period; });
+    text += first == last ? " für " + first->period : " von " + first->period + " bis " + last->period;
+  }
+  return Replied(text + "\n");
+}
+
+BookReply LogReport(Tankbuch& book, std::string_view tankName, ReportFormat format, std::int64_t now, bool decimalPoint,
+                    std::optional<double> energyKwhPerLitre)
+{
+  const Fetched<LoadedLog> loaded = LoadDerived(book, tankName, now, energyKwhPerLitre);
   if (!loaded)
     return Refused(loaded.error);
   const auto& [log, derived] = *loaded.value;
@@ -101,9 +145,9 @@ BookReply LogReport(Tankbuch& book, std::string_view tankName, ReportFormat form
 }
 
 BookReply ForecastReport(Tankbuch& book, std::string_view tankName, ReportFormat format, std::int64_t now,
-                         bool decimalPoint)
+                         bool decimalPoint, std::optional<double> energyKwhPerLitre)
 {
-  const Fetched<LoadedLog> loaded = LoadDerived(book, tankName, now);
+  const Fetched<LoadedLog> loaded = LoadDerived(book, tankName, now, energyKwhPerLitre);
   if (!loaded)
     return Refused(loaded.error);
   const auto& [log, derived] = *loaded.value;

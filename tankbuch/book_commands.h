@@ -28,21 +28,32 @@ BookReply SaveTankCommand(Tankbuch& book, const TankInput& tank, bool decimalPoi
 // Adds an entry to the named tank; the reply repeats it with its content.
 BookReply AddReadingCommand(Tankbuch& book, std::string_view tankName, const ReadingInput& reading, std::int64_t now,
                             bool decimalPoint = false);
+// A delivery larger than the room the model leaves at its time is refused
+// (room is then the room, rounded as the message shows it) unless evenIfNoRoom.
 BookReply AddDeliveryCommand(Tankbuch& book, std::string_view tankName, const DeliveryInput& delivery, std::int64_t now,
-                             bool decimalPoint = false);
+                             bool decimalPoint = false, bool evenIfNoRoom = false);
+
+// "Die Lieferung von 3000 l passt nicht in den Tank: frei sind zu dieser Zeit etwa 1300,0 l."
+// where it does not fit; empty where it does or the room is not known.
+std::string NoRoomReason(const DerivedLog& derived, const DeliveryInput& delivery, bool decimalPoint = false);
+
+// Stores degree days for the named tank's place; the reply counts them.
+BookReply AddDegreeDaysCommand(Tankbuch& book, std::string_view tankName, const std::vector<DegreeDays>& days);
 
 // The log with contents and consumption, or the forecast (Text or Json).
+// energyKwhPerLitre replaces the tank's own for this report.
 BookReply LogReport(Tankbuch& book, std::string_view tankName, ReportFormat format, std::int64_t now,
-                    bool decimalPoint = false);
+                    bool decimalPoint = false, std::optional<double> energyKwhPerLitre = std::nullopt);
 BookReply ForecastReport(Tankbuch& book, std::string_view tankName, ReportFormat format, std::int64_t now,
-                         bool decimalPoint = false);
+                         bool decimalPoint = false, std::optional<double> energyKwhPerLitre = std::nullopt);
 
 // The named tank's entries and what follows from them.
 struct LoadedLog {
   TankLog log;
   DerivedLog derived;
 };
-Fetched<LoadedLog> LoadDerived(Tankbuch& book, std::string_view tankName, std::int64_t now);
+Fetched<LoadedLog> LoadDerived(Tankbuch& book, std::string_view tankName, std::int64_t now,
+                               std::optional<double> energyKwhPerLitre = std::nullopt);
 
 // Writes the log as CSV, whole or not at all.
 WriteOutcome ExportLogCsv(const std::string& path, const LoadedLog& loaded,

@@ -3,13 +3,12 @@
 
 #include "tankbuch/entry_checks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pegulon {
 
 namespace {
-
-constexpr std::int64_t TenYears = 3653 * SecondsPerDay;
 
 std::vector<DerivedReading> Contents(const TankLog& log)
 {
@@ -33,9 +32,12 @@ std::vector<DerivedReading> Contents(const TankLog& log)
 
 // Consumption between each reading and the one before with a known content:
 // what went out is what was there, plus what came in, less what is left.
-// A delivery at the very time of a reading came before it.
-void Consumptions(const TankLog& log, std::vector<DerivedReading>& derived)
+// A delivery at the very time of a reading came before it. A rise beyond
+// what a reading's error explains, with nothing delivered, is a delivery
+// left out of the book, never a negative consumption.
+void Consumptions(const TankLog& log, std::vector<DerivedReading>& derived, std::optional<double> full)
 {
+  const double tolerance = RiseTolerance * full.value_or(0.0);
   std::size_t delivery = 0;
   std::optional<std::size_t> before;
   std::optional<double> price; // EUR per litre of the last delivery with a price
@@ -53,9 +55,13 @@ void Consumptions(const TankLog& log, std::vector<DerivedReading>& derived)
       continue;
     if (before) {
       const double used = *derived[*before].litres + delivered - *derived[i].litres;
-      derived[i].consumption = used;
-      if (price)
-        derived[i].cost = used * *price;
+      if (used < -tolerance) {
+        derived[i].missingDelivery = true;
+      } else {
+        derived[i].consumption = used;
+        if (price)
+          derived[i].cost = used * *price;
+      }
     }
     before = i;
     delivered = 0.0;
@@ -95,68 +101,6 @@ Consumption Over(const TankLog& log, const std::vector<DerivedReading>& derived,
   return period;
 }
 
-// Least squares through (days, litres), days counted from the first reading so
-// that the sums stay small and exact enough.
-Forecast Fit(const TankLog& log, const std::vector<DerivedReading>& derived, std::int64_t start, double reserve,
-             std::int64_t now)
-{
-  Forecast forecast{.reserveLitres = reserve};
-  std::optional<std::int64_t> origin;
-  double n = 0.0, sumX = 0.0, sumY = 0.0;
-  std::optional<double> latest;
-  for (std::size_t i = 0; i < derived.size(); ++i) {
-    const std::int64_t time = log.readings[i].reading.timeUtc;
-    if (time < start || !derived[i].litres)
-      continue;
-    if (!origin)
-      origin = time;
-    n += 1.0;
-    sumX += static_cast<double>(time - *origin) / static_cast<double>(SecondsPerDay);
-    sumY += *derived[i].litres;
-    latest = derived[i].litres;
-  }
-  forecast.readingsUsed = static_cast<int>(n);
-  if (n < 2.0)
-    return forecast;
-  const double meanX = sumX / n;
-  const double meanY = sumY / n;
-  double sxx = 0.0, sxy = 0.0;
-  for (std::size_t i = 0; i < derived.size(); ++i) {
-    const std::int64_t time = log.readings[i].reading.timeUtc;
-    if (time < start || !derived[i].litres)
-      continue;
-    const double dx = static_cast<double>(time - *origin) / static_cast<double>(SecondsPerDay) - meanX;
-    sxx += dx * dx;
-    sxy += dx * (*derived[i].litres - meanY);
-  }
-  if (sxx <= 0.0)
-    return forecast;
-  const double slope = sxy / sxx; // litres a day
-  forecast.firstTime = *origin;
-  forecast.lineTime = *origin + static_cast<std::int64_t>(std::llround(meanX * static_cast<double>(SecondsPerDay)));
-  forecast.lineLitres = meanY;
-  forecast.litresPerDay = -slope;
-  if (!(slope < 0.0)) {
-    forecast.kind = ForecastKind::NotFalling;
-    return forecast;
-  }
-  const double daysToReserve = (reserve - meanY) / slope; // from the line's middle
-  const double secondsFromNow =
-      static_cast<double>(forecast.lineTime - now) + daysToReserve * static_cast<double>(SecondsPerDay);
-  if (secondsFromNow > static_cast<double>(TenYears)) {
-    forecast.kind = ForecastKind::BeyondTenYears;
-    return forecast;
-  }
-  forecast.reserveTime = now + static_cast<std::int64_t>(std::llround(secondsFromNow));
-  if (secondsFromNow <= 0.0 || *latest <= reserve) {
-    forecast.kind = ForecastKind::ReserveReached;
-    return forecast;
-  }
-  forecast.kind = ForecastKind::Reaches;
-  forecast.daysLeft = static_cast<int>(std::lround(secondsFromNow / static_cast<double>(SecondsPerDay)));
-  return forecast;
-}
-
 } // namespace
 
 DerivedLog DeriveLog(const TankLog& log, const DeriveOptions& options)
@@ -166,24 +110,32 @@ DerivedLog DeriveLog(const TankLog& log, const DeriveOptions& options)
   derived.reserveLitres = log.tank.reserveLitres.value_or(derived.fullLitres.value_or(0.0) * DefaultReserveFraction);
   derived.energyKwhPerLitre = options.energyKwhPerLitre ? options.energyKwhPerLitre : log.tank.energyKwhPerLitre;
   derived.readings = Contents(log);
-  Consumptions(log, derived.readings);
+  Consumptions(log, derived.readings, derived.fullLitres);
   if (!log.deliveries.empty())
     derived.lastDelivery = log.deliveries.back().delivery.timeUtc;
   const std::int64_t sinceDelivery = derived.lastDelivery.value_or(INT64_MIN);
   derived.last30Days = Over(log, derived.readings, options.now - 30 * SecondsPerDay, derived.energyKwhPerLitre);
   derived.sinceLastDelivery = Over(log, derived.readings, sinceDelivery, derived.energyKwhPerLitre);
-  if (!derived.fullLitres) {
-    derived.forecast = Forecast{.kind = ForecastKind::CannotCompute, .reserveLitres = derived.reserveLitres};
-    return derived;
+  std::vector<std::optional<double>> contents;
+  std::vector<bool> rises;
+  contents.reserve(derived.readings.size());
+  rises.reserve(derived.readings.size());
+  for (const DerivedReading& reading : derived.readings) {
+    contents.push_back(reading.litres);
+    rises.push_back(reading.missingDelivery);
   }
-  derived.forecast = Fit(log, derived.readings, sinceDelivery, derived.reserveLitres, options.now);
+  derived.model = ForecastModel(log, contents, rises, options.now);
+  derived.forecast = ForecastFrom(derived.model, derived.reserveLitres, derived.fullLitres,
+                                  log.tank.forecast.leadTimeDays, options.now);
   return derived;
 }
 
-double ForecastLitresAt(const Forecast& forecast, std::int64_t time)
+std::optional<double> FreeLitresAt(const DerivedLog& derived, std::int64_t time)
 {
-  return forecast.lineLitres -
-         forecast.litresPerDay * static_cast<double>(time - forecast.lineTime) / static_cast<double>(SecondsPerDay);
+  const std::optional<double> content = derived.model.LitresJustBefore(time);
+  if (!content || !derived.fullLitres)
+    return std::nullopt;
+  return std::max(0.0, *derived.fullLitres - *content);
 }
 
 } // namespace pegulon

@@ -94,6 +94,61 @@ std::string CheckTank(const TankInput& tank)
     return "Die Reserve muss zwischen 0 l und dem vollen Tank (" + NumberToText(std::round(*full)) + " l) liegen.";
   if (tank.energyKwhPerLitre && !PositiveFinite(*tank.energyKwhPerLitre))
     return "Der Energiegehalt muss größer als 0 kWh je Liter sein.";
+  const ForecastSettings& forecast = tank.forecast;
+  if (!(std::isfinite(forecast.hotWaterPercent) && forecast.hotWaterPercent >= 0.0 &&
+        forecast.hotWaterPercent <= LongestHotWaterPercent))
+    return "Der Anteil für Warmwasser muss zwischen 0 und " + NumberToText(LongestHotWaterPercent) + " % liegen.";
+  if (forecast.leadTimeDays < 0 || forecast.leadTimeDays > LongestLeadTimeDays)
+    return "Die Lieferzeit muss zwischen 0 und " + std::to_string(LongestLeadTimeDays) + " Tagen liegen.";
+  return {};
+}
+
+std::string_view UseName(TankUse use) { return use == TankUse::Even ? "gleichmaessig" : "heizung"; }
+
+std::optional<TankUse> UseFromName(std::string_view name)
+{
+  if (name == "heizung")
+    return TankUse::Heating;
+  if (name == "gleichmaessig")
+    return TankUse::Even;
+  return std::nullopt;
+}
+
+namespace {
+
+bool Digits(std::string_view text, std::size_t from, std::size_t count)
+{
+  for (std::size_t i = from; i < from + count; ++i)
+    if (i >= text.size() || text[i] < '0' || text[i] > '9')
+      return false;
+  return true;
+}
+
+} // namespace
+
+std::string CheckDegreeDays(const DegreeDays& days)
+{
+  const std::string_view p = days.period;
+  const bool monthly = p.size() == 7 && Digits(p, 0, 4) && p[4] == '-' && Digits(p, 5, 2);
+  const bool daily =
+      p.size() == 10 && Digits(p, 0, 4) && p[4] == '-' && Digits(p, 5, 2) && p[7] == '-' && Digits(p, 8, 2);
+  if (!monthly && !daily)
+    return "erwartet JJJJ-MM oder JJJJ-MM-TT vor dem Semikolon";
+  const int year = std::stoi(std::string(p.substr(0, 4)));
+  const int month = std::stoi(std::string(p.substr(5, 2)));
+  if (year < 1970 || month < 1 || month > 12)
+    return "kein gültiger Monat " + QuotedText(p.substr(0, 7));
+  if (daily) {
+    static constexpr int lengths[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int day = std::stoi(std::string(p.substr(8, 2)));
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day < 1 || day > lengths[month - 1] || (month == 2 && day == 29 && !leap))
+      return "kein gültiger Tag " + QuotedText(p);
+  }
+  // A day's degree days stay below 40 anywhere people heat with oil; a month's below 1000.
+  const double most = daily ? 100.0 : 2000.0;
+  if (!(std::isfinite(days.value) && days.value >= 0.0 && days.value <= most))
+    return "die Gradtage müssen zwischen 0 und " + NumberToText(most) + " liegen";
   return {};
 }
 
@@ -114,7 +169,8 @@ std::string CheckDelivery(const DeliveryInput& delivery, const TankShape& tank, 
 {
   if (!PositiveFinite(delivery.litres))
     return "Die gelieferte Menge muss größer als 0 l sein.";
-  if (const std::optional<double> full = FullLitres(tank); full && delivery.litres > *full)
+  // Against the full tank as the message shows it: its whole litres fit.
+  if (const std::optional<double> full = FullLitres(tank); full && delivery.litres > std::round(*full))
     return "Die Lieferung von " + NumberToText(delivery.litres) + " l ist mehr, als der ganze Tank fasst (" +
            NumberToText(std::round(*full)) + " l).";
   if (delivery.pricePer100Litres && !(std::isfinite(*delivery.pricePer100Litres) && *delivery.pricePer100Litres >= 0.0))

@@ -11,6 +11,12 @@ namespace pegulon {
 
 namespace {
 
+// Whole percent, one decimal below 10 as 2,5 %.
+std::string PercentText(double percent, bool decimalPoint)
+{
+  return percent < 9.95 ? PerDayText(percent, decimalPoint) : RoundedText(percent, 0, decimalPoint);
+}
+
 std::string DaysText(int days)
 {
   if (days == 0)
@@ -75,26 +81,57 @@ nlohmann::json ConsumptionJson(const Consumption& period)
   return json;
 }
 
-std::string ForecastSentence(const Forecast& forecast, bool decimalPoint)
+namespace {
+
+std::string OrderClause(const Forecast& forecast)
+{
+  if (forecast.orderLitres < OrderRoundingLitres)
+    return {};
+  const std::string litres = " rund " + GroupedText(forecast.orderLitres) + " l";
+  if (forecast.orderNow)
+    return "; bestellen Sie jetzt" + litres;
+  return "; bestellen Sie bis etwa " + LocalLongDateText(forecast.orderTime) + litres;
+}
+
+} // namespace
+
+std::string ForecastSentence(const Forecast& forecast, bool decimalPoint, bool withDays)
 {
   const std::string perDay = PerDayText(forecast.litresPerDay, decimalPoint) + " l am Tag";
   switch (forecast.kind) {
   case ForecastKind::Reaches:
-    return "Der Vorrat reicht bis etwa " + LocalLongDateText(forecast.reserveTime) + " (" +
-           DaysText(forecast.daysLeft) + ", " + perDay + ").";
+    return "Der Vorrat reicht bis etwa " + LocalLongDateText(forecast.reserveTime) +
+           (withDays ? " (" + DaysText(forecast.daysLeft) + ", " + perDay + ")" : std::string()) +
+           OrderClause(forecast) + ".";
   case ForecastKind::ReserveReached:
     return "Der Vorrat ist bis auf die Reserve von " + RoundedText(forecast.reserveLitres, 0, decimalPoint) +
-           " l verbraucht (" + perDay + ").";
+           " l verbraucht" + (withDays ? " (" + perDay + ")" : std::string()) + OrderClause(forecast) + ".";
   case ForecastKind::BeyondTenYears:
     return "Der Vorrat reicht noch mehr als zehn Jahre (" + perDay + ").";
   case ForecastKind::TooFewReadings:
-    return "Keine Prognose: seit der letzten Lieferung gibt es weniger als zwei Peilungen.";
+    return "Keine Prognose: dafür braucht es zwei Peilungen aus den letzten 365 Tagen, mindestens 12 Stunden "
+           "auseinander.";
   case ForecastKind::NotFalling:
-    return "Keine Prognose: der Inhalt sinkt seit der letzten Lieferung nicht.";
+    return "Keine Prognose: der Inhalt ist in den letzten 365 Tagen nicht gesunken.";
   case ForecastKind::CannotCompute:
     break;
   }
   return "Keine Prognose: der Inhalt dieses Tanks lässt sich nicht berechnen.";
+}
+
+std::string ModelText(const Forecast& forecast, bool decimalPoint)
+{
+  const UseModel& model = forecast.model;
+  std::string text;
+  if (model.use == TankUse::Even) {
+    text = "gleichmäßiger Verbrauch";
+  } else {
+    text = "Heizung, Warmwasser " + PercentText(model.hotWaterPercent, decimalPoint) + " %";
+    if (model.fittedHotWaterPercent)
+      text += " (aus den Peilungen " + PercentText(*model.fittedHotWaterPercent, decimalPoint) + " %)";
+  }
+  return text + ", Lieferzeit " + std::to_string(forecast.leadTimeDays) +
+         (forecast.leadTimeDays == 1 ? " Tag" : " Tage");
 }
 
 std::string ForecastAsText(const TankLog& log, const DerivedLog& derived, bool decimalPoint)
@@ -109,8 +146,25 @@ std::string ForecastAsText(const TankLog& log, const DerivedLog& derived, bool d
       break;
     }
   text += "\n";
+  text += "Modell: " + ModelText(derived.forecast, decimalPoint) + "\n";
   text += ConsumptionLines(derived, decimalPoint);
   return text;
+}
+
+nlohmann::json ModelJson(const Forecast& forecast)
+{
+  const UseModel& model = forecast.model;
+  const bool heating = model.use == TankUse::Heating;
+  nlohmann::json json = {{"nutzung", heating ? "heizung" : "gleichmaessig"},
+                         {"warmwasser_prozent", Rounded15(model.hotWaterPercent)},
+                         {"intervalle", model.intervals}};
+  json["warmwasser_angepasst_prozent"] =
+      model.fittedHotWaterPercent ? nlohmann::json(Rounded15(*model.fittedHotWaterPercent)) : nlohmann::json(nullptr);
+  json["grundlast_l_pro_tag"] =
+      model.fitted ? nlohmann::json(Rounded15(model.baseLitresPerDay)) : nlohmann::json(nullptr);
+  json["l_pro_promille"] =
+      model.fitted && heating ? nlohmann::json(Rounded15(model.litresPerMille)) : nlohmann::json(nullptr);
+  return json;
 }
 
 std::string ForecastAsJson(const TankLog& log, const DerivedLog& derived)
@@ -122,7 +176,7 @@ std::string ForecastAsJson(const TankLog& log, const DerivedLog& derived)
                          {"prognose", KindKey(forecast.kind)},
                          {"text", ForecastSentence(forecast)},
                          {"reserve_l", Rounded15(derived.reserveLitres)},
-                         {"peilungen", forecast.readingsUsed}};
+                         {"peilungen", forecast.model.readingsUsed}};
   json["datum"] = dated ? nlohmann::json(LocalIsoDateText(forecast.reserveTime)) : nlohmann::json(nullptr);
   json["zeit_utc"] = dated ? nlohmann::json(UtcIsoText(forecast.reserveTime)) : nlohmann::json(nullptr);
   json["tage"] = forecast.kind == ForecastKind::Reaches ? nlohmann::json(forecast.daysLeft) : nlohmann::json(nullptr);
@@ -133,6 +187,13 @@ std::string ForecastAsJson(const TankLog& log, const DerivedLog& derived)
   json["verbrauch_seit_lieferung"] = ConsumptionJson(derived.sinceLastDelivery);
   json["letzte_lieferung_utc"] =
       derived.lastDelivery ? nlohmann::json(UtcIsoText(*derived.lastDelivery)) : nlohmann::json(nullptr);
+  const bool order = dated && forecast.orderLitres >= OrderRoundingLitres;
+  json["bestellen_bis"] = order ? nlohmann::json(LocalIsoDateText(forecast.orderTime)) : nlohmann::json(nullptr);
+  json["bestellen_bis_utc"] = order ? nlohmann::json(UtcIsoText(forecast.orderTime)) : nlohmann::json(nullptr);
+  json["bestellen_jetzt"] = order && forecast.orderNow;
+  json["bestellmenge_l"] = order ? nlohmann::json(forecast.orderLitres) : nlohmann::json(nullptr);
+  json["lieferzeit_tage"] = forecast.leadTimeDays;
+  json["modell"] = ModelJson(forecast);
   return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 

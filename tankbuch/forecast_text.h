@@ -11,9 +11,14 @@
 
 namespace pegulon {
 
-// "Der Vorrat reicht bis etwa 19. Februar 2027 (noch 60 Tage, 66 l am Tag)."
-// or, without a date, why there is none.
-std::string ForecastSentence(const Forecast& forecast, bool decimalPoint = false);
+// "Der Vorrat reicht bis etwa 19. Februar 2027 (noch 60 Tage, 66 l am Tag);
+// bestellen Sie bis etwa 5. Februar 2027 rund 5 900 l." or, without a date,
+// why there is none. Without the days and the rate where the window shows
+// them elsewhere.
+std::string ForecastSentence(const Forecast& forecast, bool decimalPoint = false, bool withDays = true);
+
+// "Heizung, Warmwasser 15 % (aus den Peilungen 18 %), Lieferzeit 14 Tage"
+std::string ModelText(const Forecast& forecast, bool decimalPoint = false);
 
 // The sentence, then the consumption of the last 30 days and since the last
 // delivery, with energy and cost where known.
@@ -25,6 +30,7 @@ std::string ConsumptionLine(const char* title, const Consumption& period, bool d
 // first reading, where there was none), as the log and the forecast show them.
 std::string ConsumptionLines(const DerivedLog& derived, bool decimalPoint = false);
 nlohmann::json ConsumptionJson(const Consumption& period); // null when not known
+nlohmann::json ModelJson(const Forecast& forecast);        // nutzung, warmwasser, the fitted share
 
 // One JSON object, numbers with the 15 digits of the text.
 std::string ForecastAsJson(const TankLog& log, const DerivedLog& derived);

@@ -49,6 +49,15 @@ bool IsPlainAscii(const std::string& text)
   return true;
 }
 
+// What a person should know about a reading, before its note.
+std::string ReadingRemark(const DerivedReading& content, const std::string& note)
+{
+  const char* remark = !content.litres ? "nicht berechenbar" : content.missingDelivery ? "Lieferung fehlt?" : nullptr;
+  if (!remark)
+    return note;
+  return remark + (note.empty() ? std::string() : "; " + note);
+}
+
 } // namespace
 
 std::vector<LogLine> LinesInTimeOrder(const TankLog& log)
@@ -89,7 +98,7 @@ std::string LogAsText(const TankLog& log, const DerivedLog& derived, bool decima
       rows.push_back({LocalDateTimeText(r.timeUtc), r.fromTop ? "Peilung von oben" : "Peilung",
                       FullText(content.fillHeightCm, decimalPoint), Optional(content.litres, 1, decimalPoint),
                       Optional(content.percent, 1, decimalPoint), Optional(content.consumption, 1, decimalPoint), "",
-                      content.litres ? r.note : "nicht berechenbar" + (r.note.empty() ? "" : "; " + r.note)});
+                      ReadingRemark(content, r.note)});
     }
   }
   std::array<std::size_t, Columns> widths{};
@@ -210,6 +219,7 @@ std::string LogAsJson(const TankLog& log, const DerivedLog& derived)
       AppendNumber(out, content.consumption);
       out += ",\"kosten_eur\":";
       AppendNumber(out, content.cost);
+      out += content.missingDelivery ? ",\"lieferung_fehlt\":true" : ",\"lieferung_fehlt\":false";
       out += ",\"notiz\":";
       AppendText(out, entry.reading.note);
     }

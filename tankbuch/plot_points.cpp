@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tankbuch/plot_points.h"
 
+#include <algorithm>
+
 namespace pegulon {
 
 std::vector<PlotPoint> PlotPoints(const TankLog& log, const DerivedLog& derived, std::size_t stretches)
@@ -40,6 +42,26 @@ std::vector<PlotPoint> PlotPoints(const TankLog& log, const DerivedLog& derived,
   }
   points.push_back(known.back());
   return points;
+}
+
+std::vector<PlotPoint> ForecastCurve(const DerivedLog& derived, std::size_t steps)
+{
+  const Forecast& forecast = derived.forecast;
+  if (forecast.kind != ForecastKind::Reaches && forecast.kind != ForecastKind::ReserveReached)
+    return {};
+  const std::int64_t from = forecast.start.time;
+  const std::int64_t to = std::max(forecast.reserveTime, from);
+  steps = std::max<std::size_t>(steps, 1);
+  std::vector<PlotPoint> curve;
+  curve.reserve(steps + 1);
+  for (std::size_t i = 0; i <= steps; ++i) {
+    const std::int64_t time =
+        i == steps ? to
+                   : from + static_cast<std::int64_t>(static_cast<double>(to - from) * static_cast<double>(i) /
+                                                      static_cast<double>(steps));
+    curve.push_back(PlotPoint{.timeUtc = time, .litres = derived.model.LitresAfter(forecast.start, time)});
+  }
+  return curve;
 }
 
 } // namespace pegulon

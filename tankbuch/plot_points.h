@@ -22,4 +22,8 @@ struct PlotPoint {
 // of time, and the first and last reading, in time order.
 std::vector<PlotPoint> PlotPoints(const TankLog& log, const DerivedLog& derived, std::size_t stretches);
 
+// The model's content from the newest known content to the reserve, at
+// steps + 1 evenly spaced times; empty where the forecast has no date.
+std::vector<PlotPoint> ForecastCurve(const DerivedLog& derived, std::size_t steps);
+
 } // namespace pegulon

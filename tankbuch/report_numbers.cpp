@@ -54,6 +54,19 @@ std::string PerDayText(double litresPerDay, bool decimalPoint)
   return text;
 }
 
+std::string GroupedText(double value)
+{
+  const std::string digits = RoundedText(value, 0);
+  const std::size_t sign = digits.front() == '-' ? 1 : 0;
+  std::string grouped = digits.substr(0, sign);
+  for (std::size_t i = sign; i < digits.size(); ++i) {
+    if (i > sign && (digits.size() - i) % 3 == 0)
+      grouped += ' ';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
 double Rounded15(double value)
 {
   if (!std::isfinite(value))

@@ -19,6 +19,9 @@ std::string FullText(double value, bool decimalPoint = false);
 // significant digits (66, 6,6, 0,66).
 std::string PerDayText(double litresPerDay, bool decimalPoint = false);
 
+// Whole litres with their thousands apart, as an order is spoken: "5 900".
+std::string GroupedText(double value);
+
 // The value with 15 significant digits, for JSON: the same digits as the text.
 double Rounded15(double value);
 

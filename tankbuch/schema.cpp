@@ -40,7 +40,16 @@ constexpr std::array<const char*, TankbuchSchemaVersion> Steps = {
     "  note TEXT NOT NULL DEFAULT '');"
     "CREATE INDEX deliveries_in_time ON deliveries(tank_id, time_utc);",
     // 2: the energy content of what the tank holds, for kWh
-    "ALTER TABLE tanks ADD COLUMN energy_kwh_per_l REAL;"};
+    "ALTER TABLE tanks ADD COLUMN energy_kwh_per_l REAL;",
+    // 3: what the forecast is told about the tank, and the degree days of its place
+    "ALTER TABLE tanks ADD COLUMN tank_use TEXT NOT NULL DEFAULT 'heizung';"
+    "ALTER TABLE tanks ADD COLUMN hot_water_percent REAL NOT NULL DEFAULT 15;"
+    "ALTER TABLE tanks ADD COLUMN lead_time_days INTEGER NOT NULL DEFAULT 14;"
+    "CREATE TABLE degree_days ("
+    "  tank_id INTEGER NOT NULL REFERENCES tanks(id),"
+    "  period TEXT NOT NULL,"
+    "  degree_days REAL NOT NULL,"
+    "  PRIMARY KEY (tank_id, period));"};
 
 } // namespace
 

@@ -40,6 +40,14 @@ int Statement::Step()
   return sqlite3_step(statement_);
 }
 
+void Statement::Reset()
+{
+  if (statement_ == nullptr)
+    return;
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+}
+
 std::int64_t Statement::Integer(int column) const { return sqlite3_column_int64(statement_, column); }
 
 double Statement::Real(int column) const { return sqlite3_column_double(statement_, column); }

@@ -32,6 +32,8 @@ public:
 
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step();
+  // Ready to run again with new values.
+  void Reset();
 
   std::int64_t Integer(int column) const;
   double Real(int column) const;

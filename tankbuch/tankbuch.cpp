@@ -337,7 +337,15 @@ std::optional<TankRecord> TankFromRow(const Statement& row, std::string& error)
                   .shape =
                       TankShape{.diameter = row.Real(2), .length = row.Real(3), .ends = ends.ends.value_or(FlatEnds)},
                   .reserveLitres = row.OptionalReal(5),
-                  .energyKwhPerLitre = row.OptionalReal(6)};
+                  .energyKwhPerLitre = row.OptionalReal(6),
+                  .forecast = ForecastSettings{.use = UseFromName(row.Text(7)).value_or(TankUse::Heating),
+                                               .hotWaterPercent = row.Real(8),
+                                               .leadTimeDays = static_cast<int>(row.Integer(9))}};
+  if (!UseFromName(row.Text(7))) {
+    error = "Der Tank " + QuotedText(tank.name) + " hat im Tankbuch eine unbekannte Nutzung " +
+            QuotedText(row.Text(7)) + ".";
+    return std::nullopt;
+  }
   if (!ends.ends) {
     error = "Der Tank " + QuotedText(tank.name) + " hat im Tankbuch unbekannte Böden " + QuotedText(endsName) + ".";
     return std::nullopt;
@@ -345,7 +353,8 @@ std::optional<TankRecord> TankFromRow(const Statement& row, std::string& error)
   const std::string wrong = CheckTank(TankInput{.name = tank.name,
                                                 .shape = tank.shape,
                                                 .reserveLitres = tank.reserveLitres,
-                                                .energyKwhPerLitre = tank.energyKwhPerLitre});
+                                                .energyKwhPerLitre = tank.energyKwhPerLitre,
+                                                .forecast = tank.forecast});
   if (!wrong.empty()) {
     error = "Der Tank " + QuotedText(tank.name) + " ist im Tankbuch ungültig gespeichert: " + wrong;
     return std::nullopt;
@@ -354,10 +363,24 @@ std::optional<TankRecord> TankFromRow(const Statement& row, std::string& error)
 }
 
 constexpr const char* TankColumns =
-    "SELECT id, name, diameter_m, length_m, ends, reserve_l, energy_kwh_per_l FROM tanks ";
+    "SELECT id, name, diameter_m, length_m, ends, reserve_l, energy_kwh_per_l, tank_use, hot_water_percent, "
+    "lead_time_days FROM tanks ";
 
 Saved Failed(std::string error) { return Saved{.saved = false, .id = 0, .error = std::move(error)}; }
 Saved Done(std::int64_t id) { return Saved{.saved = true, .id = id, .error = {}}; }
+
+void BindTank(Statement& statement, const TankInput& tank)
+{
+  statement.Bind(1, tank.shape.diameter);
+  statement.Bind(2, tank.shape.length);
+  statement.Bind(3, EndsName(tank.shape.ends));
+  statement.Bind(4, tank.reserveLitres);
+  statement.Bind(5, tank.energyKwhPerLitre);
+  statement.Bind(6, tank.name);
+  statement.Bind(7, std::string(UseName(tank.forecast.use)));
+  statement.Bind(8, tank.forecast.hotWaterPercent);
+  statement.Bind(9, std::int64_t{tank.forecast.leadTimeDays});
+}
 
 ReadingInput CleanReading(ReadingInput reading)
 {
@@ -474,24 +497,15 @@ Saved Tankbuch::SaveTank(const TankInput& tank)
     return Failed(std::move(wrong));
   return Change([&]() {
     Statement update(db_, "UPDATE tanks SET diameter_m = ?1, length_m = ?2, ends = ?3, reserve_l = ?4, "
-                          "energy_kwh_per_l = ?5 WHERE name = ?6");
-    update.Bind(1, tank.shape.diameter);
-    update.Bind(2, tank.shape.length);
-    update.Bind(3, EndsName(tank.shape.ends));
-    update.Bind(4, tank.reserveLitres);
-    update.Bind(5, tank.energyKwhPerLitre);
-    update.Bind(6, tank.name);
+                          "energy_kwh_per_l = ?5, tank_use = ?7, hot_water_percent = ?8, lead_time_days = ?9 "
+                          "WHERE name = ?6");
+    BindTank(update, tank);
     if (const int code = update.Step(); code != SQLITE_DONE)
       return Failed(WriteFailure(db_, code));
     if (sqlite3_changes(db_) == 0) {
-      Statement insert(db_, "INSERT INTO tanks (diameter_m, length_m, ends, reserve_l, energy_kwh_per_l, name) "
-                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-      insert.Bind(1, tank.shape.diameter);
-      insert.Bind(2, tank.shape.length);
-      insert.Bind(3, EndsName(tank.shape.ends));
-      insert.Bind(4, tank.reserveLitres);
-      insert.Bind(5, tank.energyKwhPerLitre);
-      insert.Bind(6, tank.name);
+      Statement insert(db_, "INSERT INTO tanks (diameter_m, length_m, ends, reserve_l, energy_kwh_per_l, name, "
+                            "tank_use, hot_water_percent, lead_time_days) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+      BindTank(insert, tank);
       if (const int code = insert.Step(); code != SQLITE_DONE)
         return Failed(WriteFailure(db_, code));
       return Done(sqlite3_last_insert_rowid(db_));
@@ -803,6 +817,27 @@ Saved Tankbuch::AddEntries(std::int64_t tankId, const std::vector<ReadingInput>&
   });
 }
 
+Saved Tankbuch::AddDegreeDays(std::int64_t tankId, const std::vector<DegreeDays>& days)
+{
+  return Change([&]() {
+    const Fetched<TankRecord> tank = TankById(tankId);
+    if (!tank)
+      return Failed(tank.error);
+    Statement insert(db_, "INSERT OR REPLACE INTO degree_days (tank_id, period, degree_days) VALUES (?1, ?2, ?3)");
+    for (const DegreeDays& entry : days) {
+      if (std::string wrong = CheckDegreeDays(entry); !wrong.empty())
+        return Failed("Gradtage " + QuotedText(entry.period) + ": " + wrong + ". Nichts wurde geändert.");
+      insert.Reset();
+      insert.Bind(1, tankId);
+      insert.Bind(2, entry.period);
+      insert.Bind(3, entry.value);
+      if (const int code = insert.Step(); code != SQLITE_DONE)
+        return Failed(WriteFailure(db_, code));
+    }
+    return Done(static_cast<std::int64_t>(days.size()));
+  });
+}
+
 Fetched<TankLog> Tankbuch::Load(std::int64_t tankId)
 {
   // One read transaction: a writer's commit in between cannot split the view.
@@ -815,7 +850,7 @@ Fetched<TankLog> Tankbuch::Load(std::int64_t tankId)
   Fetched<TankRecord> tank = TankById(tankId);
   if (!tank)
     return finish(Fetched<TankLog>::Failed(tank.error));
-  TankLog log{.tank = std::move(*tank.value), .readings = {}, .deliveries = {}};
+  TankLog log{.tank = std::move(*tank.value), .readings = {}, .deliveries = {}, .degreeDays = {}};
 
   Statement readings(db_, "SELECT id, time_utc, height_cm, from_top, note FROM readings WHERE tank_id = ?1 "
                           "ORDER BY time_utc, id");
@@ -839,6 +874,18 @@ Fetched<TankLog> Tankbuch::Load(std::int64_t tankId)
                                                                      .litres = deliveries.Real(2),
                                                                      .pricePer100Litres = deliveries.OptionalReal(3),
                                                                      .note = deliveries.Text(4)}});
+  if (code != SQLITE_DONE)
+    return finish(Fetched<TankLog>::Failed(ReadFailure(db_, code)));
+
+  Statement degreeDays(db_, "SELECT period, degree_days FROM degree_days WHERE tank_id = ?1 ORDER BY period");
+  degreeDays.Bind(1, tankId);
+  while ((code = degreeDays.Step()) == SQLITE_ROW) {
+    DegreeDays entry{.period = degreeDays.Text(0), .value = degreeDays.Real(1)};
+    if (!CheckDegreeDays(entry).empty())
+      return finish(
+          Fetched<TankLog>::Failed("Das Tankbuch enthält ungültige Gradtage " + QuotedText(entry.period) + "."));
+    log.degreeDays.push_back(std::move(entry));
+  }
   if (code != SQLITE_DONE)
     return finish(Fetched<TankLog>::Failed(ReadFailure(db_, code)));
   return finish({.value = std::move(log), .error = {}});

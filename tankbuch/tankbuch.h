@@ -69,6 +69,10 @@ public:
   Saved AddEntries(std::int64_t tankId, const std::vector<ReadingInput>& readings,
                    const std::vector<DeliveryInput>& deliveries, std::int64_t now);
 
+  // Degree days for the tank's place, all of them or none; a period given
+  // before is replaced. id is the number stored.
+  Saved AddDegreeDays(std::int64_t tankId, const std::vector<DegreeDays>& days);
+
   // The tank and its entries as one consistent snapshot, in time order.
   Fetched<TankLog> Load(std::int64_t tankId);
 

@@ -18,11 +18,28 @@ namespace pegulon {
 inline constexpr double HeatingOilKwhPerLitre = 10.0; // heating oil EL
 inline constexpr double DefaultReserveFraction = 0.1; // of the full tank
 
+// How a tank's content is used, which decides the forecast's model.
+enum class TankUse {
+  Heating, // heating oil: a base for hot water plus heating by the degree days
+  Even     // the same every day: rain water, a generator
+};
+
+// What the forecast of a tank is told rather than fits.
+struct ForecastSettings {
+  TankUse use = TankUse::Heating;
+  double hotWaterPercent = 15.0; // of the year's use, 0 to 90
+  int leadTimeDays = 14;         // from the order to the delivery
+  friend bool operator==(const ForecastSettings&, const ForecastSettings&) = default;
+};
+inline constexpr double LongestHotWaterPercent = 90.0;
+inline constexpr int LongestLeadTimeDays = 365;
+
 struct TankInput {
   std::string name;
   TankShape shape;
   std::optional<double> reserveLitres;     // nothing: 10 % of the full tank
   std::optional<double> energyKwhPerLitre; // nothing: no energy shown
+  ForecastSettings forecast;
 };
 
 struct TankRecord {
@@ -31,6 +48,7 @@ struct TankRecord {
   TankShape shape;
   std::optional<double> reserveLitres;
   std::optional<double> energyKwhPerLitre;
+  ForecastSettings forecast;
 };
 
 struct ReadingInput {
@@ -59,11 +77,20 @@ struct DeliveryEntry {
   DeliveryInput delivery;
 };
 
+// The degree days of a month ("2026-01") or of a day ("2026-01-15"), as a
+// weather service publishes them for a place.
+struct DegreeDays {
+  std::string period;
+  double value = 0.0;
+  friend bool operator==(const DegreeDays&, const DegreeDays&) = default;
+};
+
 // One tank with all its entries, each list in time order.
 struct TankLog {
   TankRecord tank;
   std::vector<ReadingEntry> readings;
   std::vector<DeliveryEntry> deliveries;
+  std::vector<DegreeDays> degreeDays; // in the order of their periods
 };
 
 // The outcome of a change: saved (with the row's id) or a German reason, and

@@ -123,16 +123,18 @@ void ContentPlot::Draw()
   // A few readings are marked one by one; thousands would be a smear.
   curve_->setPointsVisible(points.size() <= MarkedPoints);
 
-  const Forecast& forecast = loaded_.derived.forecast;
-  const bool line = forecast.kind == ForecastKind::Reaches || forecast.kind == ForecastKind::ReserveReached;
+  // The model's curve: a day's use changes with the month, so a few pixels a step.
+  const std::vector<PlotPoint> model =
+      ForecastCurve(loaded_.derived, static_cast<std::size_t>(std::max(drawnForWidth_ / 4, 20)));
+  const bool line = !model.empty();
   std::int64_t first = points.empty() ? 0 : points.front().timeUtc;
   std::int64_t last = points.empty() ? 0 : points.back().timeUtc;
   QList<QPointF> forecastLine;
+  for (const PlotPoint& point : model)
+    forecastLine.append(QPointF(Msecs(point.timeUtc), point.litres));
   if (line) {
-    forecastLine = {QPointF(Msecs(forecast.firstTime), ForecastLitresAt(forecast, forecast.firstTime)),
-                    QPointF(Msecs(forecast.reserveTime), forecast.reserveLitres)};
-    last = std::max(last, forecast.reserveTime);
-    first = points.empty() ? forecast.firstTime : first;
+    last = std::max(last, model.back().timeUtc);
+    first = points.empty() ? model.front().timeUtc : first;
   }
   forecast_->replace(forecastLine);
   if (points.empty() && !line) // nothing to show yet: around today

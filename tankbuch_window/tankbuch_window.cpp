@@ -192,8 +192,11 @@ std::optional<QString> TankbuchWindow::Open(const std::string& path)
     const TankShape newTank{.diameter = Number(fields.diameter).value_or(0.0),
                             .length = Number(fields.length).value_or(0.0),
                             .ends = fields.ends};
-    const Saved saved = book_->SaveTank(
-        TankInput{.name = "Tank", .shape = newTank, .reserveLitres = std::nullopt, .energyKwhPerLitre = std::nullopt});
+    const Saved saved = book_->SaveTank(TankInput{.name = "Tank",
+                                                  .shape = newTank,
+                                                  .reserveLitres = std::nullopt,
+                                                  .energyKwhPerLitre = std::nullopt,
+                                                  .forecast = {}});
     if (!saved.saved)
       return QString::fromStdString(saved.error);
   }

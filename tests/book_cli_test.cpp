@@ -50,6 +50,8 @@ class BookCliTest : public QObject {
 private slots:
   void init();
   void forecastOfThreeReadings();
+  void deliveryOfTheFullTankAndTankSettings();
+  void degreeDaysImport();
   void sensorReadings_data();
   void sensorReadings();
   void refused_data();
@@ -106,29 +108,29 @@ QJsonArray BookCliTest::Entries()
   return QJsonDocument::fromJson(log.out.toUtf8()).object().value(QStringLiteral("eintraege")).toArray();
 }
 
-// 80, 74 and 69 cm ten days apart in a 2 m × 6,25 m tank: the straight line
-// through three readings at equal steps falls by (V₁ − V₃) / 20 days and
-// passes through their mean on the middle day; it meets the reserve of 10 %
-// of the full tank (π R² L) that many litres later.
+// 80, 74 and 69 cm ten days apart in a 2 m × 6,25 m tank of even use: it
+// uses (V₁ − V₃) / 20 days a day and, from the last reading on, meets the
+// reserve of 10 % of the full tank (π R² L) that many litres later. A
+// delivery after them moves the date on by its litres at that rate.
 void BookCliTest::forecastOfThreeReadings()
 {
-  QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25"}).status, 0);
-  const QStringList times = {"2026-12-01T00:00Z", "2026-12-11T00:00Z", "2026-12-21T00:00Z"};
+  QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25", "--nutzung", "gleichmaessig"}).status, 0);
+  const QDateTime today(QDateTime::currentDateTimeUtc().date(), QTime(0, 0), Qt::UTC);
+  const QDateTime last = today.addDays(-5);
   const QStringList heights = {"80", "74", "69"};
   for (int i = 0; i < 3; ++i) {
-    const Outcome added = Run({"--buch-peilung", heights[i], "--zeit", times[i]});
+    const QString time = today.addDays(-25 + 10 * i).toString(QStringLiteral("yyyy-MM-ddThh:mm")) + "Z";
+    const Outcome added = Run({"--buch-peilung", heights[i], "--zeit", time});
     QCOMPARE(added.status, 0);
     QVERIFY2(added.err.isEmpty(), qPrintable(added.err));
   }
 
   const double v1 = SegmentLitres(80, 2, 6.25);
-  const double v2 = SegmentLitres(74, 2, 6.25);
   const double v3 = SegmentLitres(69, 2, 6.25);
   const double perDay = (v1 - v3) / 20.0;
-  const double reserve = 0.1 * std::numbers::pi * 1.0 * 6.25 * 1000.0;
-  const double daysAfterMiddle = ((v1 + v2 + v3) / 3.0 - reserve) / perDay;
-  const QDateTime middle(QDate(2026, 12, 11), QTime(0, 0), Qt::UTC);
-  const QDateTime reserveTime = middle.addMSecs(qint64(std::llround(daysAfterMiddle * 86400.0 * 1000.0)));
+  const double full = std::numbers::pi * 1.0 * 6.25 * 1000.0;
+  const double reserve = 0.1 * full;
+  const QDateTime reserveTime = last.addMSecs(qint64(std::llround((v3 - reserve) / perDay * 86400.0 * 1000.0)));
   QCOMPARE(std::lround(perDay), 66L); // the litres a day a person is told
 
   const Outcome json = Run({"--prognose", "--json"});
@@ -140,15 +142,119 @@ void BookCliTest::forecastOfThreeReadings()
   const QDateTime printed = QDateTime::fromString(forecast.value("zeit_utc").toString(), Qt::ISODate);
   QVERIFY2(std::abs(printed.secsTo(reserveTime)) <= 1, qPrintable(json.out));
   QCOMPARE(forecast.value("datum").toString(), reserveTime.date().toString(Qt::ISODate));
+  QCOMPARE(forecast.value("bestellen_bis").toString(), reserveTime.addDays(-14).date().toString(Qt::ISODate));
+  QCOMPARE(forecast.value("bestellmenge_l").toDouble(), std::floor((0.95 * full - reserve - 14 * perDay) / 100) * 100);
+  QCOMPARE(forecast.value("modell").toObject().value("nutzung").toString(), QStringLiteral("gleichmaessig"));
 
   const Outcome text = Run({"--prognose"});
   QCOMPARE(text.status, 0);
-  const QString date = QLocale(QLocale::German).toString(reserveTime.date(), QStringLiteral("d. MMMM yyyy"));
+  const QLocale german(QLocale::German);
+  const QString date = german.toString(reserveTime.date(), QStringLiteral("d. MMMM yyyy"));
   QVERIFY2(text.out.startsWith("Der Vorrat reicht bis etwa " + date), qPrintable(text.out));
-  QVERIFY2(text.out.contains(QStringLiteral(", 66 l am Tag).")), qPrintable(text.out));
+  QVERIFY2(text.out.contains(QStringLiteral(", 66 l am Tag); bestellen Sie bis etwa ") +
+                             german.toString(reserveTime.addDays(-14).date(), QStringLiteral("d. MMMM yyyy"))),
+           qPrintable(text.out));
   QVERIFY2(text.out.contains(QStringLiteral("Verbrauch seit der ersten Peilung: 66 l am Tag, %1 l in 20,0 Tagen")
                                  .arg(std::lround(v1 - v3))),
            qPrintable(text.out));
+
+  // A delivery after the readings: still a forecast, later by its litres.
+  const QString delivered = today.addDays(-2).toString(QStringLiteral("yyyy-MM-ddThh:mm")) + "Z";
+  QCOMPARE(Run({"--buch-lieferung", "3000", "--zeit", delivered}).status, 0);
+  const QJsonObject after = QJsonDocument::fromJson(Run({"--prognose", "--json"}).out.toUtf8()).object();
+  QCOMPARE(after.value("prognose").toString(), QStringLiteral("reicht"));
+  const QDateTime later = QDateTime::fromString(after.value("zeit_utc").toString(), Qt::ISODate);
+  QVERIFY2(std::abs(later.secsTo(reserveTime.addMSecs(qint64(std::llround(3000.0 / perDay * 86400e3))))) <= 1,
+           qPrintable(after.value("zeit_utc").toString()));
+
+  // More than the room the model leaves now is refused, naming the room;
+  // --trotzdem enters it.
+  const QByteArray before = Run({"--buch", "--csv"}).out.toUtf8();
+  const Outcome refused = Run({"--buch-lieferung", "16000"});
+  const double room = full - (v3 + 3000.0 - last.secsTo(QDateTime::currentDateTimeUtc()) / 86400.0 * perDay);
+  QCOMPARE(refused.status, 1);
+  const QString told = QStringLiteral("passt nicht in den Tank: frei sind zu dieser Zeit etwa ");
+  const qsizetype at = refused.err.indexOf(told) + told.size();
+  const QString roomText = refused.err.mid(at, refused.err.indexOf(QStringLiteral(" l."), at) - at);
+  QVERIFY2(at >= told.size() && std::fabs(german.toDouble(roomText) - room) < 1.0 && roomText.contains(',') &&
+               refused.err.contains("--trotzdem"),
+           qPrintable(refused.err));
+  QCOMPARE(Run({"--buch", "--csv"}).out.toUtf8(), before);
+  QCOMPARE(Run({"--buch-lieferung", "16000", "--trotzdem"}).status, 0);
+  QCOMPARE(Entries().size(), 5);
+}
+
+// The full tank as shown fits into an empty one, and no more; the settings
+// of the forecast are kept until changed and refused out of their range.
+void BookCliTest::deliveryOfTheFullTankAndTankSettings()
+{
+  QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25", "--warmwasser", "20", "--lieferzeit", "21"}).status, 0);
+  const Outcome full = Run({"--buch-lieferung", "19635"});
+  QVERIFY2(full.status == 0, qPrintable(full.err));
+  const Outcome over = Run({"--buch-lieferung", "19636"});
+  QCOMPARE(over.status, 1);
+  QVERIFY2(over.err.contains("ist mehr, als der ganze Tank fasst (19635 l)"), qPrintable(over.err));
+  QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25", "--reserve", "900"}).status, 0);
+  const QJsonObject model =
+      QJsonDocument::fromJson(Run({"--prognose", "--json"}).out.toUtf8()).object().value("modell").toObject();
+  QCOMPARE(model.value("warmwasser_prozent").toDouble(), 20.0);
+  QCOMPARE(model.value("nutzung").toString(), QStringLiteral("heizung"));
+  QCOMPARE(
+      QJsonDocument::fromJson(Run({"--prognose", "--json"}).out.toUtf8()).object().value("lieferzeit_tage").toInt(),
+      21);
+  for (const QStringList& wrong :
+       {QStringList{"--warmwasser", "95"}, QStringList{"--lieferzeit", "2,5"}, QStringList{"--nutzung", "zisterne"}}) {
+    const Outcome refused = Run(QStringList{"--buch-tank", "Keller", "2", "6,25"} + wrong);
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.err.startsWith("pegulon: " + wrong[0]), qPrintable(refused.err));
+  }
+  QCOMPARE(
+      QJsonDocument::fromJson(Run({"--prognose", "--json"}).out.toUtf8()).object().value("lieferzeit_tage").toInt(),
+      21);
+}
+
+// Degree days change the fit; a wrong line is named and nothing is stored.
+void BookCliTest::degreeDaysImport()
+{
+  QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25", "--warmwasser", "0"}).status, 0);
+  const QDateTime today(QDateTime::currentDateTimeUtc().date(), QTime(12, 0), Qt::UTC);
+  const QStringList heights = {"150", "140", "128"};
+  for (int i = 0; i < 3; ++i)
+    QCOMPARE(Run({"--buch-peilung", heights[i], "--zeit",
+                  today.addDays(-20 + 9 * i).toString(QStringLiteral("yyyy-MM-ddThh:mm")) + "Z"})
+                 .status,
+             0);
+  const auto perMille = [&] {
+    return QJsonDocument::fromJson(Run({"--prognose", "--json"}).out.toUtf8())
+        .object()
+        .value("modell")
+        .toObject()
+        .value("l_pro_promille")
+        .toDouble();
+  };
+  const double mean = perMille();
+  // The first ten days twice as cold as the second nine, in a file of days.
+  QString days = QStringLiteral("Datum;Gradtage\n");
+  for (int d = -20; d <= -2; ++d)
+    days += today.addDays(d).toString(QStringLiteral("yyyy-MM-dd")) + (d < -11 ? ";20,0\n" : ";10.0\n");
+  const QString file = data_->filePath(QStringLiteral("gradtage.csv"));
+  const QString wrongFile = data_->filePath(QStringLiteral("falsch.csv"));
+  QFile out(file), wrong(wrongFile);
+  QVERIFY(out.open(QIODevice::WriteOnly) && wrong.open(QIODevice::WriteOnly));
+  out.write(days.toUtf8());
+  wrong.write((days + "2026-13;5\n").toUtf8());
+  out.close();
+  wrong.close();
+
+  const QByteArray before = FileBytes(Book());
+  const Outcome refused = Run({"--gradtage", wrongFile});
+  QCOMPARE(refused.status, 1);
+  QVERIFY2(refused.err.contains(", Zeile 21: kein gültiger Monat „2026-13“"), qPrintable(refused.err));
+  QCOMPARE(FileBytes(Book()), before);
+  QCOMPARE(perMille(), mean);
+  const Outcome imported = Run({"--gradtage", file});
+  QVERIFY2(imported.status == 0 && imported.out.contains("19 Werte"), qPrintable(imported.err + imported.out));
+  QVERIFY2(std::fabs(perMille() / mean - 1.0) > 0.01, qPrintable(QString::number(perMille())));
 }
 
 // A reading as the sensor options take it, stored as the height it is.

@@ -59,7 +59,8 @@ const TankShape FlatTank{.diameter = 2.0, .length = 6.25, .ends = FlatEnds};
 TankInput Tank(const char* name, std::optional<double> reserve = std::nullopt,
                std::optional<double> energy = std::nullopt)
 {
-  return TankInput{.name = name, .shape = FlatTank, .reserveLitres = reserve, .energyKwhPerLitre = energy};
+  return TankInput{
+      .name = name, .shape = FlatTank, .reserveLitres = reserve, .energyKwhPerLitre = energy, .forecast = {}};
 }
 
 ReadingInput Reading(std::int64_t time, double h, bool fromTop = false)
@@ -90,9 +91,11 @@ TankLog MemoryLog(std::vector<ReadingInput> readings, std::vector<DeliveryInput>
                                  .name = "Keller",
                                  .shape = FlatTank,
                                  .reserveLitres = reserve,
-                                 .energyKwhPerLitre = std::nullopt},
+                                 .energyKwhPerLitre = std::nullopt,
+                                 .forecast = {}},
               .readings = {},
-              .deliveries = {}};
+              .deliveries = {},
+              .degreeDays = {}};
   for (std::size_t i = 0; i < readings.size(); ++i)
     log.readings.push_back(ReadingEntry{.id = static_cast<std::int64_t>(i + 1), .reading = readings[i]});
   for (std::size_t i = 0; i < deliveries.size(); ++i)
@@ -171,35 +174,38 @@ void LogTest::mustShowForecastByHand()
   const std::string path = NewPath();
   std::unique_ptr<Tankbuch> book = Opened(path);
   QVERIFY(book);
-  const Saved tank = book->SaveTank(Tank("Heizöl"));
+  // Even use: the straight line, here worked out by hand.
+  TankInput even = Tank("Heizöl");
+  even.forecast.use = TankUse::Even;
+  const Saved tank = book->SaveTank(even);
   QVERIFY2(tank.saved, tank.error.c_str());
   const std::int64_t now = Local(2026, 12, 22);
   for (const auto& [day, h] : {std::pair{1, 80.0}, {11, 74.0}, {21, 69.0}})
     QVERIFY(book->AddReading(tank.id, Reading(Local(2026, 12, day), h), now).saved);
 
-  // By hand: the readings lie 0, 10 and 20 days after the first.
-  const double x[3] = {0.0, 10.0, 20.0};
+  // The use is what went out over the time it took; the content falls from the last reading.
   const double y[3] = {Litres(80), Litres(74), Litres(69)};
-  const double meanX = (x[0] + x[1] + x[2]) / 3.0, meanY = (y[0] + y[1] + y[2]) / 3.0;
-  double sxy = 0.0, sxx = 0.0;
-  for (int i = 0; i < 3; ++i) {
-    sxy += (x[i] - meanX) * (y[i] - meanY);
-    sxx += (x[i] - meanX) * (x[i] - meanX);
-  }
-  const double slope = sxy / sxx; // litres a day, negative
-  const double reserve = 0.1 * (M_PI * 1.0 * 1.0 * 6.25 * 1000.0);
-  const double reserveTime = static_cast<double>(Local(2026, 12, 11)) + (reserve - meanY) / slope * 86400.0;
+  const double slope = -(y[0] - y[2]) / 20.0; // litres a day, negative
+  const double full = M_PI * 1.0 * 1.0 * 6.25 * 1000.0;
+  const double reserve = 0.1 * full;
+  const double reserveTime = static_cast<double>(Local(2026, 12, 21)) + (reserve - y[2]) / slope * 86400.0;
   const int daysLeft = static_cast<int>(std::lround((reserveTime - static_cast<double>(now)) / 86400.0));
-  const std::time_t when = static_cast<std::time_t>(reserveTime);
-  std::tm date{};
-  localtime_r(&when, &date);
-  static const char* months[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-                                 "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-  const std::string expected = "Der Vorrat reicht bis etwa " + std::to_string(date.tm_mday) + ". " +
-                               months[date.tm_mon] + " " + std::to_string(date.tm_year + 1900) + " (noch " +
+  const auto dateText = [](double time) {
+    const std::time_t when = static_cast<std::time_t>(time);
+    std::tm date{};
+    localtime_r(&when, &date);
+    static const char* months[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                                   "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    return std::to_string(date.tm_mday) + ". " + months[date.tm_mon] + " " + std::to_string(date.tm_year + 1900);
+  };
+  // Ordered 14 days before, up to 95 % of the full tank, in whole 100 l.
+  const long order = std::lround(std::floor((0.95 * full - (reserve - 14.0 * slope)) / 100.0) * 100.0);
+  const std::string expected = "Der Vorrat reicht bis etwa " + dateText(reserveTime) + " (noch " +
                                std::to_string(daysLeft) + " Tage, " + std::to_string(std::lround(-slope)) +
-                               " l am Tag).";
-  QCOMPARE(expected, std::string("Der Vorrat reicht bis etwa 19. Februar 2027 (noch 60 Tage, 66 l am Tag)."));
+                               " l am Tag); bestellen Sie bis etwa " + dateText(reserveTime - 14 * 86400.0) + " rund " +
+                               std::to_string(order / 1000) + " " + std::to_string(order % 1000) + " l.";
+  QCOMPARE(expected, std::string("Der Vorrat reicht bis etwa 20. Februar 2027 (noch 60 Tage, 66 l am Tag); "
+                                 "bestellen Sie bis etwa 6. Februar 2027 rund 15 700 l."));
 
   const BookReply text = ForecastReport(*book, "", ReportFormat::Text, now);
   QVERIFY2(text.ok, text.error.c_str());
@@ -210,9 +216,12 @@ void LogTest::mustShowForecastByHand()
   const BookReply json = ForecastReport(*book, "Heizöl", ReportFormat::Json, now);
   const QJsonObject forecast = QJsonDocument::fromJson(QByteArray::fromStdString(json.text)).object();
   QCOMPARE(forecast["prognose"].toString(), QStringLiteral("reicht"));
-  QCOMPARE(forecast["datum"].toString(), QStringLiteral("2027-02-19"));
+  QCOMPARE(forecast["datum"].toString(), QStringLiteral("2027-02-20"));
   QCOMPARE(forecast["tage"].toInt(), 60);
   QVERIFY(std::fabs(forecast["liter_pro_tag"].toDouble() + slope) < 1e-9);
+  QCOMPARE(forecast["bestellen_bis"].toString(), QStringLiteral("2027-02-06"));
+  QCOMPARE(forecast["bestellmenge_l"].toDouble(), 15700.0);
+  QCOMPARE(forecast["modell"].toObject()["nutzung"].toString(), QStringLiteral("gleichmaessig"));
   QCOMPARE(forecast["text"].toString().toStdString(), expected);
 
   const Fetched<LoadedLog> loaded = LoadDerived(*book, "", now);
@@ -244,15 +253,17 @@ void LogTest::consumptionCountsDeliveries()
   QCOMPARE(derived.sinceLastDelivery.litres, Litres(90) - Litres(88));
   QCOMPARE(derived.sinceLastDelivery.energyKwh.value(), (Litres(90) - Litres(88)) * 10.0);
   QCOMPARE(derived.last30Days.litres, used + Litres(90) - Litres(88));
-  QCOMPARE(derived.forecast.readingsUsed, 2);
+  QCOMPARE(derived.forecast.model.readingsUsed, 3);
   QCOMPARE(derived.forecast.kind, ForecastKind::Reaches);
   QCOMPARE(derived.reserveLitres, 1000.0);
-  // A delivery at the very time of a reading counts before it.
-  TankLog sameTime = MemoryLog({Reading(Local(2026, 12, 1), 50), Reading(Local(2026, 12, 5), 90)},
+  // A delivery at the very time of a reading counts before it, and the
+  // reading before it still gives a forecast.
+  TankLog sameTime = MemoryLog({Reading(Local(2026, 12, 1), 50), Reading(Local(2026, 12, 5), 70)},
                                {Delivery(Local(2026, 12, 5), 3000)});
   const DerivedLog afterDelivery = DeriveLog(sameTime, DeriveOptions{.now = now, .energyKwhPerLitre = std::nullopt});
-  QCOMPARE(afterDelivery.readings[1].consumption.value(), Litres(50) + 3000.0 - Litres(90));
-  QCOMPARE(afterDelivery.forecast.kind, ForecastKind::TooFewReadings);
+  QCOMPARE(afterDelivery.readings[1].consumption.value(), Litres(50) + 3000.0 - Litres(70));
+  QCOMPARE(afterDelivery.forecast.kind, ForecastKind::Reaches);
+  QCOMPARE(afterDelivery.forecast.start.litres, Litres(70));
 }
 
 void LogTest::forecastWithoutDate_data()
@@ -260,14 +271,20 @@ void LogTest::forecastWithoutDate_data()
   QTest::addColumn<std::vector<double>>("heights"); // one a day from 1 Dec on
   QTest::addColumn<int>("kind");
   QTest::addColumn<QString>("sentence");
+  // Even use: (first − last) / days a day.
   QTest::newRow("one reading") << std::vector<double>{80} << int(ForecastKind::TooFewReadings)
-                               << "Keine Prognose: seit der letzten Lieferung gibt es weniger als zwei Peilungen.";
-  QTest::newRow("rising") << std::vector<double>{70, 71, 72} << int(ForecastKind::NotFalling)
-                          << "Keine Prognose: der Inhalt sinkt seit der letzten Lieferung nicht.";
+                               << "Keine Prognose: dafür braucht es zwei Peilungen aus den letzten 365 Tagen, "
+                                  "mindestens 12 Stunden auseinander.";
+  QTest::newRow("rising a little") << std::vector<double>{70, 71, 72} << int(ForecastKind::NotFalling)
+                                   << "Keine Prognose: der Inhalt ist in den letzten 365 Tagen nicht gesunken.";
   QTest::newRow("level") << std::vector<double>{70, 70} << int(ForecastKind::NotFalling)
-                         << "Keine Prognose: der Inhalt sinkt seit der letzten Lieferung nicht.";
+                         << "Keine Prognose: der Inhalt ist in den letzten 365 Tagen nicht gesunken.";
+  // By now the model has it empty: 95 % of 19635 l to order.
   QTest::newRow("below reserve") << std::vector<double>{30, 25, 20} << int(ForecastKind::ReserveReached)
-                                 << "Der Vorrat ist bis auf die Reserve von 1963 l verbraucht (412 l am Tag).";
+                                 << QString::fromStdString(
+                                        "Der Vorrat ist bis auf die Reserve von 1963 l verbraucht (" +
+                                        std::to_string(std::lround((Litres(30) - Litres(20)) / 2)) +
+                                        " l am Tag); bestellen Sie jetzt rund 18 600 l.");
   QTest::newRow("a drop in years") << std::vector<double>{150, 150, 149.999} << int(ForecastKind::BeyondTenYears)
                                    << "Der Vorrat reicht noch mehr als zehn Jahre (0,05 l am Tag).";
 }
@@ -280,8 +297,10 @@ void LogTest::forecastWithoutDate()
   std::vector<ReadingInput> readings;
   for (std::size_t i = 0; i < heights.size(); ++i)
     readings.push_back(Reading(Local(2026, 12, 1 + static_cast<int>(i)), heights[i]));
+  TankLog log = MemoryLog(readings);
+  log.tank.forecast.use = TankUse::Even;
   const DerivedLog derived =
-      DeriveLog(MemoryLog(readings), DeriveOptions{.now = Local(2026, 12, 22), .energyKwhPerLitre = std::nullopt});
+      DeriveLog(log, DeriveOptions{.now = Local(2026, 12, 22), .energyKwhPerLitre = std::nullopt});
   QCOMPARE(int(derived.forecast.kind), kind);
   QCOMPARE(QString::fromStdString(ForecastSentence(derived.forecast)), sentence);
 }
@@ -294,7 +313,8 @@ void LogTest::dishedEndsAsTheCalculation()
   const BookReply made = SaveTankCommand(*book, TankInput{.name = "Klöpper",
                                                           .shape = kloepper,
                                                           .reserveLitres = std::nullopt,
-                                                          .energyKwhPerLitre = std::nullopt});
+                                                          .energyKwhPerLitre = std::nullopt,
+                                                          .forecast = {}});
   QVERIFY2(made.ok, made.error.c_str());
   QVERIFY2(made.text.find("Klöpperböden DIN 28011, voll 7104 l, Reserve 710 l") != std::string::npos,
            made.text.c_str());
@@ -465,7 +485,8 @@ void LogTest::changeAndDelete()
   QVERIFY(book->SaveTank(TankInput{.name = "Keller",
                                    .shape = TankShape{.diameter = 1.6, .length = 3.75, .ends = FlatEnds},
                                    .reserveLitres = 500.0,
-                                   .energyKwhPerLitre = std::nullopt})
+                                   .energyKwhPerLitre = std::nullopt,
+                                   .forecast = {}})
               .saved);
   const Fetched<TankRecord> first = book->FindTank("");
   QCOMPARE(first.value->name, std::string("Keller"));
@@ -606,8 +627,12 @@ void LogTest::olderFileMigratedNewerLeftAlone()
     const Fetched<TankLog> log = book->Load(book->FindTank("").value->id);
     QVERIFY(log);
     QCOMPARE(log.value->readings.at(0).reading.note, std::string("alt"));
+    QCOMPARE(log.value->tank.forecast, ForecastSettings{}); // heating, 15 % hot water, 14 days
     QVERIFY(book->SaveTank(Tank("Alt", std::nullopt, 9.8)).saved);
     QCOMPARE(book->FindTank("Alt").value->energyKwhPerLitre.value(), 9.8);
+    const Saved days = book->AddDegreeDays(log.value->tank.id, {DegreeDays{.period = "2026-12", .value = 480.5}});
+    QVERIFY2(days.saved, days.error.c_str());
+    QCOMPARE(book->Load(log.value->tank.id).value->degreeDays.at(0).value, 480.5);
   }
   // A file from a newer version is not touched.
   QCOMPARE(sqlite3_open(path.c_str(), &db), SQLITE_OK);

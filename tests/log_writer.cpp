@@ -64,7 +64,8 @@ int main(int argc, char* argv[])
   const TankInput tank{.name = "Tank",
                        .shape = TankShape{.diameter = 2.0, .length = 6.25, .ends = FlatEnds},
                        .reserveLitres = std::nullopt,
-                       .energyKwhPerLitre = std::nullopt};
+                       .energyKwhPerLitre = std::nullopt,
+                       .forecast = {}};
   Fetched<TankRecord> found = book->FindTank("");
   if (!found) {
     if (const Saved saved = book->SaveTank(tank); !saved.saved) {

@@ -26,7 +26,8 @@ int main(int argc, char* argv[])
   const Saved tank = book.SaveTank({.name = "Keller",
                                     .shape = TankShape{.diameter = 2.0, .length = 6.25, .ends = FlatEnds},
                                     .reserveLitres = std::nullopt,
-                                    .energyKwhPerLitre = std::nullopt});
+                                    .energyKwhPerLitre = std::nullopt,
+                                    .forecast = {}});
   if (!tank.saved) {
     std::fprintf(stderr, "%s\n", tank.error.c_str());
     return 1;

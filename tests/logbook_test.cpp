@@ -89,8 +89,12 @@ private:
     OpenOutcome opened = Tankbuch::Open(Path().toStdString());
     if (!opened.book)
       qFatal("%s", opened.error.c_str());
-    opened.book->SaveTank(
-        {.name = "Keller", .shape = Tank2x625, .reserveLitres = std::nullopt, .energyKwhPerLitre = std::nullopt});
+    // Even use, so that the forecast is the straight line worked out here by hand.
+    opened.book->SaveTank({.name = "Keller",
+                           .shape = Tank2x625,
+                           .reserveLitres = std::nullopt,
+                           .energyKwhPerLitre = std::nullopt,
+                           .forecast = {.use = TankUse::Even, .hotWaterPercent = 15.0, .leadTimeDays = 14}});
     const std::int64_t tankId = opened.book->FindTank("").value->id;
     const std::int64_t now = NowUtc();
     for (const auto& [days, cm] : readings)
@@ -155,9 +159,8 @@ private slots:
     folder_ = nullptr;
   }
 
-  // 80, 74 and 69 cm ten days apart: the line through them falls by the
-  // difference of the first and the last over twenty days and passes
-  // through their mean at the middle reading.
+  // 80, 74 and 69 cm ten days apart: the content falls by the difference of
+  // the first and the last over twenty days, from the last reading on.
   void tableAndSentenceOfSmallLog()
   {
     MakeStore({{21, 80.0}, {11, 74.0}, {1, 69.0}});
@@ -170,16 +173,21 @@ private slots:
     QCOMPARE(Cell(*window, 2, EntryTableModel::Kind), QStringLiteral("Peilung"));
 
     const double perDay = (Litres(80) - Litres(69)) / 20.0;
-    const double mean = (Litres(80) + Litres(74) + Litres(69)) / 3.0;
-    const double reserve = 0.1 * TankFullContent(Tank2x625).value();
-    const double daysLeft = (mean - reserve) / perDay - 11.0;
+    const double full = TankFullContent(Tank2x625).value();
+    const double reserve = 0.1 * full;
+    const double daysLeft = (Litres(69) - reserve) / perDay - 1.0;
     const std::int64_t reserveTime = NowUtc() + static_cast<std::int64_t>(std::llround(daysLeft * Day));
+    const double order = std::floor((0.95 * full - reserve - 14 * perDay) / 100.0) * 100.0;
     auto* sentence = window->findChild<QLabel*>(QStringLiteral("lbl_Prognose"));
     QVERIFY(sentence);
-    const QString expected = QStringLiteral("Der Vorrat reicht bis etwa %1 (noch %2 Tage, %3 l am Tag).")
-                                 .arg(QString::fromStdString(LocalLongDateText(reserveTime)))
-                                 .arg(std::lround(daysLeft))
-                                 .arg(QString::fromStdString(PerDayText(perDay)));
+    const QString expected =
+        QStringLiteral(
+            "Der Vorrat reicht bis etwa %1 (noch %2 Tage, %3 l am Tag); bestellen Sie bis etwa %4 rund %5 l.")
+            .arg(QString::fromStdString(LocalLongDateText(reserveTime)))
+            .arg(std::lround(daysLeft))
+            .arg(QString::fromStdString(PerDayText(perDay)))
+            .arg(QString::fromStdString(LocalLongDateText(reserveTime - 14 * Day)))
+            .arg(QString::fromStdString(GroupedText(order)));
     QCOMPARE(sentence->text(), expected);
     QVERIFY(sentence->focusPolicy() & Qt::TabFocus); // a screen reader reaches it by Tab
     auto* heading = window->findChild<QLabel*>(QStringLiteral("lbl_Tank"));
@@ -380,8 +388,8 @@ private slots:
     QVERIFY(near(plot->PixelOf(now - 35 * Day, reserve), ContentPlot::ReserveColour, 2));
     QVERIFY(!near(plot->PixelOf(now - 35 * Day, reserve * 3), ContentPlot::ReserveColour, 2));
     QVERIFY(!near(plot->PixelOf(now - 35 * Day, reserve * 3), ContentPlot::CurveColour, 2));
-    // The forecast runs on to the day the content meets the reserve.
-    QVERIFY(near(plot->PixelOf(now + 5 * Day, Litres(60.0) - 5 * (Litres(150.0) - Litres(60.0)) / 39.0),
+    // The forecast runs on from the last reading to the day the content meets the reserve.
+    QVERIFY(near(plot->PixelOf(now + 5 * Day, Litres(60.0) - 6 * (Litres(150.0) - Litres(60.0)) / 39.0),
                  ContentPlot::ForecastColour, 6));
   }
 

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "tankbuch/tankbuch_entries.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Degree days as weather services publish them for a place: one line a
+// month ("2026-01;512,3") or a day ("2026-01-15;18,5"), a semicolon or a tab
+// between, a decimal comma or point, an optional heading and blank lines.
+
+namespace pegulon {
+
+struct DegreeDaysFile {
+  std::vector<DegreeDays> days; // empty where a line is wrong
+  int wrongLine = 0;            // counted from 1; 0: none
+  std::string reason;           // German, for that line, or why there are no days at all
+};
+
+DegreeDaysFile ReadDegreeDays(std::string_view text);
+
+} // namespace pegulon

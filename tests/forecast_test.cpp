@@ -1,0 +1,383 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The forecast's use model against histories made by a generator of its own
+// here: the heating shares, the hot water, deliveries, leap years and the
+// clock changes of local time, and the readings a dipstick gives.
+
+#include "calc/fill_height.h"
+#include "tankbuch/derived_log.h"
+#include "tankbuch/entry_checks.h"
+#include "tankbuch/forecast_model.h"
+#include "tankbuch/forecast_text.h"
+#include "tankbuch/time_text.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+using namespace pegulon;
+
+namespace {
+
+constexpr std::int64_t Day = 86400;
+const TankShape Kloepper{.diameter = 1.6, .length = 3.75, .ends = KloepperEnds};
+
+std::int64_t Local(int year, int month, int day, int hour = 8)
+{
+  std::tm parts{};
+  parts.tm_year = year - 1900;
+  parts.tm_mon = month - 1;
+  parts.tm_mday = day;
+  parts.tm_hour = hour;
+  parts.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&parts));
+}
+
+// The generator: u(day) = B + K · share(month) / days(month), spread evenly
+// over the local day, whatever its length; own degree days where given.
+struct Generator {
+  double annual = 3000.0;  // litres a year
+  double hotWater = 15.0;  // percent
+  bool even = false;       // the same every day
+  double coldFactor = 1.0; // December's heating times this (weather unlike the mean)
+  double Base() const { return even ? annual / 365.0 : hotWater / 100.0 * annual / 365.0; }
+  double PerMille() const { return even ? 0.0 : (1.0 - hotWater / 100.0) * annual / 1000.0; }
+
+  static double Share(int year, int month)
+  {
+    static constexpr double shares[] = {170, 150, 130, 80, 40, 40.0 / 3, 40.0 / 3, 40.0 / 3, 30, 80, 120, 160};
+    const auto last = std::chrono::year_month_day_last(std::chrono::year(year),
+                                                       std::chrono::month_day_last(std::chrono::month(month)));
+    return shares[month - 1] / static_cast<unsigned>(last.day());
+  }
+  double Weather(int year, int month) const { return Share(year, month) * (month == 12 ? coldFactor : 1.0); }
+
+  // Litres used from one time to another, day by local day.
+  double Used(std::int64_t from, std::int64_t to) const
+  {
+    double used = Base() * static_cast<double>(to - from) / Day;
+    for (std::int64_t t = from; t < to;) {
+      const auto when = static_cast<std::time_t>(t);
+      std::tm parts{};
+      localtime_r(&when, &parts);
+      const std::int64_t start = Local(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, 0);
+      const std::int64_t end = Local(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday + 1, 0);
+      const std::int64_t upTo = std::min(end, to);
+      used += PerMille() * Weather(parts.tm_year + 1900, parts.tm_mon + 1) * static_cast<double>(upTo - t) /
+              static_cast<double>(end - start);
+      t = upTo;
+    }
+    return used;
+  }
+};
+
+struct History {
+  TankLog log;
+  std::vector<std::pair<std::int64_t, double>> truth; // every reading's litres
+  std::int64_t now = 0;
+  double finalLitres = 0.0;
+};
+
+// Readings every step from start for count steps, deliveries at the given
+// times; heights exact or rounded to 0,1 cm as a dipstick is read.
+History Make(const Generator& g, std::int64_t start, int count, std::int64_t step, double startLitres,
+             const std::vector<std::pair<std::int64_t, double>>& deliveries, bool dipstick, TankUse use,
+             double hotWater)
+{
+  History history;
+  history.log.tank = TankRecord{.id = 1,
+                                .name = "Keller",
+                                .shape = Kloepper,
+                                .reserveLitres = std::nullopt,
+                                .energyKwhPerLitre = std::nullopt,
+                                .forecast = {.use = use, .hotWaterPercent = hotWater, .leadTimeDays = 14}};
+  double litres = startLitres;
+  std::int64_t t = start;
+  std::size_t next = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t at = start + i * step;
+    for (; next < deliveries.size() && deliveries[next].first <= at; ++next) {
+      litres -= g.Used(t, deliveries[next].first);
+      t = deliveries[next].first;
+      litres += deliveries[next].second;
+      history.log.deliveries.push_back(DeliveryEntry{
+          .id = static_cast<std::int64_t>(next + 1),
+          .delivery = {.timeUtc = t, .litres = deliveries[next].second, .pricePer100Litres = {}, .note = {}}});
+    }
+    litres -= g.Used(t, at);
+    t = at;
+    double height = FillHeight(litres, Kloepper).height;
+    if (dipstick)
+      height = std::round(height * 10.0) / 10.0;
+    history.log.readings.push_back(
+        ReadingEntry{.id = i + 1, .reading = {.timeUtc = at, .heightCm = height, .fromTop = false, .note = {}}});
+    history.truth.emplace_back(at, litres);
+  }
+  history.now = t + 2 * Day;
+  history.finalLitres = litres;
+  return history;
+}
+
+// When the generator's content falls to litres, hour by hour from the last reading.
+std::int64_t TruthDownTo(const Generator& g, std::int64_t from, double content, double litres)
+{
+  std::int64_t t = from;
+  while (content > litres) {
+    const double used = g.Used(t, t + 3600);
+    if (content - used <= litres)
+      return t + static_cast<std::int64_t>((content - litres) / used * 3600.0);
+    content -= used;
+    t += 3600;
+  }
+  return t;
+}
+
+// What the straight line through the readings since the last delivery says,
+// for the message when the model misses.
+std::string StraightLineDate(const History& h, const DerivedLog& derived)
+{
+  const std::int64_t since = h.log.deliveries.empty() ? 0 : h.log.deliveries.back().delivery.timeUtc;
+  double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (std::size_t i = 0; i < h.log.readings.size(); ++i) {
+    const double x = static_cast<double>(h.log.readings[i].reading.timeUtc - since) / Day;
+    if (x < 0 || !derived.readings[i].litres)
+      continue;
+    const double y = *derived.readings[i].litres;
+    n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
+  }
+  if (n < 2)
+    return "keine";
+  const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  const double x = (derived.reserveLitres - (sy - slope * sx) / n) / slope;
+  return slope < 0 ? LocalIsoDateText(since + static_cast<std::int64_t>(x * Day)) : "keine";
+}
+
+} // namespace
+
+class ForecastTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void yearSumsTo1000()
+  {
+    for (int year = 2023; year <= 2033; ++year) {
+      const HeatingCalendar calendar(Local(year, 1, 1, 0) - Day, Local(year + 1, 1, 1, 0) + Day, {}, 0);
+      const double sum = calendar.SharesBetween(Local(year, 1, 1, 0), Local(year + 1, 1, 1, 0));
+      QVERIFY2(std::fabs(sum - 1000.0) < 1e-9, qPrintable(QStringLiteral("%1: %2").arg(year).arg(sum, 0, 'g', 17)));
+      // A day of 23 or 25 hours holds one day's share, as any other.
+      const double march = calendar.SharesBetween(Local(year, 3, 1, 0), Local(year, 4, 1, 0));
+      QVERIFY(std::fabs(march - 130.0) < 1e-9);
+    }
+    QCOMPARE(DailySharePerMille(2028, 2), 150.0 / 29.0);
+    QCOMPARE(DailySharePerMille(2027, 2), 150.0 / 28.0);
+  }
+
+  void forecastMeetsTheGenerator_data()
+  {
+    QTest::addColumn<double>("hotWater");
+    QTest::addColumn<bool>("even");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<qint64>("step");
+    QTest::addColumn<double>("startLitres");
+    QTest::addColumn<qint64>("deliveryAt"); // 0: none
+    QTest::addColumn<double>("delivered");
+
+    const qint64 week = 7 * Day;
+    QTest::newRow("autumn, a delivery in November") << 15.0 << false << qint64(Local(2026, 9, 1)) << 16 << week
+                                                    << 3000.0 << qint64(Local(2026, 11, 10, 12)) << 3000.0;
+    QTest::newRow("winter only, the share holds")
+        << 15.0 << false << qint64(Local(2026, 11, 2)) << 12 << week << 6000.0 << qint64(0) << 0.0;
+    QTest::newRow("no hot water") << 0.0 << false << qint64(Local(2026, 10, 1)) << 10 << week << 5000.0 << qint64(0)
+                                  << 0.0;
+    QTest::newRow("half hot water, summer to winter")
+        << 50.0 << false << qint64(Local(2026, 6, 1)) << 28 << week << 4000.0 << qint64(Local(2026, 10, 20)) << 2500.0;
+    QTest::newRow("into the leap February")
+        << 15.0 << false << qint64(Local(2027, 10, 4)) << 14 << week << 6500.0 << qint64(0) << 0.0;
+    QTest::newRow("daily across the October clock change")
+        << 15.0 << false << qint64(Local(2026, 10, 15, 2)) << 30 << qint64(Day) << 2500.0
+        << qint64(Local(2026, 10, 25, 3)) << 1000.0;
+    QTest::newRow("across the March clock change")
+        << 20.0 << false << qint64(Local(2027, 3, 1, 7)) << 40 << qint64(Day) << 6000.0 << qint64(0) << 0.0;
+    QTest::newRow("even use across deliveries")
+        << 0.0 << true << qint64(Local(2026, 9, 1)) << 12 << week << 3000.0 << qint64(Local(2026, 10, 1)) << 2000.0;
+  }
+
+  void forecastMeetsTheGenerator()
+  {
+    QFETCH(double, hotWater);
+    QFETCH(bool, even);
+    QFETCH(qint64, start);
+    QFETCH(int, count);
+    QFETCH(qint64, step);
+    QFETCH(double, startLitres);
+    QFETCH(qint64, deliveryAt);
+    QFETCH(double, delivered);
+    const Generator g{.annual = 3000.0, .hotWater = hotWater, .even = even, .coldFactor = 1.0};
+    std::vector<std::pair<std::int64_t, double>> deliveries;
+    if (deliveryAt != 0)
+      deliveries.emplace_back(deliveryAt, delivered);
+    const History h =
+        Make(g, start, count, step, startLitres, deliveries, false, even ? TankUse::Even : TankUse::Heating, hotWater);
+    const DerivedLog derived = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
+    const Forecast& f = derived.forecast;
+    QCOMPARE(f.kind, ForecastKind::Reaches);
+    const std::int64_t truth = TruthDownTo(g, h.truth.back().first, h.finalLitres, derived.reserveLitres);
+    QVERIFY2(std::llabs(f.reserveTime - truth) <= Day,
+             qPrintable(QStringLiteral("model %1, generator %2, a straight line %3")
+                            .arg(QString::fromStdString(LocalIsoText(f.reserveTime)),
+                                 QString::fromStdString(LocalIsoText(truth)),
+                                 QString::fromStdString(StraightLineDate(h, derived)))));
+    QCOMPARE(f.orderTime, f.reserveTime - 14 * Day);
+    // Up to the fill limit on the order day, in whole 100 l.
+    const double atOrder = h.finalLitres - g.Used(h.truth.back().first, f.orderTime);
+    const double expected = std::floor((0.95 * *derived.fullLitres - atOrder) / 100.0) * 100.0;
+    QVERIFY2(std::fabs(f.orderLitres - expected) <= 100.0, qPrintable(QString::number(f.orderLitres)));
+    QCOMPARE(std::fmod(f.orderLitres, 100.0), 0.0);
+    QVERIFY(std::fabs(f.litresPerDay - (g.Used(h.now, h.now + Day))) < 0.02 * f.litresPerDay + 0.05);
+    // The model's content at a reading's time is that reading.
+    const std::size_t middle = h.truth.size() / 2;
+    QVERIFY(std::fabs(*derived.model.LitresAt(h.truth[middle].first) - h.truth[middle].second) < 1e-6);
+  }
+
+  // Heights as a dipstick reads them, to 0,1 cm: K within 1 %.
+  void fitRecoversTheHeatingFromDipstickReadings_data()
+  {
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<int>("weeks");
+    QTest::addColumn<double>("hotWater");
+    QTest::newRow("a winter, the share holds") << qint64(Local(2026, 11, 2)) << 20 << 15.0;
+    QTest::newRow("spring to autumn, the share fitted") << qint64(Local(2027, 3, 1)) << 36 << 25.0;
+  }
+
+  void fitRecoversTheHeatingFromDipstickReadings()
+  {
+    QFETCH(qint64, start);
+    QFETCH(int, weeks);
+    QFETCH(double, hotWater);
+    const Generator g{.annual = 3500.0, .hotWater = hotWater, .even = false, .coldFactor = 1.0};
+    const History h = Make(g, start, weeks, 7 * Day, 6500.0, {}, true, TankUse::Heating, hotWater);
+    const DerivedLog derived = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
+    const UseModel& model = derived.model.Use();
+    QVERIFY2(std::fabs(model.litresPerMille / g.PerMille() - 1.0) < 0.01,
+             qPrintable(QStringLiteral("K %1, made with %2").arg(model.litresPerMille).arg(g.PerMille())));
+  }
+
+  // A rise with no delivery in the book is marked, and the fit goes on without it.
+  void riseWithoutDeliveryIsLeftOut()
+  {
+    const Generator g{.annual = 3000.0, .hotWater = 15.0, .even = false, .coldFactor = 1.0};
+    History h =
+        Make(g, Local(2026, 11, 2), 12, 7 * Day, 3000.0, {{Local(2026, 12, 1), 2000.0}}, false, TankUse::Heating, 15.0);
+    h.log.deliveries.clear(); // the delivery was never written down
+    const DerivedLog derived = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
+    int marked = 0;
+    for (const DerivedReading& reading : derived.readings) {
+      marked += reading.missingDelivery ? 1 : 0;
+      QVERIFY(!reading.missingDelivery || !reading.consumption);
+      QVERIFY(!reading.consumption || *reading.consumption > 0.0);
+    }
+    QCOMPARE(marked, 1);
+    QCOMPARE(derived.model.Use().intervals, 10);
+    QVERIFY(std::fabs(derived.model.Use().litresPerMille / g.PerMille() - 1.0) < 1e-6);
+  }
+
+  // Intervals under 12 hours join the next; too few readings say what is needed.
+  void shortIntervalsAndTooFewReadings_data()
+  {
+    QTest::addColumn<QList<qint64>>("hoursAfterStart");
+    QTest::addColumn<int>("intervals");
+    QTest::newRow("one reading") << QList<qint64>{0} << 0;
+    QTest::newRow("two within 12 hours") << QList<qint64>{0, 11} << 0;
+    QTest::newRow("a short one joins the next") << QList<qint64>{0, 2, 30} << 1;
+    QTest::newRow("a short last one joins the one before") << QList<qint64>{0, 24, 26} << 1;
+    QTest::newRow("two whole days") << QList<qint64>{0, 24, 48} << 2;
+    QTest::newRow("older than a year") << QList<qint64>{-9000, -8990, 0} << 0;
+  }
+
+  void shortIntervalsAndTooFewReadings()
+  {
+    QFETCH(QList<qint64>, hoursAfterStart);
+    QFETCH(int, intervals);
+    const Generator g{.annual = 3000.0, .hotWater = 15.0, .even = false, .coldFactor = 1.0};
+    const std::int64_t start = Local(2026, 12, 1);
+    TankLog log;
+    log.tank = TankRecord{.id = 1,
+                          .name = "K",
+                          .shape = Kloepper,
+                          .reserveLitres = std::nullopt,
+                          .energyKwhPerLitre = std::nullopt,
+                          .forecast = {}};
+    for (const qint64 hours : hoursAfterStart) {
+      const std::int64_t t = start + hours * 3600;
+      const double litres = 5000.0 - g.Used(start - 400 * Day, t) + g.Used(start - 400 * Day, start);
+      log.readings.push_back(ReadingEntry{
+          .id = 0,
+          .reading = {.timeUtc = t, .heightCm = FillHeight(litres, Kloepper).height, .fromTop = false, .note = {}}});
+    }
+    const DerivedLog derived =
+        DeriveLog(log, DeriveOptions{.now = start + 60 * 3600, .energyKwhPerLitre = std::nullopt});
+    QCOMPARE(derived.model.Use().intervals, intervals);
+    if (intervals == 0) {
+      QCOMPARE(derived.forecast.kind, ForecastKind::TooFewReadings);
+      QCOMPARE(ForecastSentence(derived.forecast),
+               std::string("Keine Prognose: dafür braucht es zwei Peilungen aus den letzten 365 Tagen, "
+                           "mindestens 12 Stunden auseinander."));
+    } else {
+      QCOMPARE(derived.forecast.kind, ForecastKind::Reaches);
+    }
+  }
+
+  // Own degree days: a December twice as cold as the mean is read as such.
+  void ownDegreeDaysChangeTheFit()
+  {
+    // No hot water: the whole use scales with the heating.
+    const Generator g{.annual = 3000.0, .hotWater = 0.0, .even = false, .coldFactor = 2.0};
+    History h = Make(g, Local(2026, 10, 1), 12, 7 * Day, 6000.0, {}, false, TankUse::Heating, 0.0);
+    const DerivedLog mean = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
+    // Degree days in proportion to the weather, in a unit of their own.
+    for (int month = 1; month <= 12; ++month) {
+      const int year = month >= 7 ? 2026 : 2027;
+      const double perMille = month == 12 ? 2.0 * 160.0 : MonthSharePerMille[static_cast<std::size_t>(month - 1)];
+      h.log.degreeDays.push_back(
+          DegreeDays{.period = QStringLiteral("%1-%2").arg(year).arg(month, 2, 10, QChar('0')).toStdString(),
+                     .value = perMille * 3.7});
+    }
+    std::sort(h.log.degreeDays.begin(), h.log.degreeDays.end(),
+              [](const DegreeDays& a, const DegreeDays& b) { return a.period < b.period; });
+    const DerivedLog own = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
+    // The imported year holds 1160 ‰ scaled to the mean's 1000: K comes out as made, times 1160/1000.
+    const double expected = g.PerMille() * 1160.0 / 1000.0;
+    QVERIFY2(std::fabs(own.model.Use().litresPerMille / expected - 1.0) < 1e-6,
+             qPrintable(QString::number(own.model.Use().litresPerMille)));
+    QVERIFY(std::fabs(mean.model.Use().litresPerMille / expected - 1.0) > 0.05);
+  }
+
+  // The room left at a time, from the model's content then.
+  void freeLitresAtATime()
+  {
+    const Generator g{.annual = 3000.0, .hotWater = 15.0, .even = false, .coldFactor = 1.0};
+    const History h = Make(g, Local(2026, 10, 1), 8, 7 * Day, 4000.0, {}, false, TankUse::Heating, 15.0);
+    const DerivedLog derived = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
+    const std::int64_t later = h.truth.back().first + 10 * Day;
+    const double content = h.finalLitres - g.Used(h.truth.back().first, later);
+    QVERIFY(std::fabs(*FreeLitresAt(derived, later) - (*derived.fullLitres - content)) < 1.0);
+    QVERIFY(!FreeLitresAt(derived, h.truth.front().first - Day)); // before the first reading nothing is known
+    // Just before a reading's time counts the reading before it, not that one.
+    const std::int64_t at = h.truth[3].first;
+    QVERIFY(std::fabs(*FreeLitresAt(derived, at) - (*derived.fullLitres - h.truth[3].second)) < 1.0);
+  }
+};
+
+int main(int argc, char* argv[])
+{
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  QCoreApplication application(argc, argv);
+  ForecastTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "forecast_test.moc"
