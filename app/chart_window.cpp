@@ -9,7 +9,9 @@
 #include "chart/chart_text.h"
 #include "files/safe_write.h"
 #include "printing/print_module.h"
+#include "settings/window_geometry.h"
 #include "surface/message_box.h"
+#include "surface/placement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -115,8 +117,15 @@ ChartWindow::ChartWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
   column->addWidget(table_, 1);
   column->addLayout(buttons);
 
-  resize(520, 600);
+  PlaceOpeningWindow(*this, QSize(520, 600), StoredWindowGeometry(objectName()));
   table_->setFocus();
+}
+
+// Where the main window ends with this one open.
+ChartWindow::~ChartWindow()
+{
+  if (isVisible())
+    StoreWindowGeometry(objectName(), normalGeometry());
 }
 
 std::optional<QString> ChartWindow::ShowTank(const TankShape& tank)
@@ -246,6 +255,7 @@ void ChartWindow::Save(const QString& what, const QString& path, const QByteArra
 // window once it is gone; without a window manager nothing else would.
 void ChartWindow::closeEvent(QCloseEvent* event)
 {
+  StoreWindowGeometry(objectName(), normalGeometry());
   QWidget* main = parentWidget();
   if (main && main->isVisible() && (isActiveWindow() || QApplication::activeWindow() == main)) {
     // Before this window goes, so that the X server moves the keyboard too;

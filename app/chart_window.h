@@ -27,6 +27,7 @@ class ChartWindow : public QWidget {
   Q_OBJECT
 public:
   explicit ChartWindow(QWidget* mainWindow);
+  ~ChartWindow() override;
 
   // The chart of this tank in the chosen step; the German message why there
   // is none, and then the window keeps what it showed.

@@ -2,7 +2,9 @@
 #include "tankbuch_window/tankbuch_window.h"
 
 #include "calc/number_text.h"
+#include "settings/window_geometry.h"
 #include "surface/message_box.h"
+#include "surface/placement.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_text.h"
 #include "tankbuch/log_import.h"
@@ -58,10 +60,15 @@ TankbuchWindow::TankbuchWindow(QWidget* mainWindow, TankSource fieldsTank)
   watch_ = new QTimer(this);
   watch_->setInterval(WatchMilliseconds);
   connect(watch_, &QTimer::timeout, this, &TankbuchWindow::RefreshIfChanged);
-  resize(900, 720);
+  PlaceOpeningWindow(*this, QSize(900, 720), StoredWindowGeometry(objectName()));
 }
 
-TankbuchWindow::~TankbuchWindow() = default;
+// Where the main window ends with this one open.
+TankbuchWindow::~TankbuchWindow()
+{
+  if (isVisible())
+    StoreWindowGeometry(objectName(), normalGeometry());
+}
 
 void TankbuchWindow::CreateControls()
 {
@@ -148,14 +155,24 @@ void TankbuchWindow::CreateControls()
   deliveryRow->addWidget(price_);
   deliveryRow->addStretch();
   deliveryRow->addWidget(delivery);
+  // The log's own matters above it, the entries' below: the rows stay
+  // narrow enough for a small screen at scale 2.
+  tankRow_ = new QHBoxLayout;
+  tankRow_->addStretch();
+  for (QPushButton* button : {exportCsv, importCsv})
+    tankRow_->addWidget(button);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* button : {remove, undo, redo})
     buttons->addWidget(button);
   buttons->addStretch();
-  for (QPushButton* button : {exportCsv, importCsv, close})
-    buttons->addWidget(button);
+  buttons->addWidget(close);
 
   auto* column = new QVBoxLayout(this);
+  // Close enough to fit a screen of 640 × 512 logical pixels (1280 × 1024
+  // at scale 2) with room to spare.
+  column->setSpacing(4);
+  column->setContentsMargins(8, 8, 8, 8);
+  column->addLayout(tankRow_);
   column->addWidget(heading_);
   column->addWidget(forecast_);
   column->addWidget(consumption_);
@@ -171,6 +188,7 @@ void TankbuchWindow::CreateControls()
   setTabOrder(litres_, price_);
   setTabOrder(price_, delivery);
   setTabOrder(delivery, remove);
+  setTabOrder(redo, close);
 }
 
 std::optional<QString> TankbuchWindow::Open(const std::string& path)
@@ -507,6 +525,7 @@ void TankbuchWindow::changeEvent(QEvent* event)
 // window once it is gone; without a window manager nothing else would.
 void TankbuchWindow::closeEvent(QCloseEvent* event)
 {
+  StoreWindowGeometry(objectName(), normalGeometry());
   QWidget* main = parentWidget();
   if (main && main->isVisible() && (isActiveWindow() || QApplication::activeWindow() == main))
     QTimer::singleShot(0, main, [main] { main->activateWindow(); });

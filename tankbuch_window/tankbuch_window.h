@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -75,6 +76,7 @@ private:
   LoadedLog loaded_;
   QString stamp_; // the file's size and time when last read
 
+  QHBoxLayout* tankRow_ = nullptr;
   QLabel* heading_ = nullptr;
   QLabel* forecast_ = nullptr;
   QLabel* consumption_ = nullptr;
