@@ -4,7 +4,8 @@
 # Debian 12 lacks: formatting, every file's licence line, the pictures
 # against their sources, the Debian package with lintian, the test suite
 # with sanitizers, a minute of fuzzing the calculation, the calculation's
-# tests built by clang, and last the plain suite, ending with CTest's summary.
+# tests built by clang, the standard build with Unix Makefiles, and last the
+# plain suite, ending with CTest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-packages.sh build test package
@@ -22,6 +23,11 @@ bash tests/fuzz/run.sh build/fuzz
 cmake --preset clang
 cmake --build --preset clang
 ctest --preset clang
+
+# The standard build as Debian's CMake makes it without a preset, with Unix
+# Makefiles: a generated file that only Ninja finds fails here.
+cmake -S . -B build/make -G "Unix Makefiles"
+cmake --build build/make -j"$(nproc)"
 
 cmake --preset ci
 cmake --build --preset ci
