@@ -90,9 +90,12 @@ Consumption Over(const TankLog& log, const std::vector<DerivedReading>& derived,
     period.to = time;
   }
   period.days = static_cast<double>(period.to - period.from) / static_cast<double>(SecondsPerDay);
-  period.known = started && period.to > period.from;
-  if (!period.known)
-    return Consumption{};
+  period.known = started && period.to - period.from >= MinimumConsumptionSeconds;
+  if (!period.known) {
+    Consumption none;
+    none.tooShort = started && period.to > period.from;
+    return none;
+  }
   period.litresPerDay = period.litres / period.days;
   if (energy)
     period.energyKwh = period.litres * *energy;

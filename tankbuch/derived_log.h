@@ -16,6 +16,9 @@
 namespace pegulon {
 
 inline constexpr std::int64_t SecondsPerDay = 86400;
+// Readings seconds apart give a rate of thousands of litres a day from the
+// dipstick's wobble alone; half a day is the least a consumption is told for.
+inline constexpr std::int64_t MinimumConsumptionSeconds = 12 * 3600;
 
 struct DeriveOptions {
   std::int64_t now = 0;                    // UTC seconds
@@ -33,7 +36,8 @@ struct DerivedReading {
 
 // The consumption over a period, from its first reading to its last.
 struct Consumption {
-  bool known = false; // needs two readings at different times
+  bool known = false;    // needs two readings at least MinimumConsumptionSeconds apart
+  bool tooShort = false; // two readings, but closer: a rate from them would say nothing
   std::int64_t from = 0;
   std::int64_t to = 0;
   double litres = 0.0;

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t LongestName = 80;
 constexpr std::size_t LongestNote = 500;
+constexpr double MaxPrice = 1000.0; // EUR per 100 l
 
 bool PositiveFinite(double value) { return std::isfinite(value) && value > 0.0; }
 
@@ -173,8 +174,9 @@ std::string CheckDelivery(const DeliveryInput& delivery, const TankShape& tank, 
   if (const std::optional<double> full = FullLitres(tank); full && delivery.litres > std::round(*full))
     return "Die Lieferung von " + NumberToText(delivery.litres) + " l ist mehr, als der ganze Tank fasst (" +
            NumberToText(std::round(*full)) + " l).";
-  if (delivery.pricePer100Litres && !(std::isfinite(*delivery.pricePer100Litres) && *delivery.pricePer100Litres >= 0.0))
-    return "Der Preis muss eine Zahl ab 0 EUR je 100 l sein.";
+  // Heating oil has cost a few dozen euros for 100 l; a thousand is a typing error.
+  if (delivery.pricePer100Litres && !(*delivery.pricePer100Litres >= 0.0 && *delivery.pricePer100Litres <= MaxPrice))
+    return "Der Preis muss zwischen 0 und " + NumberToText(MaxPrice) + " EUR je 100 l liegen.";
   if (std::string wrong = CheckTime(delivery.timeUtc, now); !wrong.empty())
     return wrong;
   return CheckNote(delivery.note);

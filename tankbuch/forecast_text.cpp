@@ -47,6 +47,9 @@ const char* KindKey(ForecastKind kind)
 
 std::string ConsumptionLine(const char* title, const Consumption& period, bool decimalPoint)
 {
+  if (period.tooShort)
+    return std::string(title) + ": zu kurz für einen Verbrauch (die Peilungen liegen weniger als 12 Stunden "
+                                "auseinander)\n";
   if (!period.known)
     return std::string(title) + ": zu wenige Peilungen\n";
   std::string line = std::string(title) + ": " + PerDayText(period.litresPerDay, decimalPoint) + " l am Tag, " +

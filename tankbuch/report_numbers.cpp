@@ -21,8 +21,14 @@ std::string WithPoint(std::string text, bool decimalPoint)
 
 } // namespace
 
+// A value that is no number (a sum of a stored value beyond sense) is shown
+// as a dash, never as inf or nan.
+constexpr const char* NoNumber = "–";
+
 std::string RoundedText(double value, int decimals, bool decimalPoint)
 {
+  if (!std::isfinite(value))
+    return NoNumber;
   // to_chars ignores the C locale, which the toolkit sets from the desktop.
   char buffer[400];
   const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
@@ -38,7 +44,10 @@ std::string RoundedText(double value, int decimals, bool decimalPoint)
   return text;
 }
 
-std::string FullText(double value, bool decimalPoint) { return WithPoint(NumberToText(value), decimalPoint); }
+std::string FullText(double value, bool decimalPoint)
+{
+  return std::isfinite(value) ? WithPoint(NumberToText(value), decimalPoint) : NoNumber;
+}
 
 std::string PerDayText(double litresPerDay, bool decimalPoint)
 {

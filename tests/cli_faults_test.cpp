@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +48,10 @@ private slots:
   void longBatchLineIsOneBadLine();
   void jsonErrorsForEveryTask_data();
   void jsonErrorsForEveryTask();
+  void pricesWithinSense_data();
+  void pricesWithinSense();
+  void ratesNeedHalfADay_data();
+  void ratesNeedHalfADay();
 
 private:
   QProcessEnvironment Environment() const;
@@ -56,6 +61,8 @@ private:
   QString File(const QString& name) const { return data_->filePath(name); }
   // The entries as the Tankbuch holds them, one line each.
   QByteArray Entries();
+  // Every report of the Tankbuch, each checked to hold no inf or nan.
+  QByteArray Reports();
 
   std::unique_ptr<QTemporaryDir> data_;
 };
@@ -310,6 +317,85 @@ void CliFaultsTest::jsonErrorsForEveryTask()
   QCOMPARE(error.keys(), QStringList{"fehler"});
   QVERIFY(run.err.startsWith("pegulon: "));
   QCOMPARE(error.value("fehler").toString().toUtf8(), run.err.mid(9).split('\n').first());
+}
+
+QByteArray CliFaultsTest::Reports()
+{
+  QByteArray all;
+  for (const QStringList& report : {QStringList{"--buch"}, QStringList{"--prognose"}, QStringList{"--buch", "--json"},
+                                    QStringList{"--prognose", "--json"}, QStringList{"--buch", "--csv"}}) {
+    const Outcome run = Run(report);
+    if (run.status != 0)
+      qWarning("%s: %s", qPrintable(report.join(' ')), run.err.constData());
+    static const QRegularExpression noNumber(QStringLiteral("\\b(inf|nan)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (QString::fromUtf8(run.out).contains(noNumber))
+      qWarning("%s: %s", qPrintable(report.join(' ')), run.out.constData());
+    all += run.out;
+  }
+  return all;
+}
+
+void CliFaultsTest::pricesWithinSense_data()
+{
+  QTest::addColumn<QStringList>("price");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QByteArray>("message");
+  const QByteArray range = "pegulon: Der Preis muss zwischen 0 und 1000 EUR je 100 l liegen.\n";
+  QTest::newRow("1e308") << QStringList{"--punkt", "--preis", "1e308"} << 1 << range;
+  QTest::newRow("just over 1000") << QStringList{"--preis", "1000,01"} << 1 << range;
+  QTest::newRow("negative") << QStringList{"--preis", "-1"} << 1
+                            << QByteArray("pegulon: --preis „-1“: der Wert darf nicht negativ sein\n");
+  QTest::newRow("1000") << QStringList{"--preis", "1000"} << 0 << QByteArray();
+  QTest::newRow("free") << QStringList{"--preis", "0"} << 0 << QByteArray();
+}
+
+// A price beyond any sense is refused and changes nothing; the reports show
+// only numbers, never inf or nan.
+void CliFaultsTest::pricesWithinSense()
+{
+  QFETCH(QStringList, price);
+  QFETCH(int, status);
+  QFETCH(QByteArray, message);
+  QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25"}).status, 0);
+  QCOMPARE(Run({"--buch-peilung", "50", "--zeit", "2026-11-01T00:00"}).status, 0);
+  const QByteArray before = Entries();
+  const Outcome run = Run(QStringList{"--buch-lieferung", "1000", "--zeit", "2026-11-02T00:00"} + price);
+  QCOMPARE(run.status, status);
+  QCOMPARE(run.err, message);
+  if (status != 0)
+    QCOMPARE(Entries(), before);
+  QCOMPARE(Run({"--buch-peilung", "60", "--zeit", "2026-11-10T00:00"}).status, 0);
+  QCOMPARE(Run({"--buch-peilung", "58", "--zeit", "2026-11-20T00:00"}).status, 0);
+  QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+  const QByteArray reports = Reports();
+  QVERIFY(reports.contains(status == 0 ? "EUR" : "l am Tag"));
+}
+
+void CliFaultsTest::ratesNeedHalfADay_data()
+{
+  QTest::addColumn<QString>("second");
+  QTest::addColumn<bool>("rate");
+  QTest::newRow("23 s apart") << "2026-12-02T00:00:23" << false;
+  QTest::newRow("11 h 59 min apart") << "2026-12-02T11:59" << false;
+  QTest::newRow("12 h apart") << "2026-12-02T12:00" << true;
+}
+
+// Readings seconds apart give no consumption a day: the dipstick's wobble
+// alone would make thousands of litres of it.
+void CliFaultsTest::ratesNeedHalfADay()
+{
+  QFETCH(QString, second);
+  QFETCH(bool, rate);
+  QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25"}).status, 0);
+  QCOMPARE(Run({"--buch-peilung", "100", "--zeit", "2026-12-02T00:00:00"}).status, 0);
+  QCOMPARE(Run({"--buch-peilung", "99", "--zeit", second}).status, 0);
+  QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+  const QByteArray reports = Reports();
+  QCOMPARE(reports.contains("l am Tag, 125 l in"), rate);
+  QCOMPARE(reports.count("zu kurz für einen Verbrauch"), rate ? 0 : 4); // two lines each of --buch and --prognose
+  const QJsonObject json = QJsonDocument::fromJson(Run({"--buch", "--json"}).out).object();
+  QCOMPARE(json.value("verbrauch_30_tage").isNull(), !rate);
 }
 
 QTEST_GUILESS_MAIN(CliFaultsTest)
