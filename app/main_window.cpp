@@ -380,6 +380,10 @@ void Form1::SetHighContrast(bool on)
   SecZ->SetLineWidth(on ? 5 : 4);
   SetTextColour(*lbl_MEM, on ? QColor(0, 0, 0) : QColor(255, 128, 0));
   SetTextColour(*Label5, on ? QColor(0, 0, 0) : QColor(128, 128, 128));
+  // The dial's zones edged in black and its unit black; the sketch's
+  // measures black.
+  Image2->SetPicture(on ? QStringLiteral("dial_contrast.jpg") : QStringLiteral("dial.jpg"));
+  Image1->SetPicture(on ? QStringLiteral("sketch_contrast.gif") : QStringLiteral("sketch.gif"));
   QFont gaugeFont = font();
   gaugeFont.setBold(on);
   lbl_MEM->setFont(gaugeFont);

@@ -40,10 +40,12 @@ while read -r file format w h _; do
     done
 done < <(cat "$tmp/shapes" - <<'EOF'
 dial.jpg JPEG 148 149
+dial_contrast.jpg JPEG 148 149
 centre_dot.gif GIF 16 16
 clipboard.gif GIF 80 67
 exit.gif GIF 40 41
 sketch.gif GIF 130 88
+sketch_contrast.gif GIF 130 88
 figure_icon.gif GIF 32 32
 formula.jpg JPEG 528 65
 brain_icon.gif GIF 33 30
@@ -84,6 +86,7 @@ centre_dot.gif centre_dot.svg 16x16 0.01
 clipboard.gif clipboard.svg 80x67 0.01
 exit.gif exit.svg 40x41 0.01
 sketch.gif sketch.svg 130x88 0.01
+sketch_contrast.gif sketch_contrast.svg 130x88 0.01
 brain_icon.gif brain_icon.svg 33x30 0.01
 tank_model.gif tank_model.svg 407x407 0.01
 gauge_icon.gif gauge_icon.svg 33x31 0.01
@@ -101,15 +104,17 @@ clear="$("$CONVERT" "$here/tank_model.gif" -alpha extract -format '%[fx:1 - mean
 is_true "$(fx "$here/tank_model.gif" "$clear > 0.45 && $clear < 0.75")" ||
     fail "tank_model.gif: $clear of the pixels are transparent, want about half"
 
-# --- dial: centred, white corners ----------------------------------------
+# --- dials: centred, white corners ---------------------------------------
 # The dark-red pivot dot must sit at (74, 74.5), where the program pivots
 # the needle.
-box="$("$CONVERT" "$here/dial.jpg" -fx 'r > 0.35 && g < 0.2 && b < 0.2' -format %@ info:)"
-read -r bw bh bx by <<<"${box//[x+]/ }"
-is_true "$(fx "$here/dial.jpg" "abs($bx + $bw/2 - 74) <= 0.5 && abs($by + $bh/2 - 74.5) <= 0.5")" ||
-    fail "dial.jpg: pivot dot box $box is not centred on (74, 74.5)"
-is_true "$(fx "$here/dial.jpg" "min(min(p[0,0].r, p[147,0].r), min(p[0,148].r, p[147,148].r)) > 0.97")" ||
-    fail "dial.jpg: corners are not white"
+for dial in dial.jpg dial_contrast.jpg; do
+    box="$("$CONVERT" "$here/$dial" -fx 'r > 0.35 && g < 0.2 && b < 0.2' -format %@ info:)"
+    read -r bw bh bx by <<<"${box//[x+]/ }"
+    is_true "$(fx "$here/$dial" "abs($bx + $bw/2 - 74) <= 0.5 && abs($by + $bh/2 - 74.5) <= 0.5")" ||
+        fail "$dial: pivot dot box $box is not centred on (74, 74.5)"
+    is_true "$(fx "$here/$dial" "min(min(p[0,0].r, p[147,0].r), min(p[0,148].r, p[147,148].r)) > 0.97")" ||
+        fail "$dial: corners are not white"
+done
 
 # --- formula: margins, and the 6 columns the window cuts off stay white ---
 is_true "$("$CONVERT" "$here/formula.jpg" -crop 6x65+522+0 -format '%[fx:minima > 0.97]' info:)" ||

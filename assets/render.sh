@@ -74,10 +74,12 @@ gif() {
 
 # Main window (white)
 jpeg dial
+jpeg dial_contrast               # the same for "Hoher Kontrast"
 gif centre_dot '#ffffff'        # the middle of the dial face is white
 gif clipboard '#ffffff'
 gif exit '#ffffff'
 gif sketch '#ffffff'
+gif sketch_contrast '#ffffff'
 
 # Formula window
 jpeg formula

@@ -30,4 +30,15 @@ QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* option
   });
 }
 
+int ProgramStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                            QStyleHintReturn* returnData) const
+{
+  if (hint == SH_Table_GridLineColor && option) {
+    const QColor shade = option->palette.color(QPalette::Mid);
+    if (shade == option->palette.color(QPalette::Text))
+      return static_cast<int>(shade.rgba());
+  }
+  return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 } // namespace pegulon

@@ -5,11 +5,14 @@
 
 namespace pegulon {
 
-// Fusion, as the windows are drawn for it. The only difference: the arrow of
-// a menu bar too narrow for its titles is read from Qt's resources when the
+// Fusion, as the windows are drawn for it. Two differences: the arrow of a
+// menu bar too narrow for its titles is read from Qt's resources when the
 // arrow is first drawn, not when the bar is made. Reading it at once would
 // load and ask every image format plugin on the machine while the main
-// window starts, for an arrow its menu bar never shows.
+// window starts, for an arrow its menu bar never shows. And a palette whose
+// shades are its text colour, as the high-contrast one, draws the grid
+// lines of tables in that colour; Fusion would draw them a faint shade
+// darker than the window.
 class ProgramStyle : public QProxyStyle {
   Q_OBJECT
 public:
@@ -17,6 +20,8 @@ public:
 
   QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
                      const QWidget* widget = nullptr) const override;
+  int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                QStyleHintReturn* returnData = nullptr) const override;
 };
 
 } // namespace pegulon

@@ -32,6 +32,13 @@ void TwipsPicture::SetAccessibleValue(const QString& text, double value)
   emit AccessibleValueChanged(text);
 }
 
+void TwipsPicture::SetPicture(const QString& picture)
+{
+  picture_ = LoadPicture(picture);
+  Place();
+  update();
+}
+
 float TwipsPicture::Width() const { return PixelsToTwips(size().width()); }
 float TwipsPicture::Height() const { return PixelsToTwips(size().height()); }
 

@@ -19,6 +19,9 @@ public:
   // `picture` names a file in assets/, as LoadPicture takes it.
   TwipsPicture(const QString& name, const QString& picture, TwipsPoint topLeft, QWidget* parent);
 
+  // Another picture in the same place, e.g. the one drawn for high contrast.
+  void SetPicture(const QString& picture);
+
   float Left() const { return topLeft_.x; }
   float Top() const { return topLeft_.y; }
   float Width() const;

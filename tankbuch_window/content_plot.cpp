@@ -61,6 +61,8 @@ ContentPlot::ContentPlot(QWidget* parent) : QChartView(parent)
     series->attachAxis(timeAxis_);
     series->attachAxis(litresAxis_);
   }
+  gridPen_ = litresAxis_->gridLinePen();
+  axisPen_ = litresAxis_->linePen();
   StylePens();
 }
 
@@ -90,8 +92,14 @@ void ContentPlot::SetHighContrast(bool on)
   highContrast_ = on;
   StylePens();
   const QColor text = on ? Qt::black : QColor(0x30, 0x30, 0x30);
-  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(timeAxis_), static_cast<QAbstractAxis*>(litresAxis_)})
+  // The grid and the axes solid black, two pixels wide so that a line
+  // between pixels stays black, instead of the theme's faint grey.
+  const QPen solid(Qt::black, 2.0);
+  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(timeAxis_), static_cast<QAbstractAxis*>(litresAxis_)}) {
     axis->setLabelsColor(text);
+    axis->setGridLinePen(on ? solid : gridPen_);
+    axis->setLinePen(on ? solid : axisPen_);
+  }
   chart()->legend()->setLabelColor(text);
 }
 

@@ -47,6 +47,8 @@ private:
   QLineSeries* forecast_ = nullptr;
   QDateTimeAxis* timeAxis_ = nullptr;
   QValueAxis* litresAxis_ = nullptr;
+  QPen gridPen_; // the theme's, faint
+  QPen axisPen_;
 };
 
 } // namespace pegulon

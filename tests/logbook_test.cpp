@@ -6,6 +6,8 @@
 
 #include "app/main_window.h"
 #include "calc/tank_shape.h"
+#include "surface/light_palette.h"
+#include "surface/program_look.h"
 #include "tankbuch/derived_log.h"
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/tankbuch.h"
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QValueAxis>
 
 #include <cmath>
 
@@ -391,6 +394,42 @@ private slots:
     // The forecast runs on from the last reading to the day the content meets the reserve.
     QVERIFY(near(plot->PixelOf(now + 5 * Day, Litres(60.0) - 6 * (Litres(150.0) - Litres(60.0)) / 39.0),
                  ContentPlot::ForecastColour, 6));
+  }
+
+  // "Hoher Kontrast" as the main window passes it on: the plot's grid and
+  // the table's grid lines solid black, faint grey before.
+  void highContrastLines()
+  {
+    UseProgramLook(); // as the main window, made first, sets it
+    MakeStore({{40, 150.0}, {20, 100.0}, {1, 60.0}});
+    auto window = OpenWindow();
+    auto* plot = window->findChild<ContentPlot*>(QStringLiteral("chv_Verlauf"));
+    QVERIFY(plot);
+    plot->resize(600, 300);
+    QTableView& table = Table(*window);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // A grid line of the litres axis, between two readings' times, and the
+    // line between the table's first two columns.
+    const auto* axis = qobject_cast<QValueAxis*>(plot->chart()->axes(Qt::Vertical).first());
+    QVERIFY(axis && axis->tickCount() > 2);
+    const double gridLitres = axis->min() + (axis->max() - axis->min()) / (axis->tickCount() - 1);
+    const QPoint gridPixel = plot->PixelOf(NowUtc() - 30 * Day, gridLitres).toPoint();
+    const QPoint cellLine(table.columnViewportPosition(0) + table.columnWidth(0) - 1, table.rowViewportPosition(0) + 4);
+    const auto darkest = [](const QImage& image, QPoint at) {
+      int dark = 255;
+      for (int dy = -1; dy <= 1; ++dy)
+        dark = std::min(dark, qGray(image.pixel(at + QPoint(0, dy))));
+      return dark;
+    };
+    QApplication::processEvents();
+    QVERIFY(darkest(plot->grab().toImage(), gridPixel) > 150);
+    QVERIFY(darkest(table.viewport()->grab().toImage(), cellLine) > 150);
+
+    window->setPalette(HighContrastPalette());
+    window->SetHighContrast(true);
+    QApplication::processEvents();
+    QCOMPARE(darkest(plot->grab().toImage(), gridPixel), 0);
+    QCOMPARE(darkest(table.viewport()->grab().toImage(), cellLine), 0);
   }
 
   void importRefusesBadRowsWithLineNumbers()

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QShortcut>
+#include <QTableView>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +78,51 @@ double GaugeLabelContrast(QWidget& form)
   const double text = luminances.front();
   const double ground = luminances[luminances.size() / 2];
   return (ground + 0.05) / (text + 0.05);
+}
+
+// Whether every text of the layout is drawn black: the darkest pixel of
+// each label's own drawing (the credit line's thin serifs come out at 25).
+bool TextsBlack(QWidget& form)
+{
+  for (QLabel* label : LayoutOf(form).findChildren<QLabel*>()) {
+    const QImage drawn = label->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x)
+        darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
+    if (darkest > 40) {
+      qInfo("%s: darkest grey %d", qPrintable(label->objectName()), darkest);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The dial's low zone at its upper edge, along the 9 o'clock radius: the
+// darkest grey across the edge.
+int ZoneEdge(QWidget& form)
+{
+  const QImage layout = LayoutOf(form).grab().toImage();
+  const qreal scale = layout.devicePixelRatio();
+  const QPoint edge = Child<TwipsPicture>(form, "Image2").geometry().topLeft() + QPoint(30, 74);
+  int darkest = 255;
+  for (int dy = -1; dy <= 2; ++dy)
+    darkest = std::min(darkest, qGray(layout.pixel((edge + QPoint(0, dy)) * scale)));
+  return darkest;
+}
+
+// The line between the first two columns of the dip chart's table.
+int ChartGridLine(Form1& form)
+{
+  form.OpenDipChart();
+  auto* table = form.findChild<QTableView*>(QStringLiteral("tbl_Peiltabelle"));
+  if (!table || !QTest::qWaitForWindowExposed(table->window()))
+    qFatal("no dip chart");
+  const QImage cells = table->viewport()->grab().toImage();
+  const QPoint line(table->columnViewportPosition(0) + table->columnWidth(0) - 1, table->rowViewportPosition(1) + 4);
+  const int grey = qGray(cells.pixel(line * cells.devicePixelRatio()));
+  table->window()->close();
+  return grey;
 }
 
 } // namespace
@@ -429,6 +475,9 @@ void WindowMenuTest::highContrast()
   QVERIFY(Child<TwipsLine>(*form, "SecZ").Colour().lightness() < 40);
   const double contrast = GaugeLabelContrast(*form);
   QVERIFY2(contrast >= 7.0, qPrintable(QString::number(contrast)));
+  QVERIFY(TextsBlack(*form));
+  QVERIFY(ZoneEdge(*form) < 30); // black, as a JPEG keeps it
+  QCOMPARE(ChartGridLine(*form), 0);
   form->close();
   QCOMPARE(Stored("Kontrast"), QStringLiteral("1"));
 
@@ -438,6 +487,9 @@ void WindowMenuTest::highContrast()
   Item(*again, "HoherKontrast").trigger();
   QCOMPARE(Child<TwipsLine>(*again, "SecZ").Colour(), QColor(255, 0, 0));
   QCOMPARE(Child<TwipsLine>(*again, "Line1").LineWidth(), 1);
+  QVERIFY(!TextsBlack(*again));
+  QVERIFY(ZoneEdge(*again) > 150);
+  QVERIFY(ChartGridLine(*again) > 150);
 }
 
 void WindowMenuTest::about()
