@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Tankbuch at scale: ten years of hourly readings (100 000) opened,
 // derived and forecast, against opening the same file and counting its rows;
+// the forecast's model alone against a straight line through the contents;
 // the open-time check, quick_check against integrity_check; and one added
 // reading as its own process against the same process computing one content.
 // Usage: log_bench RUNS LOG_ADD_ONE
@@ -9,6 +10,7 @@
 #include "timed_run.h"
 
 #include "tankbuch/book_commands.h"
+#include "tankbuch/forecast_model.h"
 #include "tankbuch/forecast_text.h"
 #include "tankbuch/time_text.h"
 
@@ -117,6 +119,43 @@ int main(int argc, char* argv[])
   std::printf("    of which PRAGMA quick_check            %8.1f ms\n", Median(quick));
   std::printf("    PRAGMA integrity_check would take      %8.1f ms\n", Median(integrity));
   std::printf("  %s\n\n", sentence.c_str());
+
+  // The forecast alone: the use model fitted and carried to the reserve,
+  // against a straight line through the same contents.
+  OpenOutcome bigBook = Tankbuch::Open(big);
+  const Fetched<LoadedLog> loaded = LoadDerived(*bigBook.book, "", now);
+  std::vector<std::optional<double>> contents;
+  std::vector<bool> rises;
+  for (const DerivedReading& reading : loaded.value->derived.readings) {
+    contents.push_back(reading.litres);
+    rises.push_back(reading.missingDelivery);
+  }
+  std::vector<double> straight, model;
+  double sink = 0.0;
+  for (int run = 0; run < runs; ++run) {
+    straight.push_back(Milliseconds([&] {
+      double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+      for (std::size_t i = 0; i < contents.size(); ++i) {
+        if (!contents[i])
+          continue;
+        const double x = static_cast<double>(loaded.value->log.readings[i].reading.timeUtc - now) / 86400.0;
+        n += 1, sx += x, sy += *contents[i], sxx += x * x, sxy += x * *contents[i];
+      }
+      sink += (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    }));
+    model.push_back(Milliseconds([&] {
+      const ForecastModel fitted(loaded.value->log, contents, rises, now);
+      sink += static_cast<double>(
+          ForecastFrom(fitted, loaded.value->derived.reserveLitres, loaded.value->derived.fullLitres, 14, now)
+              .reserveTime);
+    }));
+  }
+  std::printf("Forecast of 100 000 readings (%d runs, median)\n", runs);
+  std::printf("  a straight line through them (baseline)  %8.2f ms\n", Median(straight));
+  std::printf("  the use model, fitted and carried        %8.2f ms  %5.1fx baseline  (target < 20 ms)\n\n",
+              Median(model), Median(model) / Median(straight));
+  if (sink == 0.0)
+    std::printf("\n");
 
   const std::string small = (folder / "klein.sqlite").string();
   {
