@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tankbuch/forecast_text.h"
 
+#include "tankbuch/heating_seasons.h"
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/time_text.h"
 #include "text/outside_text.h"
@@ -151,6 +152,8 @@ std::string ForecastAsText(const TankLog& log, const DerivedLog& derived, bool d
   text += "\n";
   text += "Modell: " + ModelText(derived.forecast, decimalPoint) + "\n";
   text += ConsumptionLines(derived, decimalPoint);
+  if (const std::string seasons = SeasonsAsText(HeatingSeasons(log, derived), decimalPoint); !seasons.empty())
+    text += "\n" + seasons;
   return text;
 }
 
@@ -197,6 +200,7 @@ std::string ForecastAsJson(const TankLog& log, const DerivedLog& derived)
   json["bestellmenge_l"] = order ? nlohmann::json(forecast.orderLitres) : nlohmann::json(nullptr);
   json["lieferzeit_tage"] = forecast.leadTimeDays;
   json["modell"] = ModelJson(forecast);
+  json["heizperioden"] = SeasonsJson(HeatingSeasons(log, derived));
   return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 

@@ -172,6 +172,8 @@ ImportPlan PlanCsvImport(std::string_view csv, const TankLog& log, std::int64_t 
       plan.refused.push_back({number, "Die Zeile ist kein gültiger UTF-8-Text."});
       continue;
     }
+    if (Lower(Trimmed((*fields)[0])) == "heizperiode")
+      continue; // a season the export sums up, no entry
     RowOutcome row = Row(*fields, log.tank.shape, now);
     if (!row.error.empty()) {
       plan.refused.push_back({number, std::move(row.error)});

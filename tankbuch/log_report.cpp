@@ -2,6 +2,7 @@
 #include "tankbuch/log_report.h"
 
 #include "tankbuch/forecast_text.h"
+#include "tankbuch/heating_seasons.h"
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/time_text.h"
 #include "text/csv_cell.h"
@@ -120,6 +121,8 @@ std::string LogAsText(const TankLog& log, const DerivedLog& derived, bool decima
   }
   text += "\n";
   text += ConsumptionLines(derived, decimalPoint);
+  if (const std::string seasons = SeasonsAsText(HeatingSeasons(log, derived), decimalPoint); !seasons.empty())
+    text += "\n" + seasons;
   return text;
 }
 
@@ -130,16 +133,22 @@ std::string LogAsCsv(const TankLog& log, const DerivedLog& derived, bool decimal
     if (line.isDelivery) {
       const DeliveryInput& d = log.deliveries[line.index].delivery;
       csv += "Lieferung;" + LocalIsoText(d.timeUtc) + ";;;" + FullText(d.litres, decimalPoint) + ";" +
-             OptionalFull(d.pricePer100Litres, decimalPoint) + ";" + CsvTextCell(d.note) + ";;;\n";
+             OptionalFull(d.pricePer100Litres, decimalPoint) + ";" + CsvTextCell(d.note) + ";;;;;;\n";
     } else {
       const ReadingInput& r = log.readings[line.index].reading;
       const DerivedReading& content = derived.readings[line.index];
       csv += "Peilung;" + LocalIsoText(r.timeUtc) + ";" + FullText(r.heightCm, decimalPoint) + ";" +
              (r.fromTop ? "ja" : "") + ";;;" + CsvTextCell(r.note) + ";" + OptionalFull(content.litres, decimalPoint) +
              ";" + OptionalFull(content.percent, decimalPoint) + ";" + OptionalFull(content.consumption, decimalPoint) +
-             "\n";
+             ";;;\n";
     }
   }
+  // The seasons after the entries; the import passes over them.
+  for (const HeatingSeason& season : HeatingSeasons(log, derived))
+    csv += "Heizperiode;" + LocalIsoText(season.from) + ";;;;;" + SeasonName(season.firstYear) + " bis " +
+           LocalIsoText(season.to) + ";;;" + FullText(season.litres, decimalPoint) + ";" +
+           OptionalFull(season.cost, decimalPoint) + ";" + FullText(season.kwh, decimalPoint) + ";" +
+           OptionalFull(season.weatherAdjusted, decimalPoint) + "\n";
   return csv;
 }
 
@@ -226,7 +235,8 @@ std::string LogAsJson(const TankLog& log, const DerivedLog& derived)
     out += "}";
   }
   out += "],\"verbrauch_30_tage\":" + ConsumptionJson(derived.last30Days).dump() +
-         ",\"verbrauch_seit_lieferung\":" + ConsumptionJson(derived.sinceLastDelivery).dump() + "}\n";
+         ",\"verbrauch_seit_lieferung\":" + ConsumptionJson(derived.sinceLastDelivery).dump() +
+         ",\"heizperioden\":" + SeasonsJson(HeatingSeasons(log, derived)).dump() + "}\n";
   return out;
 }
 

@@ -25,6 +25,7 @@ std::string LogAsJson(const TankLog& log, const DerivedLog& derived);
 
 // The CSV's heading line, which the import recognises.
 inline constexpr const char* LogCsvHeading =
-    "Art;Zeit;Höhe [cm];von oben;Lieferung [l];Preis [EUR/100 l];Notiz;Inhalt [l];Füllung [%];Verbrauch [l]";
+    "Art;Zeit;Höhe [cm];von oben;Lieferung [l];Preis [EUR/100 l];Notiz;Inhalt [l];Füllung [%];Verbrauch [l];"
+    "Kosten [EUR];Energie [kWh];witterungsbereinigt [l]";
 
 } // namespace pegulon

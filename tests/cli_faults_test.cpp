@@ -156,7 +156,7 @@ void CliFaultsTest::csvCellsStartNoFormula()
   const Outcome csv = Run({"--buch", "--csv"});
   QCOMPARE(csv.status, 0);
   const QList<QByteArray> lines = csv.out.split('\n');
-  QCOMPARE(lines.size(), 4); // the heading, two readings, the end of the last line
+  QCOMPARE(lines.size(), 5); // the heading, two readings, their heating season, the end of the last line
   QVERIFY2(lines[1].contains(";\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\";"), lines[1].constData());
   QVERIFY2(lines[2].contains(";'-5 l nachgemessen;"), lines[2].constData());
   // The numbers stay numbers: the height is written as it is.
@@ -170,7 +170,14 @@ void CliFaultsTest::csvCellsStartNoFormula()
 QByteArray CliFaultsTest::Entries()
 {
   const Outcome csv = Run({"--buch", "--csv"});
-  return csv.status == 0 ? csv.out : "(--buch: " + csv.err + ")";
+  if (csv.status != 0)
+    return "(--buch: " + csv.err + ")";
+  // The entries only: the heating seasons summed up after them come and go with the readings.
+  QByteArray entries;
+  for (const QByteArray& line : csv.out.split('\n'))
+    if (!line.startsWith("Heizperiode;") && !line.isEmpty())
+      entries += line + '\n';
+  return entries;
 }
 
 void CliFaultsTest::storedMeansExitZero_data()

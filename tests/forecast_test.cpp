@@ -8,6 +8,9 @@
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_model.h"
 #include "tankbuch/forecast_text.h"
+#include "tankbuch/heating_seasons.h"
+#include "tankbuch/log_import.h"
+#include "tankbuch/log_report.h"
 #include "tankbuch/time_text.h"
 
 #include <QTest>
@@ -353,6 +356,43 @@ private slots:
     QVERIFY2(std::fabs(own.model.Use().litresPerMille / expected - 1.0) < 1e-6,
              qPrintable(QString::number(own.model.Use().litresPerMille)));
     QVERIFY(std::fabs(mean.model.Use().litresPerMille / expected - 1.0) > 0.05);
+  }
+
+  // Seasons split at 1 July by the model's use; costs first in, first out;
+  // the export's season rows are passed over when it is read back.
+  void heatingSeasons()
+  {
+    const Generator g{.annual = 3000.0, .hotWater = 15.0, .even = false, .coldFactor = 1.0};
+    const std::int64_t first = Local(2026, 3, 2);
+    History h = Make(g, first, 40, 7 * Day, 5500.0, {{Local(2026, 10, 5), 1500.0}}, false, TankUse::Heating, 15.0);
+    h.log.deliveries[0].delivery.pricePer100Litres = 120.0;
+    // 5000 l of the first content came a day before the first reading, at 80 EUR; 500 l are older.
+    h.log.deliveries.insert(
+        h.log.deliveries.begin(),
+        DeliveryEntry{.id = 9,
+                      .delivery = {.timeUtc = first - Day, .litres = 5000.0, .pricePer100Litres = 80.0, .note = {}}});
+    const DerivedLog derived = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
+    const std::vector<HeatingSeason> seasons = HeatingSeasons(h.log, derived);
+    QCOMPARE(seasons.size(), std::size_t{2});
+    QCOMPARE(seasons[0].firstYear, 2025);
+    QCOMPARE(SeasonName(seasons[1].firstYear), std::string("2026/27"));
+    const std::int64_t july = Local(2026, 7, 1, 0);
+    QVERIFY(std::fabs(seasons[0].litres - g.Used(first, july)) < 0.1);
+    QVERIFY(std::fabs(seasons[1].litres - g.Used(july, h.truth.back().first)) < 0.1);
+    QCOMPARE(seasons[1].kwh, seasons[1].litres * 10.0);
+    QVERIFY(!seasons[0].cost); // its first 500 l have no price
+    QVERIFY(std::fabs(*seasons[1].cost - 0.8 * seasons[1].litres) < 1e-6);
+    for (const HeatingSeason& season : seasons)
+      QVERIFY2(std::fabs(*season.weatherAdjusted / 3000.0 - 1.0) < 0.01,
+               qPrintable(QString::number(*season.weatherAdjusted)));
+
+    TankLog empty = h.log;
+    empty.readings.clear();
+    empty.deliveries.clear();
+    const ImportPlan plan = PlanCsvImport(LogAsCsv(h.log, derived), empty, h.now);
+    QVERIFY(plan.refused.empty());
+    QCOMPARE(plan.readings.size(), h.log.readings.size());
+    QCOMPARE(plan.deliveries.size(), h.log.deliveries.size());
   }
 
   // The room left at a time, from the model's content then.
