@@ -74,4 +74,17 @@ bool AskMessage(QWidget* parent, const QString& text, const QString& defaultAnsw
   return box.clickedButton() == first;
 }
 
+bool AskBeforeGoingOn(QWidget* parent, const QString& text, const QString& goOn, const QString& back)
+{
+  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton, parent);
+  Prepare(box);
+  QPushButton* onward = box.addButton(goOn, QMessageBox::AcceptRole);
+  QPushButton* stay = box.addButton(back, QMessageBox::RejectRole);
+  box.setDefaultButton(stay);
+  box.setEscapeButton(stay);
+  box.exec();
+  HandBack(parent);
+  return box.clickedButton() == onward;
+}
+
 } // namespace pegulon

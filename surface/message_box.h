@@ -18,4 +18,8 @@ void ShowMessage(QWidget* parent, const QString& text);
 // closed by the program.
 bool AskMessage(QWidget* parent, const QString& text, const QString& defaultAnswer, const QString& otherAnswer);
 
+// A warning before a step that may be a mistake: true for goOn; back is
+// what Enter, Escape and the close box answer.
+bool AskBeforeGoingOn(QWidget* parent, const QString& text, const QString& goOn, const QString& back);
+
 } // namespace pegulon

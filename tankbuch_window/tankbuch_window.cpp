@@ -12,6 +12,7 @@
 #include "tankbuch/tankbuch.h"
 #include "tankbuch/time_text.h"
 #include "tankbuch_window/content_plot.h"
+#include "tankbuch_window/entry_questions.h"
 #include "tankbuch_window/entry_row.h"
 #include "tankbuch_window/entry_table_model.h"
 #include "tankbuch_window/form_controls.h"
@@ -306,8 +307,11 @@ void TankbuchWindow::AddReading()
   const std::optional<std::int64_t> time = EntryTime();
   if (!time)
     return;
-  Push(EntryCommand::Action::Add, {}, Entry{},
-       ReadingInput{.timeUtc = *time, .heightCm = *cm, .fromTop = false, .note = entry_->Note().toStdString()});
+  const ReadingInput reading{.timeUtc = *time, .heightCm = *cm, .fromTop = false, .note = entry_->Note().toStdString()};
+  if (CheckReading(reading, loaded_.log.tank.shape, NowUtc()).empty() &&
+      !GoOnDespite(ReadingQuestion(loaded_, reading, NowUtc())))
+    return;
+  Push(EntryCommand::Action::Add, {}, Entry{}, reading);
 }
 
 void TankbuchWindow::AddDelivery()
@@ -324,9 +328,20 @@ void TankbuchWindow::AddDelivery()
   const std::optional<std::int64_t> time = EntryTime();
   if (!time)
     return;
-  Push(EntryCommand::Action::Add, {}, Entry{},
-       DeliveryInput{
-           .timeUtc = *time, .litres = *litres, .pricePer100Litres = price, .note = entry_->Note().toStdString()});
+  const DeliveryInput delivery{
+      .timeUtc = *time, .litres = *litres, .pricePer100Litres = price, .note = entry_->Note().toStdString()};
+  // An entry the store refuses anyway is refused with its reason, unasked.
+  if (CheckDelivery(delivery, loaded_.log.tank.shape, NowUtc()).empty() &&
+      !GoOnDespite(DeliveryQuestion(loaded_, delivery)))
+    return;
+  Push(EntryCommand::Action::Add, {}, Entry{}, delivery);
+}
+
+// What was typed stays for another look unless the user goes on.
+bool TankbuchWindow::GoOnDespite(const QString& question)
+{
+  return question.isEmpty() ||
+         AskBeforeGoingOn(this, question, QStringLiteral("Trotzdem eintragen"), QStringLiteral("Zurück"));
 }
 
 // Stores the change first: only what the store took can be undone.

@@ -59,6 +59,7 @@ private:
   std::optional<std::int64_t> EntryTime();
   void AddReading();
   void AddDelivery();
+  bool GoOnDespite(const QString& question);
   void Push(EntryCommand::Action action, const EntryKey& key, Entry before, Entry after);
   bool Edit(const EntryKey& key, int column, const QString& text);
   void DeleteSelected();

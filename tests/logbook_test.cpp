@@ -8,6 +8,7 @@
 #include "calc/tank_shape.h"
 #include "surface/light_palette.h"
 #include "surface/program_look.h"
+#include "tankbuch/book_commands.h"
 #include "tankbuch/derived_log.h"
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/tankbuch.h"
@@ -357,6 +358,75 @@ private slots:
     // What was typed stays, to be put right.
     QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("txt_Zeit"))->text(), time);
     QCOMPARE(Field(*window, "txt_Fuellhoehe").text(), height);
+  }
+
+  void entriesThatLookWrong_data()
+  {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("value"); // the height or the litres
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("question"); // empty: none asked
+    QTest::addColumn<bool>("stored");
+    const QString tooMuch = QStringLiteral("Passt nicht in den Tank: frei sind etwa ");
+    const QString rise = QStringLiteral("Fehlt eine Lieferung?");
+    QTest::newRow("delivery that fits") << "cmd_Lieferung"
+                                        << "3000"
+                                        << ""
+                                        << "" << true;
+    QTest::newRow("delivery too large, back") << "cmd_Lieferung"
+                                              << "15000"
+                                              << "Zurück" << tooMuch << false;
+    QTest::newRow("delivery too large, entered") << "cmd_Lieferung"
+                                                 << "15000"
+                                                 << "Trotzdem eintragen" << tooMuch << true;
+    QTest::newRow("reading lower") << "cmd_Peilung"
+                                   << "68"
+                                   << ""
+                                   << "" << true;
+    QTest::newRow("reading higher, back") << "cmd_Peilung"
+                                          << "79"
+                                          << "Zurück" << rise << false;
+    QTest::newRow("reading higher, entered") << "cmd_Peilung"
+                                             << "79"
+                                             << "Trotzdem eintragen" << rise << true;
+  }
+  // A delivery beyond the room left, or a rise with no delivery, is asked
+  // about; "Zurück" stores nothing and keeps what was typed.
+  void entriesThatLookWrong()
+  {
+    QFETCH(QString, button);
+    QFETCH(QString, value);
+    QFETCH(QString, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, stored);
+    MakeStore({{21, 80.0}, {11, 74.0}, {1, 69.0}});
+    auto window = OpenWindow();
+    const bool delivery = button == QStringLiteral("cmd_Lieferung");
+    QLineEdit& field = Field(*window, delivery ? "txt_Lieferung" : "txt_Fuellhoehe");
+    field.setText(value);
+    MessageAnswerer answerer(answer);
+    Click(*window, button.toLatin1().constData()); // a question is answered before the click returns
+    const int entries = stored ? 4 : 3;
+    QTRY_COMPARE(Rows(*window), entries);
+    if (question.isEmpty()) {
+      QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('\n'))));
+    } else {
+      QCOMPARE(answerer.texts.size(), 1);
+      QVERIFY2(answerer.texts.at(0).startsWith(question) || answerer.texts.at(0).endsWith(question),
+               qPrintable(answerer.texts.at(0)));
+    }
+    if (delivery && !question.isEmpty()) {
+      // The room named is the Tankbuch's own estimate for now.
+      OpenOutcome opened = Tankbuch::Open(Path().toStdString());
+      const Fetched<LoadedLog> loaded = LoadDerived(*opened.book, "", NowUtc());
+      const std::optional<double> room = FreeLitresAt(loaded.value->derived, NowUtc());
+      QVERIFY(room && *room < 15000.0);
+      QCOMPARE(answerer.texts.at(0), question + QString::fromStdString(GroupedText(*room)) + QStringLiteral(" l."));
+    }
+    QCOMPARE(field.text(), stored ? QString() : value);
+    OpenOutcome opened = Tankbuch::Open(Path().toStdString());
+    const TankLog log = *opened.book->Load(opened.book->FindTank("").value->id).value;
+    QCOMPARE(static_cast<int>(log.readings.size() + log.deliveries.size()), entries);
   }
 
   // The curve in its colour through a reading's point, the reserve line in

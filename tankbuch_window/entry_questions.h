@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "tankbuch/book_commands.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// The questions the window asks before it stores an entry that does not
+// look right; empty where there is nothing to ask. Whether an entry looks
+// right is the Tankbuch's own judgement, the same the command line applies.
+
+namespace pegulon {
+
+// A delivery larger than the room the tank had at its time.
+QString DeliveryQuestion(const LoadedLog& loaded, const DeliveryInput& delivery);
+
+// A reading of more than the reading before it with no delivery between.
+QString ReadingQuestion(const LoadedLog& loaded, const ReadingInput& reading, std::int64_t now);
+
+} // namespace pegulon
