@@ -5,6 +5,7 @@
 #include "text/outside_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pegulon::chart {
 
@@ -88,6 +89,20 @@ MakerChartRead ReadMakerChart(std::string_view text)
   if (chart.rows.back().litres <= 0.0)
     return {{}, "der volle Tank der Tabelle enthält keine Liter"};
   return {std::move(chart), {}};
+}
+
+bool IsMakerChart(const MakerChart& chart)
+{
+  if (chart.rows.size() < 2 || !(chart.rows.back().litres > 0.0))
+    return false;
+  for (std::size_t i = 0; i < chart.rows.size(); ++i) {
+    const MakerRow& row = chart.rows[i];
+    if (!std::isfinite(row.height) || !std::isfinite(row.litres) || row.height < 0.0 || row.litres < 0.0)
+      return false;
+    if (i > 0 && (row.height <= chart.rows[i - 1].height || row.litres < chart.rows[i - 1].litres))
+      return false;
+  }
+  return true;
 }
 
 ContentSource MakerSource(const MakerChart& chart, int count)

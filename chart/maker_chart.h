@@ -32,6 +32,11 @@ struct MakerChartRead {
 // heading line first if wanted, empty lines anywhere.
 MakerChartRead ReadMakerChart(std::string_view text);
 
+// Whether rows kept elsewhere (the Tankbuch) are a chart ReadMakerChart
+// would have given: at least two, finite, not negative, heights rising,
+// litres never falling, some litres in the full tank.
+bool IsMakerChart(const MakerChart& chart);
+
 // count linked tanks, each with this chart: count times its litres, at the
 // percent of one.
 ContentSource MakerSource(const MakerChart& chart, int count = 1);

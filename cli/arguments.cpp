@@ -300,8 +300,8 @@ private:
       names = tank;
       break;
     case Task::BookTank:
-      wanted = 3;
-      names = "den Namen NAME, den Tankdurchmesser D und die Tanklänge L";
+      wanted = 1 + tankValues;
+      names = maker ? "mit --tabelle nur den Namen NAME" : "den Namen NAME und " + tank;
       break;
     case Task::BookReading:
       wanted = 1;

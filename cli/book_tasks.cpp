@@ -5,6 +5,7 @@
 #include "tankbuch/book_commands.h"
 #include "tankbuch/degree_days.h"
 #include "tankbuch/entry_checks.h"
+#include "tankbuch/tank_content.h"
 #include "tankbuch/tankbuch_path.h"
 #include "tankbuch/time_text.h"
 #include "text/outside_text.h"
@@ -117,10 +118,9 @@ BookOutcome Finished(const OpenedBook& opened, const BookReply& reply, std::stri
   return outcome;
 }
 
-// Within a twentieth of the diameter beyond full or empty, the edge itself.
-double Clamped(double valueCm, double diameterM)
+// Within a twentieth of the full tank's height beyond full or empty, the edge itself.
+double Clamped(double valueCm, double fullCm)
 {
-  const double fullCm = diameterM * 100.0;
   const double margin = ClampShare * fullCm;
   if (valueCm < 0.0 && valueCm >= -margin)
     return 0.0;
@@ -131,10 +131,28 @@ double Clamped(double valueCm, double diameterM)
 
 BookOutcome SaveTank(const Request& request, bool point)
 {
+  const CountRead count = ReadCount(request.count);
+  if (!count.error.empty())
+    return Failed(count.error);
+  std::optional<StoredChart> chart;
+  TankShape shape{.form = request.form, .count = count.count};
   ValueReader read(request.separator);
-  const TankShape shape{.diameter = read.Read("Tankdurchmesser D", request.values[1], Sign::Positive),
-                        .length = read.Read("Tanklänge L", request.values[2], Sign::Positive),
-                        .ends = request.ends};
+  if (!request.makerChart.empty()) {
+    std::string error;
+    std::optional<chart::MakerChart> rows = LoadMakerChart(request.makerChart, error);
+    if (!rows)
+      return Failed(error);
+    chart = StoredChart{.id = 0, .source = request.makerChart, .chart = std::move(*rows), .count = count.count};
+  } else {
+    const bool sphere = request.form == TankForm::Sphere;
+    shape.diameter = read.Read("Tankdurchmesser D", request.values[1], Sign::Positive);
+    shape.length = sphere ? 0.0 : read.Read(LengthName(request.form), request.values[2], Sign::Positive);
+    shape.ends = request.ends;
+    if (read.Error().empty() && !sphere && shape.length < ShortestLength(shape.diameter, shape.ends))
+      return Failed(LengthName(request.form) + " " + QuotedText(request.values[2]) +
+                    ": kürzer als die beiden Böden, die mindestens " +
+                    chart::WriteNumber(ShortestLength(shape.diameter, shape.ends), request.separator) + " m lang sind");
+  }
   const std::optional<double> reserve = read.ReadIfGiven("--reserve", request.reserve, Sign::NotNegative);
   const std::optional<double> hotWater = read.ReadIfGiven("--warmwasser", request.hotWater, Sign::NotNegative);
   const std::optional<double> leadTime = read.ReadIfGiven("--lieferzeit", request.leadTime, Sign::NotNegative);
@@ -148,14 +166,15 @@ BookOutcome SaveTank(const Request& request, bool point)
   if (leadTime && (*leadTime != std::floor(*leadTime) || *leadTime > LongestLeadTimeDays))
     return Failed("--lieferzeit " + QuotedText(request.leadTime) + ": erwartet ganze Tage von 0 bis " +
                   std::to_string(LongestLeadTimeDays));
-  if (shape.length < ShortestLength(shape.diameter, shape.ends))
-    return Failed("Tanklänge L " + QuotedText(request.values[2]) + ": kürzer als die beiden Böden, die mindestens " +
-                  chart::WriteNumber(ShortestLength(shape.diameter, shape.ends), request.separator) + " m lang sind");
   OpenedBook opened = OpenBook(request, true);
   if (!opened.book)
     return opened.failure;
-  TankInput tank{
-      .name = request.values[0], .shape = shape, .reserveLitres = reserve, .energyKwhPerLitre = {}, .forecast = {}};
+  TankInput tank{.name = request.values[0],
+                 .shape = shape,
+                 .reserveLitres = reserve,
+                 .energyKwhPerLitre = {},
+                 .forecast = {},
+                 .chart = std::move(chart)};
   // The command line has no option for the energy: a value set in the window
   // stays, and so does every forecast setting not given.
   if (const Fetched<TankRecord> known = opened.book->FindTank(tank.name); known && !tank.name.empty()) {
@@ -195,7 +214,7 @@ BookOutcome AddReading(const Request& request, bool point)
     const Fetched<TankRecord> tank = opened.book->FindTank(request.tankName);
     if (!tank)
       return Finished(opened, BookReply{.ok = false, .text = {}, .error = tank.error});
-    reading.heightCm = Clamped(reading.heightCm, tank.value->shape.diameter);
+    reading.heightCm = Clamped(reading.heightCm, ContentOf(*tank.value).fullHeight);
   }
   return Finished(opened, AddReadingCommand(*opened.book, request.tankName, reading, now, point));
 }

@@ -63,19 +63,6 @@ int Write(const std::string& file, const std::string& text, std::string_view wha
               std::string(what) + " " + QuotedText(file) + ": die Datei lässt sich nicht schreiben: " + outcome.reason);
 }
 
-std::optional<chart::MakerChart> LoadMakerChart(const std::string& file, std::string& error)
-{
-  const FileText read = ReadTextFile(file);
-  if (!read.text) {
-    error = "--tabelle " + QuotedText(file) + ": die Datei lässt sich nicht lesen: " + read.reason;
-    return std::nullopt;
-  }
-  chart::MakerChartRead parsed = chart::ReadMakerChart(*read.text);
-  if (!parsed.chart)
-    error = "--tabelle " + QuotedText(file) + ": " + parsed.error;
-  return std::move(parsed.chart);
-}
-
 int RunReadings(const Request& request, const chart::MakerChart* maker)
 {
   const ReadingAnswerer answerer(request, maker);

@@ -72,8 +72,8 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "liegend|stehend|kugel",
         .value = OptionValue::Required,
-        .tasks = ForContent | ForHeight | ForChart,
-        .tasksText = "mit --liter, --hoehe oder --peiltabelle",
+        .tasks = ForContent | ForHeight | ForChart | ForBookTank,
+        .tasksText = "mit --liter, --hoehe, --peiltabelle oder --buch-tank",
         .help = "Die Form des Tanks: liegend (Vorgabe), ein liegender Zylinder; stehend, ein stehender Zylinder "
                 "mit dem Durchmesser D und der Höhe L über alles, vom tiefsten Punkt des Bodens bis zum höchsten "
                 "des Deckels, dessen Boden und Deckel --boden angibt, gepeilt vom tiefsten Punkt innen; kugel, eine "
@@ -87,8 +87,8 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "N",
         .value = OptionValue::Required,
-        .tasks = ForContent | ForHeight | ForChart,
-        .tasksText = "mit --liter, --hoehe oder --peiltabelle",
+        .tasks = ForContent | ForHeight | ForChart | ForBookTank,
+        .tasksText = "mit --liter, --hoehe, --peiltabelle oder --buch-tank",
         .help = "N gleiche Tanks (1 bis 20), unten verbunden, so dass sie auf einer Höhe stehen, wie eine "
                 "Tankbatterie: Inhalt und Peiltabelle sind das N-fache eines Tanks, die Füllung in Prozent gilt für "
                 "alle zusammen. Auch mit --tabelle, deren Liter dann die eines Tanks sind.",
@@ -101,13 +101,14 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "DATEI",
         .value = OptionValue::Required,
-        .tasks = ForContent | ForHeight | ForChart,
-        .tasksText = "mit --liter, --hoehe oder --peiltabelle",
+        .tasks = ForContent | ForHeight | ForChart | ForBookTank,
+        .tasksText = "mit --liter, --hoehe, --peiltabelle oder --buch-tank",
         .help = "Rechnet mit der Peiltabelle des Herstellers statt mit der Form: eine CSV-Datei mit Höhe in cm und "
                 "Inhalt in Litern je Zeile, getrennt durch „;“ oder „,“, mit Dezimalkomma oder -punkt, auf Wunsch "
                 "mit einer Kopfzeile; die Höhen müssen steigen, die Inhalte dürfen nicht fallen. Zwischen zwei "
                 "Zeilen wird geradlinig gerechnet. D, L und --form entfallen dann: --liter H, --hoehe LITER, "
-                "--peiltabelle. "
+                "--peiltabelle, --buch-tank NAME. Das Tankbuch übernimmt die Zeilen, so dass es die Datei danach "
+                "nicht mehr braucht; eine geänderte Tabelle gilt für neue Peilungen, die alten behalten ihre Liter. "
                 "Was --peiltabelle --csv schreibt, lässt sich so wieder lesen.",
         .example = "pegulon --tabelle hersteller.csv --liter 80",
         .exampleText = "der Inhalt bei 80 cm nach der Tabelle des Herstellers",

@@ -2,6 +2,7 @@
 #include "cli/read_text_file.h"
 
 #include "files/safe_write.h"
+#include "text/outside_text.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -62,6 +63,19 @@ FileText ReadTextFile(const std::string& path)
   if (fd != STDIN_FILENO)
     ::close(fd);
   return {std::move(text), {}};
+}
+
+std::optional<chart::MakerChart> LoadMakerChart(const std::string& file, std::string& error)
+{
+  const FileText read = ReadTextFile(file);
+  if (!read.text) {
+    error = "--tabelle " + QuotedText(file) + ": die Datei lässt sich nicht lesen: " + read.reason;
+    return std::nullopt;
+  }
+  chart::MakerChartRead parsed = chart::ReadMakerChart(*read.text);
+  if (!parsed.chart)
+    error = "--tabelle " + QuotedText(file) + ": " + parsed.error;
+  return std::move(parsed.chart);
 }
 
 } // namespace pegulon::cli

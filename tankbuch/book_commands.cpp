@@ -5,6 +5,7 @@
 #include "tankbuch/forecast_text.h"
 #include "tankbuch/log_report.h"
 #include "tankbuch/report_numbers.h"
+#include "tankbuch/tank_content.h"
 #include "tankbuch/time_text.h"
 #include "text/outside_text.h"
 
@@ -39,12 +40,12 @@ BookReply SaveTankCommand(Tankbuch& book, const TankInput& tank, bool decimalPoi
   const Saved saved = book.SaveTank(tank);
   if (!saved.saved)
     return Refused(saved.error);
-  const std::optional<double> full = FullLitres(tank.shape);
+  const std::optional<double> full = ContentOf(tank.shape, tank.chart).fullLitres;
   const double reserve = tank.reserveLitres.value_or(full.value_or(0.0) * DefaultReserveFraction);
-  return Replied("Tank " + QuotedText(tank.name) + " " + (known ? "geändert" : "angelegt") + ": D = " +
-                 FullText(tank.shape.diameter, decimalPoint) + " m, L = " + FullText(tank.shape.length, decimalPoint) +
-                 " m, " + EndsTitle(tank.shape.ends) + ", voll " + RoundedText(full.value_or(0.0), 0, decimalPoint) +
-                 " l, Reserve " + RoundedText(reserve, 0, decimalPoint) + " l\n");
+  return Replied("Tank " + QuotedText(tank.name) + " " + (known ? "geändert" : "angelegt") + ": " +
+                 TankMeasuresText(tank.shape, tank.chart, decimalPoint) + ", voll " +
+                 RoundedText(full.value_or(0.0), 0, decimalPoint) + " l, Reserve " +
+                 RoundedText(reserve, 0, decimalPoint) + " l\n");
 }
 
 BookReply AddReadingCommand(Tankbuch& book, std::string_view tankName, const ReadingInput& reading, std::int64_t now,
@@ -56,14 +57,14 @@ BookReply AddReadingCommand(Tankbuch& book, std::string_view tankName, const Rea
   const Saved saved = book.AddReading(tank.value->id, reading, now);
   if (!saved.saved)
     return Refused(saved.error);
-  const TankShape& shape = tank.value->shape;
-  const double fill = FillHeightCm(reading, shape);
+  const chart::ContentSource source = ContentOf(*tank.value);
+  const double fill = FillHeightCm(reading, source);
   std::string text = std::string(saved.alreadyThere ? "Peilung schon eingetragen (" : "Peilung eingetragen (") +
                      tank.value->name + "): " + LocalDateTimeText(reading.timeUtc) + ", ";
   if (reading.fromTop)
     text += "Abstand von oben " + FullText(reading.heightCm, decimalPoint) + " cm, ";
   text += "Füllhöhe " + FullText(fill, decimalPoint) + " cm";
-  const ContentResult content = TankContent(fill, shape);
+  const ContentResult content = source.content(fill);
   if (content.kind == ContentKind::Partial || content.kind == ContentKind::Full)
     text += ", " + RoundedText(content.litres, 1, decimalPoint) + " l (" +
             RoundedText(content.kind == ContentKind::Full ? 100.0 : content.percent, 1, decimalPoint) + " %)";

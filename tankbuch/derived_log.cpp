@@ -2,6 +2,7 @@
 #include "tankbuch/derived_log.h"
 
 #include "tankbuch/entry_checks.h"
+#include "tankbuch/tank_content.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +15,12 @@ std::vector<DerivedReading> Contents(const TankLog& log)
 {
   std::vector<DerivedReading> derived;
   derived.reserve(log.readings.size());
+  const LogContents contents(log);
   for (const ReadingEntry& entry : log.readings) {
+    const chart::ContentSource& source = contents.Of(entry);
     DerivedReading reading;
-    reading.fillHeightCm = FillHeightCm(entry.reading, log.tank.shape);
-    const ContentResult content = TankContent(reading.fillHeightCm, log.tank.shape);
+    reading.fillHeightCm = FillHeightCm(entry.reading, source);
+    const ContentResult content = source.content(reading.fillHeightCm);
     if (content.kind == ContentKind::Partial) {
       reading.litres = content.litres;
       reading.percent = content.percent;
@@ -109,7 +112,7 @@ Consumption Over(const TankLog& log, const std::vector<DerivedReading>& derived,
 DerivedLog DeriveLog(const TankLog& log, const DeriveOptions& options)
 {
   DerivedLog derived;
-  derived.fullLitres = FullLitres(log.tank.shape);
+  derived.fullLitres = FullLitres(log.tank);
   derived.reserveLitres = log.tank.reserveLitres.value_or(derived.fullLitres.value_or(0.0) * DefaultReserveFraction);
   derived.energyKwhPerLitre = options.energyKwhPerLitre ? options.energyKwhPerLitre : log.tank.energyKwhPerLitre;
   derived.readings = Contents(log);

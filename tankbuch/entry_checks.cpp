@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tankbuch/entry_checks.h"
 
-#include "calc/full_content.h"
 #include "calc/number_text.h"
+#include "tankbuch/tank_content.h"
 #include "tankbuch/time_text.h"
 #include "text/outside_text.h"
 
@@ -51,22 +51,41 @@ std::string OneLineNote(std::string_view note)
   return line.substr(first, last - first + 1);
 }
 
-std::optional<double> FullLitres(const TankShape& tank)
-{
-  if (tank.ends.kind == EndKind::Flat)
-    return FullContent(tank.diameter, tank.length);
-  const ContentResult full = TankContent(tank.diameter * 100.0, tank);
-  if (full.kind != ContentKind::Full && full.kind != ContentKind::Partial)
-    return std::nullopt;
-  return full.litres;
-}
+std::optional<double> FullLitres(const TankRecord& tank) { return ContentOf(tank).fullLitres; }
 
-double FillHeightCm(const ReadingInput& reading, const TankShape& tank)
+double FillHeightCm(const ReadingInput& reading, const chart::ContentSource& content)
 {
   if (!reading.fromTop)
     return reading.heightCm;
-  return tank.diameter * 100.0 - reading.heightCm;
+  return content.fullHeight - reading.heightCm;
 }
+
+namespace {
+
+std::string CheckMeasures(const TankInput& tank)
+{
+  const TankShape& shape = tank.shape;
+  if (shape.count < 1 || shape.count > MaxTankCount)
+    return "Die Anzahl verbundener Tanks muss zwischen 1 und " + std::to_string(MaxTankCount) + " liegen.";
+  if (tank.chart) {
+    if (tank.chart->count != shape.count || !chart::IsMakerChart(tank.chart->chart))
+      return "Die Peiltabelle des Tanks ist keine gültige Tabelle.";
+    return {};
+  }
+  if (!PositiveFinite(shape.diameter))
+    return "Der Durchmesser muss größer als 0 m sein.";
+  if (shape.form == TankForm::Sphere)
+    return {};
+  const char* length = shape.form == TankForm::Upright ? "Die Höhe" : "Die Länge";
+  if (!PositiveFinite(shape.length))
+    return std::string(length) + " muss größer als 0 m sein.";
+  if (shape.length < ShortestLength(shape.diameter, shape.ends))
+    return std::string(length) + " ist kürzer als die beiden Böden: mindestens " +
+           NumberToText(ShortestLength(shape.diameter, shape.ends)) + " m.";
+  return {};
+}
+
+} // namespace
 
 std::string CheckTank(const TankInput& tank)
 {
@@ -79,15 +98,9 @@ std::string CheckTank(const TankInput& tank)
     return "Der Name des Tanks ist kein gültiger UTF-8-Text.";
   if (name.size() > LongestName)
     return "Der Name des Tanks ist länger als " + std::to_string(LongestName) + " Zeichen.";
-  const TankShape& shape = tank.shape;
-  if (!PositiveFinite(shape.diameter))
-    return "Der Durchmesser muss größer als 0 m sein.";
-  if (!PositiveFinite(shape.length))
-    return "Die Länge muss größer als 0 m sein.";
-  if (shape.length < ShortestLength(shape.diameter, shape.ends))
-    return "Die Länge ist kürzer als die beiden Böden: mindestens " +
-           NumberToText(ShortestLength(shape.diameter, shape.ends)) + " m.";
-  const std::optional<double> full = FullLitres(shape);
+  if (std::string wrong = CheckMeasures(tank); !wrong.empty())
+    return wrong;
+  const std::optional<double> full = ContentOf(tank.shape, tank.chart).fullLitres;
   if (!full || !PositiveFinite(*full))
     return "Der Inhalt dieses Tanks lässt sich nicht berechnen.";
   if (tank.reserveLitres &&
@@ -153,20 +166,32 @@ std::string CheckDegreeDays(const DegreeDays& days)
   return {};
 }
 
-std::string CheckReading(const ReadingInput& reading, const TankShape& tank, std::int64_t now)
+std::string CheckReading(const ReadingInput& reading, const TankRecord& tank, std::int64_t now)
 {
   const double h = reading.heightCm;
-  // The same comparison the content uses, so that no height passes here and
-  // then counts as overfull.
-  if (!std::isfinite(h) || h < 0.0 || h * 10.0 > tank.diameter * 1000.0)
-    return "Die Höhe " + (std::isfinite(h) ? NumberToText(h) + " cm " : std::string()) +
-           "liegt nicht zwischen 0 cm und dem Durchmesser (" + NumberToText(tank.diameter * 100.0) + " cm).";
+  const chart::ContentSource content = ContentOf(tank);
+  // The content itself judges a fill height, so that no height passes here
+  // and then counts as overfull; an air gap from the top lies between none
+  // and the whole tank.
+  const double fill = FillHeightCm(reading, content);
+  const ContentKind kind = std::isfinite(fill) ? content.content(fill).kind : ContentKind::CannotCompute;
+  const bool outside = reading.fromTop ? !(h >= 0.0 && h <= content.fullHeight && fill >= content.firstHeight)
+                                       : kind == ContentKind::Overfull || kind == ContentKind::CannotCompute;
+  if (outside) {
+    const std::string height = "Die Höhe " + (std::isfinite(h) ? NumberToText(h) + " cm " : std::string());
+    if (tank.chart)
+      return height + "liegt nicht zwischen der ersten und der letzten Zeile der Tabelle (" +
+             NumberToText(content.firstHeight) + " cm bis " + NumberToText(content.fullHeight) + " cm).";
+    return height + "liegt nicht zwischen 0 cm und " +
+           (tank.shape.form == TankForm::Upright ? "der Tankhöhe (" : "dem Durchmesser (") +
+           NumberToText(TankHeight(tank.shape) * 100.0) + " cm).";
+  }
   if (std::string wrong = CheckTime(reading.timeUtc, now); !wrong.empty())
     return wrong;
   return CheckNote(reading.note);
 }
 
-std::string CheckDelivery(const DeliveryInput& delivery, const TankShape& tank, std::int64_t now)
+std::string CheckDelivery(const DeliveryInput& delivery, const TankRecord& tank, std::int64_t now)
 {
   if (!PositiveFinite(delivery.litres))
     return "Die gelieferte Menge muss größer als 0 l sein.";

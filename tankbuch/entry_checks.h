@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "chart/content_source.h"
 #include "tankbuch/tankbuch_entries.h"
 
 #include <optional>
@@ -16,8 +17,8 @@ namespace pegulon {
 inline constexpr std::int64_t AllowedFutureSeconds = 60; // clocks of a sensor and a PC differ a little
 
 std::string CheckTank(const TankInput& tank);
-std::string CheckReading(const ReadingInput& reading, const TankShape& tank, std::int64_t now);
-std::string CheckDelivery(const DeliveryInput& delivery, const TankShape& tank, std::int64_t now);
+std::string CheckReading(const ReadingInput& reading, const TankRecord& tank, std::int64_t now);
+std::string CheckDelivery(const DeliveryInput& delivery, const TankRecord& tank, std::int64_t now);
 
 // A month's or a day's degree days: "2026-01" or "2026-01-15", 0 or more.
 std::string CheckDegreeDays(const DegreeDays& days);
@@ -27,11 +28,11 @@ std::string_view UseName(TankUse use);
 std::optional<TankUse> UseFromName(std::string_view name);
 
 // The litres of the full tank; nothing where they cannot be computed.
-std::optional<double> FullLitres(const TankShape& tank);
+std::optional<double> FullLitres(const TankRecord& tank);
 
 // The fill height in cm a reading stands for: the reading itself, or the
-// diameter less the air gap of a reading from the top.
-double FillHeightCm(const ReadingInput& reading, const TankShape& tank);
+// full tank's height less the air gap of a reading from the top.
+double FillHeightCm(const ReadingInput& reading, const chart::ContentSource& content);
 
 // A note as one line: line breaks and other control characters become blanks,
 // blanks at either end are dropped.

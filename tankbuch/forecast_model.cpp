@@ -214,7 +214,7 @@ double DeliveredBetween(const std::vector<KnownContent>& deliveries, std::int64_
 ForecastModel::ForecastModel(const TankLog& log, const std::vector<std::optional<double>>& contents,
                              const std::vector<bool>& rises, std::int64_t now)
 {
-  fullLitres_ = FullLitres(log.tank.shape);
+  fullLitres_ = FullLitres(log.tank);
   const ForecastSettings& settings = log.tank.forecast;
   model_.use = settings.use;
   model_.hotWaterPercent = settings.hotWaterPercent;

@@ -92,7 +92,7 @@ RowOutcome Wrong(std::string error)
   return RowOutcome{.reading = std::nullopt, .delivery = std::nullopt, .error = std::move(error)};
 }
 
-RowOutcome Row(const std::vector<std::string>& fields, const TankShape& tank, std::int64_t now)
+RowOutcome Row(const std::vector<std::string>& fields, const TankRecord& tank, std::int64_t now)
 {
   const auto field = [&](std::size_t i) { return i < fields.size() ? Trimmed(fields[i]) : std::string(); };
   const std::string kind = Lower(field(0));
@@ -174,7 +174,7 @@ ImportPlan PlanCsvImport(std::string_view csv, const TankLog& log, std::int64_t 
     }
     if (Lower(Trimmed((*fields)[0])) == "heizperiode")
       continue; // a season the export sums up, no entry
-    RowOutcome row = Row(*fields, log.tank.shape, now);
+    RowOutcome row = Row(*fields, log.tank, now);
     if (!row.error.empty()) {
       plan.refused.push_back({number, std::move(row.error)});
       continue;

@@ -4,6 +4,7 @@
 #include "tankbuch/forecast_text.h"
 #include "tankbuch/heating_seasons.h"
 #include "tankbuch/report_numbers.h"
+#include "tankbuch/tank_content.h"
 #include "tankbuch/time_text.h"
 #include "text/csv_cell.h"
 #include "text/outside_text.h"
@@ -78,9 +79,8 @@ std::vector<LogLine> LinesInTimeOrder(const TankLog& log)
 
 std::string LogAsText(const TankLog& log, const DerivedLog& derived, bool decimalPoint)
 {
-  const TankShape& shape = log.tank.shape;
-  std::string text = "Tankbuch " + QuotedText(log.tank.name) + ": D = " + FullText(shape.diameter, decimalPoint) +
-                     " m, L = " + FullText(shape.length, decimalPoint) + " m, " + EndsTitle(shape.ends) + ", voll " +
+  std::string text = "Tankbuch " + QuotedText(log.tank.name) + ": " +
+                     TankMeasuresText(log.tank.shape, log.tank.chart, decimalPoint) + ", voll " +
                      Optional(derived.fullLitres, 0, decimalPoint) + " l, Reserve " +
                      RoundedText(derived.reserveLitres, 0, decimalPoint) + " l\n\n";
   std::vector<Row> rows = {
@@ -185,12 +185,27 @@ std::string LogAsJson(const TankLog& log, const DerivedLog& derived)
   const TankShape& shape = log.tank.shape;
   std::string out = "{\"tank\":{\"name\":";
   AppendText(out, log.tank.name);
-  out += ",\"d_m\":";
-  AppendNumber(out, shape.diameter);
-  out += ",\"l_m\":";
-  AppendNumber(out, shape.length);
-  out += ",\"boden\":";
-  AppendText(out, EndsName(shape.ends));
+  // What a tank does not have is null: a chart tank no measures, a sphere
+  // no length and no ends.
+  const bool measured = !log.tank.chart;
+  const bool sphere = shape.form == TankForm::Sphere;
+  const auto number = [&](const char* key, std::optional<double> value) {
+    out += std::string(",\"") + key + "\":";
+    AppendNumber(out, value);
+  };
+  const auto text = [&](const char* key, std::optional<std::string> value) {
+    out += std::string(",\"") + key + "\":";
+    if (value)
+      AppendText(out, *value);
+    else
+      out += "null";
+  };
+  number("d_m", measured ? std::optional(shape.diameter) : std::nullopt);
+  number("l_m", measured && !sphere ? std::optional(shape.length) : std::nullopt);
+  text("boden", measured && !sphere ? std::optional(EndsName(shape.ends)) : std::nullopt);
+  text("form", measured ? std::optional(FormName(shape.form)) : std::nullopt);
+  out += ",\"anzahl\":" + std::to_string(shape.count);
+  text("tabelle", measured ? std::nullopt : std::optional(log.tank.chart->source));
   out += ",\"voll_l\":";
   AppendNumber(out, derived.fullLitres);
   out += ",\"reserve_l\":";

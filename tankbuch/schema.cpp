@@ -49,7 +49,23 @@ constexpr std::array<const char*, TankbuchSchemaVersion> Steps = {
     "  tank_id INTEGER NOT NULL REFERENCES tanks(id),"
     "  period TEXT NOT NULL,"
     "  degree_days REAL NOT NULL,"
-    "  PRIMARY KEY (tank_id, period));"};
+    "  PRIMARY KEY (tank_id, period));",
+    // 4: upright tanks and spheres, linked tanks, and the maker's chart in
+    // versions, each reading naming the one it was entered with
+    "CREATE TABLE tank_charts ("
+    "  id INTEGER PRIMARY KEY,"
+    "  tank_id INTEGER NOT NULL REFERENCES tanks(id),"
+    "  source TEXT NOT NULL,"
+    "  tank_count INTEGER NOT NULL);"
+    "CREATE TABLE tank_chart_rows ("
+    "  chart_id INTEGER NOT NULL REFERENCES tank_charts(id),"
+    "  height_cm REAL NOT NULL,"
+    "  litres REAL NOT NULL,"
+    "  PRIMARY KEY (chart_id, height_cm)) WITHOUT ROWID;"
+    "ALTER TABLE tanks ADD COLUMN form TEXT NOT NULL DEFAULT 'liegend';"
+    "ALTER TABLE tanks ADD COLUMN tank_count INTEGER NOT NULL DEFAULT 1;"
+    "ALTER TABLE tanks ADD COLUMN chart_id INTEGER REFERENCES tank_charts(id);"
+    "ALTER TABLE readings ADD COLUMN chart_id INTEGER REFERENCES tank_charts(id);"};
 
 } // namespace
 

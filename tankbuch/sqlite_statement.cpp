@@ -52,6 +52,14 @@ std::int64_t Statement::Integer(int column) const { return sqlite3_column_int64(
 
 double Statement::Real(int column) const { return sqlite3_column_double(statement_, column); }
 
+void Statement::Bind(int position, std::optional<std::int64_t> value)
+{
+  if (value)
+    sqlite3_bind_int64(statement_, position, *value);
+  else
+    sqlite3_bind_null(statement_, position);
+}
+
 std::optional<double> Statement::OptionalReal(int column) const
 {
   if (sqlite3_column_type(statement_, column) == SQLITE_NULL)

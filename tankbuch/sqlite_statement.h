@@ -29,6 +29,7 @@ public:
   void Bind(int position, double value);
   void Bind(int position, std::string_view text);
   void Bind(int position, std::optional<double> value);
+  void Bind(int position, std::optional<std::int64_t> value); // NULL for nothing
 
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step();

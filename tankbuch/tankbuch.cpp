@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -328,19 +329,50 @@ std::string SetAside(const std::string& path, const char* label, std::string& er
   return target;
 }
 
-std::optional<TankRecord> TankFromRow(const Statement& row, std::string& error)
+// The version of a maker's chart with its rows; nothing where it is gone
+// (code SQLITE_OK) or cannot be read (code says why).
+std::optional<StoredChart> ChartById(sqlite3* db, std::int64_t chartId, int& code)
+{
+  Statement version(db, "SELECT source, tank_count FROM tank_charts WHERE id = ?1");
+  version.Bind(1, chartId);
+  code = version.Step();
+  if (code == SQLITE_DONE)
+    code = SQLITE_OK;
+  if (code != SQLITE_ROW)
+    return std::nullopt;
+  StoredChart stored{.id = chartId,
+                     .source = version.Text(0),
+                     .chart = {},
+                     .count = static_cast<int>(std::clamp<std::int64_t>(version.Integer(1), 0, MaxTankCount + 1))};
+  Statement rows(db, "SELECT height_cm, litres FROM tank_chart_rows WHERE chart_id = ?1 ORDER BY height_cm");
+  rows.Bind(1, chartId);
+  while ((code = rows.Step()) == SQLITE_ROW)
+    stored.chart.rows.push_back({.height = rows.Real(0), .litres = rows.Real(1)});
+  if (code != SQLITE_DONE)
+    return std::nullopt;
+  code = SQLITE_OK;
+  return stored;
+}
+
+std::optional<TankRecord> TankFromRow(sqlite3* db, const Statement& row, std::string& error)
 {
   const std::string endsName = row.Text(4);
   const EndsParse ends = EndsFromName(endsName);
-  TankRecord tank{.id = row.Integer(0),
-                  .name = row.Text(1),
-                  .shape =
-                      TankShape{.diameter = row.Real(2), .length = row.Real(3), .ends = ends.ends.value_or(FlatEnds)},
-                  .reserveLitres = row.OptionalReal(5),
-                  .energyKwhPerLitre = row.OptionalReal(6),
-                  .forecast = ForecastSettings{.use = UseFromName(row.Text(7)).value_or(TankUse::Heating),
-                                               .hotWaterPercent = row.Real(8),
-                                               .leadTimeDays = static_cast<int>(row.Integer(9))}};
+  const std::string formName = row.Text(10);
+  const std::optional<TankForm> form = FormFromName(formName);
+  TankRecord tank{
+      .id = row.Integer(0),
+      .name = row.Text(1),
+      .shape = TankShape{.form = form.value_or(TankForm::Lying),
+                         .diameter = row.Real(2),
+                         .length = row.Real(3),
+                         .ends = ends.ends.value_or(FlatEnds),
+                         .count = static_cast<int>(std::clamp<std::int64_t>(row.Integer(11), 0, MaxTankCount + 1))},
+      .reserveLitres = row.OptionalReal(5),
+      .energyKwhPerLitre = row.OptionalReal(6),
+      .forecast = ForecastSettings{.use = UseFromName(row.Text(7)).value_or(TankUse::Heating),
+                                   .hotWaterPercent = row.Real(8),
+                                   .leadTimeDays = static_cast<int>(row.Integer(9))}};
   if (!UseFromName(row.Text(7))) {
     error = "Der Tank " + QuotedText(tank.name) + " hat im Tankbuch eine unbekannte Nutzung " +
             QuotedText(row.Text(7)) + ".";
@@ -350,11 +382,25 @@ std::optional<TankRecord> TankFromRow(const Statement& row, std::string& error)
     error = "Der Tank " + QuotedText(tank.name) + " hat im Tankbuch unbekannte Böden " + QuotedText(endsName) + ".";
     return std::nullopt;
   }
+  if (!form) {
+    error = "Der Tank " + QuotedText(tank.name) + " hat im Tankbuch eine unbekannte Form " + QuotedText(formName) + ".";
+    return std::nullopt;
+  }
+  if (const std::int64_t chartId = row.Integer(12); chartId != 0) {
+    int code = SQLITE_OK;
+    tank.chart = ChartById(db, chartId, code);
+    if (!tank.chart) {
+      error = code != SQLITE_OK ? ReadFailure(db, code)
+                                : "Der Tank " + QuotedText(tank.name) + " hat im Tankbuch keine Peiltabelle mehr.";
+      return std::nullopt;
+    }
+  }
   const std::string wrong = CheckTank(TankInput{.name = tank.name,
                                                 .shape = tank.shape,
                                                 .reserveLitres = tank.reserveLitres,
                                                 .energyKwhPerLitre = tank.energyKwhPerLitre,
-                                                .forecast = tank.forecast});
+                                                .forecast = tank.forecast,
+                                                .chart = tank.chart});
   if (!wrong.empty()) {
     error = "Der Tank " + QuotedText(tank.name) + " ist im Tankbuch ungültig gespeichert: " + wrong;
     return std::nullopt;
@@ -364,22 +410,26 @@ std::optional<TankRecord> TankFromRow(const Statement& row, std::string& error)
 
 constexpr const char* TankColumns =
     "SELECT id, name, diameter_m, length_m, ends, reserve_l, energy_kwh_per_l, tank_use, hot_water_percent, "
-    "lead_time_days FROM tanks ";
+    "lead_time_days, form, tank_count, chart_id FROM tanks ";
 
 Saved Failed(std::string error) { return Saved{.saved = false, .id = 0, .error = std::move(error)}; }
 Saved Done(std::int64_t id) { return Saved{.saved = true, .id = id, .error = {}}; }
 
+// A tank of the maker's chart keeps no measures of its own.
 void BindTank(Statement& statement, const TankInput& tank)
 {
-  statement.Bind(1, tank.shape.diameter);
-  statement.Bind(2, tank.shape.length);
-  statement.Bind(3, EndsName(tank.shape.ends));
+  const bool measured = !tank.chart;
+  statement.Bind(1, measured ? tank.shape.diameter : 0.0);
+  statement.Bind(2, measured ? tank.shape.length : 0.0);
+  statement.Bind(3, EndsName(measured ? tank.shape.ends : FlatEnds));
   statement.Bind(4, tank.reserveLitres);
   statement.Bind(5, tank.energyKwhPerLitre);
   statement.Bind(6, tank.name);
   statement.Bind(7, std::string(UseName(tank.forecast.use)));
   statement.Bind(8, tank.forecast.hotWaterPercent);
   statement.Bind(9, std::int64_t{tank.forecast.leadTimeDays});
+  statement.Bind(10, FormName(measured ? tank.shape.form : TankForm::Lying));
+  statement.Bind(11, std::int64_t{tank.shape.count});
 }
 
 ReadingInput CleanReading(ReadingInput reading)
@@ -491,30 +541,103 @@ template <class Work> Saved Tankbuch::Change(Work work)
   return result;
 }
 
+namespace {
+
+// The tank's current version of its chart where it has one: 0 for none.
+std::int64_t CurrentChartId(sqlite3* db, std::int64_t tankId, int& code)
+{
+  Statement query(db, "SELECT chart_id FROM tanks WHERE id = ?1");
+  query.Bind(1, tankId);
+  code = query.Step();
+  if (code != SQLITE_ROW)
+    return 0;
+  code = SQLITE_OK;
+  return query.Integer(0);
+}
+
+bool SameRows(const chart::MakerChart& a, const chart::MakerChart& b)
+{
+  if (a.rows.size() != b.rows.size())
+    return false;
+  for (std::size_t i = 0; i < a.rows.size(); ++i)
+    if (a.rows[i].height != b.rows[i].height || a.rows[i].litres != b.rows[i].litres)
+      return false;
+  return true;
+}
+
+// The version of the chart the tank is to have: its current one where the
+// rows and the count are the same, else a new one. SQLITE_OK or the error.
+int KeepChart(sqlite3* db, std::int64_t tankId, const std::optional<StoredChart>& chart)
+{
+  int code = SQLITE_OK;
+  const std::int64_t currentId = CurrentChartId(db, tankId, code);
+  if (code != SQLITE_OK)
+    return code;
+  std::optional<std::int64_t> keep;
+  if (chart && currentId != 0) {
+    const std::optional<StoredChart> current = ChartById(db, currentId, code);
+    if (!current && code != SQLITE_OK)
+      return code;
+    if (current && current->count == chart->count && SameRows(current->chart, chart->chart))
+      keep = currentId;
+  }
+  if (chart && !keep) {
+    Statement version(db, "INSERT INTO tank_charts (tank_id, source, tank_count) VALUES (?1, ?2, ?3)");
+    version.Bind(1, tankId);
+    version.Bind(2, chart->source);
+    version.Bind(3, std::int64_t{chart->count});
+    if (code = version.Step(); code != SQLITE_DONE)
+      return code;
+    keep = sqlite3_last_insert_rowid(db);
+    Statement row(db, "INSERT INTO tank_chart_rows (chart_id, height_cm, litres) VALUES (?1, ?2, ?3)");
+    for (const chart::MakerRow& each : chart->chart.rows) {
+      row.Reset();
+      row.Bind(1, *keep);
+      row.Bind(2, each.height);
+      row.Bind(3, each.litres);
+      if (code = row.Step(); code != SQLITE_DONE)
+        return code;
+    }
+  }
+  Statement update(db, "UPDATE tanks SET chart_id = ?1 WHERE id = ?2");
+  update.Bind(1, keep);
+  update.Bind(2, tankId);
+  code = update.Step();
+  return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+} // namespace
+
 Saved Tankbuch::SaveTank(const TankInput& tank)
 {
   if (std::string wrong = CheckTank(tank); !wrong.empty())
     return Failed(std::move(wrong));
   return Change([&]() {
     Statement update(db_, "UPDATE tanks SET diameter_m = ?1, length_m = ?2, ends = ?3, reserve_l = ?4, "
-                          "energy_kwh_per_l = ?5, tank_use = ?7, hot_water_percent = ?8, lead_time_days = ?9 "
-                          "WHERE name = ?6");
+                          "energy_kwh_per_l = ?5, tank_use = ?7, hot_water_percent = ?8, lead_time_days = ?9, "
+                          "form = ?10, tank_count = ?11 WHERE name = ?6");
     BindTank(update, tank);
     if (const int code = update.Step(); code != SQLITE_DONE)
       return Failed(WriteFailure(db_, code));
+    std::int64_t id = 0;
     if (sqlite3_changes(db_) == 0) {
       Statement insert(db_, "INSERT INTO tanks (diameter_m, length_m, ends, reserve_l, energy_kwh_per_l, name, "
-                            "tank_use, hot_water_percent, lead_time_days) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+                            "tank_use, hot_water_percent, lead_time_days, form, tank_count) "
+                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
       BindTank(insert, tank);
       if (const int code = insert.Step(); code != SQLITE_DONE)
         return Failed(WriteFailure(db_, code));
-      return Done(sqlite3_last_insert_rowid(db_));
+      id = sqlite3_last_insert_rowid(db_);
+    } else {
+      Statement find(db_, "SELECT id FROM tanks WHERE name = ?1");
+      find.Bind(1, tank.name);
+      if (const int code = find.Step(); code != SQLITE_ROW)
+        return Failed(WriteFailure(db_, code));
+      id = find.Integer(0);
     }
-    Statement find(db_, "SELECT id FROM tanks WHERE name = ?1");
-    find.Bind(1, tank.name);
-    if (const int code = find.Step(); code != SQLITE_ROW)
+    if (const int code = KeepChart(db_, id, tank.chart); code != SQLITE_OK)
       return Failed(WriteFailure(db_, code));
-    return Done(find.Integer(0));
+    return Done(id);
   });
 }
 
@@ -525,7 +648,7 @@ Fetched<std::vector<TankRecord>> Tankbuch::Tanks()
   int code = SQLITE_OK;
   while ((code = query.Step()) == SQLITE_ROW) {
     std::string error;
-    std::optional<TankRecord> tank = TankFromRow(query, error);
+    std::optional<TankRecord> tank = TankFromRow(db_, query, error);
     if (!tank)
       return Fetched<std::vector<TankRecord>>::Failed(error);
     tanks.push_back(std::move(*tank));
@@ -547,7 +670,7 @@ Fetched<TankRecord> Tankbuch::FindTank(std::string_view name)
   if (code != SQLITE_ROW)
     return Fetched<TankRecord>::Failed(ReadFailure(db_, code));
   std::string error;
-  std::optional<TankRecord> tank = TankFromRow(query, error);
+  std::optional<TankRecord> tank = TankFromRow(db_, query, error);
   if (!tank)
     return Fetched<TankRecord>::Failed(error);
   return {.value = std::move(tank), .error = {}};
@@ -563,7 +686,7 @@ Fetched<TankRecord> Tankbuch::TankById(std::int64_t tankId)
   if (code != SQLITE_ROW)
     return Fetched<TankRecord>::Failed(ReadFailure(db_, code));
   std::string error;
-  std::optional<TankRecord> tank = TankFromRow(query, error);
+  std::optional<TankRecord> tank = TankFromRow(db_, query, error);
   if (!tank)
     return Fetched<TankRecord>::Failed(error);
   return {.value = std::move(tank), .error = {}};
@@ -571,11 +694,13 @@ Fetched<TankRecord> Tankbuch::TankById(std::int64_t tankId)
 
 namespace {
 
-int InsertReading(sqlite3* db, std::int64_t tankId, const ReadingInput& reading)
+// A reading keeps the version of the maker's chart it was entered with.
+int InsertReading(sqlite3* db, const TankRecord& tank, const ReadingInput& reading)
 {
-  Statement insert(db,
-                   "INSERT INTO readings (tank_id, time_utc, height_cm, from_top, note) VALUES (?1, ?2, ?3, ?4, ?5)");
-  insert.Bind(1, tankId);
+  Statement insert(db, "INSERT INTO readings (tank_id, time_utc, height_cm, from_top, note, chart_id) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  insert.Bind(1, tank.id);
+  insert.Bind(6, tank.chart ? std::optional<std::int64_t>(tank.chart->id) : std::nullopt);
   insert.Bind(2, reading.timeUtc);
   insert.Bind(3, reading.heightCm);
   insert.Bind(4, std::int64_t{reading.fromTop ? 1 : 0});
@@ -680,7 +805,7 @@ Saved Tankbuch::AddReading(std::int64_t tankId, const ReadingInput& reading, std
     const Fetched<TankRecord> tank = TankById(tankId);
     if (!tank)
       return Failed(tank.error);
-    if (std::string wrong = CheckReading(clean, tank.value->shape, now); !wrong.empty())
+    if (std::string wrong = CheckReading(clean, *tank.value, now); !wrong.empty())
       return Failed(std::move(wrong));
     int found = SQLITE_OK;
     const SameTime there = ReadingAtTime(db_, tankId, clean, found);
@@ -691,7 +816,7 @@ Saved Tankbuch::AddReading(std::int64_t tankId, const ReadingInput& reading, std
     if (there.id != 0)
       return Failed("Am " + LocalDateTimeText(clean.timeUtc) + " ist schon eine Peilung eingetragen (" + there.value +
                     "); eine zweite zur selben Zeit wird nicht eingetragen.");
-    if (const int code = InsertReading(db_, tankId, clean); code != SQLITE_OK)
+    if (const int code = InsertReading(db_, *tank.value, clean); code != SQLITE_OK)
       return Failed(WriteFailure(db_, code));
     return Done(sqlite3_last_insert_rowid(db_));
   });
@@ -704,7 +829,7 @@ Saved Tankbuch::ChangeReading(std::int64_t readingId, const ReadingInput& readin
     const Fetched<TankRecord> tank = OwnerTank("readings", readingId, "Diese Peilung gibt es im Tankbuch nicht mehr.");
     if (!tank)
       return Failed(tank.error);
-    if (std::string wrong = CheckReading(clean, tank.value->shape, now); !wrong.empty())
+    if (std::string wrong = CheckReading(clean, *tank.value, now); !wrong.empty())
       return Failed(std::move(wrong));
     Statement update(db_, "UPDATE readings SET time_utc = ?1, height_cm = ?2, from_top = ?3, note = ?4 WHERE id = ?5");
     update.Bind(1, clean.timeUtc);
@@ -725,7 +850,7 @@ Saved Tankbuch::AddDelivery(std::int64_t tankId, const DeliveryInput& delivery, 
     const Fetched<TankRecord> tank = TankById(tankId);
     if (!tank)
       return Failed(tank.error);
-    if (std::string wrong = CheckDelivery(clean, tank.value->shape, now); !wrong.empty())
+    if (std::string wrong = CheckDelivery(clean, *tank.value, now); !wrong.empty())
       return Failed(std::move(wrong));
     int found = SQLITE_OK;
     const SameTime there = DeliveryAtTime(db_, tankId, clean, found);
@@ -750,7 +875,7 @@ Saved Tankbuch::ChangeDelivery(std::int64_t deliveryId, const DeliveryInput& del
         OwnerTank("deliveries", deliveryId, "Diese Lieferung gibt es im Tankbuch nicht mehr.");
     if (!tank)
       return Failed(tank.error);
-    if (std::string wrong = CheckDelivery(clean, tank.value->shape, now); !wrong.empty())
+    if (std::string wrong = CheckDelivery(clean, *tank.value, now); !wrong.empty())
       return Failed(std::move(wrong));
     Statement update(db_,
                      "UPDATE deliveries SET time_utc = ?1, litres = ?2, price_per_100_l = ?3, note = ?4 WHERE id = ?5");
@@ -801,14 +926,14 @@ Saved Tankbuch::AddEntries(std::int64_t tankId, const std::vector<ReadingInput>&
       return Failed(tank.error);
     for (const ReadingInput& reading : readings) {
       const ReadingInput clean = CleanReading(reading);
-      if (std::string wrong = CheckReading(clean, tank.value->shape, now); !wrong.empty())
+      if (std::string wrong = CheckReading(clean, *tank.value, now); !wrong.empty())
         return Failed(std::move(wrong));
-      if (const int code = InsertReading(db_, tankId, clean); code != SQLITE_OK)
+      if (const int code = InsertReading(db_, *tank.value, clean); code != SQLITE_OK)
         return Failed(WriteFailure(db_, code));
     }
     for (const DeliveryInput& delivery : deliveries) {
       const DeliveryInput clean = CleanDelivery(delivery);
-      if (std::string wrong = CheckDelivery(clean, tank.value->shape, now); !wrong.empty())
+      if (std::string wrong = CheckDelivery(clean, *tank.value, now); !wrong.empty())
         return Failed(std::move(wrong));
       if (const int code = InsertDelivery(db_, tankId, clean); code != SQLITE_OK)
         return Failed(WriteFailure(db_, code));
@@ -852,8 +977,8 @@ Fetched<TankLog> Tankbuch::Load(std::int64_t tankId)
     return finish(Fetched<TankLog>::Failed(tank.error));
   TankLog log{.tank = std::move(*tank.value), .readings = {}, .deliveries = {}, .degreeDays = {}};
 
-  Statement readings(db_, "SELECT id, time_utc, height_cm, from_top, note FROM readings WHERE tank_id = ?1 "
-                          "ORDER BY time_utc, id");
+  Statement readings(db_, "SELECT id, time_utc, height_cm, from_top, note, chart_id FROM readings "
+                          "WHERE tank_id = ?1 ORDER BY time_utc, id");
   readings.Bind(1, tankId);
   int code = SQLITE_OK;
   while ((code = readings.Step()) == SQLITE_ROW)
@@ -861,7 +986,23 @@ Fetched<TankLog> Tankbuch::Load(std::int64_t tankId)
                                         .reading = ReadingInput{.timeUtc = readings.Integer(1),
                                                                 .heightCm = readings.Real(2),
                                                                 .fromTop = readings.Integer(3) != 0,
-                                                                .note = readings.Text(4)}});
+                                                                .note = readings.Text(4)},
+                                        .chartId = readings.Integer(5)});
+  if (code != SQLITE_DONE)
+    return finish(Fetched<TankLog>::Failed(ReadFailure(db_, code)));
+  // The older versions of the chart the readings were entered with.
+  Statement versions(db_, "SELECT DISTINCT chart_id FROM readings WHERE tank_id = ?1 AND chart_id IS NOT NULL "
+                          "AND chart_id IS NOT (SELECT chart_id FROM tanks WHERE id = ?1) ORDER BY chart_id");
+  versions.Bind(1, tankId);
+  while ((code = versions.Step()) == SQLITE_ROW) {
+    int read = SQLITE_OK;
+    std::optional<StoredChart> older = ChartById(db_, versions.Integer(0), read);
+    if (read != SQLITE_OK)
+      return finish(Fetched<TankLog>::Failed(ReadFailure(db_, read)));
+    // A version whose rows are gone or broken leaves its readings without litres.
+    if (older && chart::IsMakerChart(older->chart) && older->count >= 1 && older->count <= MaxTankCount)
+      log.olderCharts.push_back(std::move(*older));
+  }
   if (code != SQLITE_DONE)
     return finish(Fetched<TankLog>::Failed(ReadFailure(db_, code)));
 

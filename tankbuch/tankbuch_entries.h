@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/tank_shape.h"
+#include "chart/maker_chart.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,12 +35,23 @@ struct ForecastSettings {
 inline constexpr double LongestHotWaterPercent = 90.0;
 inline constexpr int LongestLeadTimeDays = 365;
 
+// A maker's chart as the Tankbuch keeps it, copied in so that the file
+// stands on its own: one version of a tank's content. A changed chart or
+// count is a new version; a reading keeps the version it was entered with.
+struct StoredChart {
+  std::int64_t id = 0;     // the version; 0 for one not stored yet
+  std::string source;      // the file it was read from, as it was given
+  chart::MakerChart chart; // the rows of one tank
+  int count = 1;           // linked tanks, each holding what the chart says
+};
+
 struct TankInput {
   std::string name;
-  TankShape shape;
+  TankShape shape;                         // the form, measures and ends; its count also with a chart
   std::optional<double> reserveLitres;     // nothing: 10 % of the full tank
   std::optional<double> energyKwhPerLitre; // nothing: no energy shown
   ForecastSettings forecast;
+  std::optional<StoredChart> chart = {}; // the maker's chart in place of the measures
 };
 
 struct TankRecord {
@@ -49,6 +61,7 @@ struct TankRecord {
   std::optional<double> reserveLitres;
   std::optional<double> energyKwhPerLitre;
   ForecastSettings forecast;
+  std::optional<StoredChart> chart = {}; // its current version
 };
 
 struct ReadingInput {
@@ -62,6 +75,7 @@ struct ReadingInput {
 struct ReadingEntry {
   std::int64_t id = 0;
   ReadingInput reading;
+  std::int64_t chartId = 0; // the version of the maker's chart it was entered with; 0: the measures
 };
 
 struct DeliveryInput {
@@ -90,7 +104,8 @@ struct TankLog {
   TankRecord tank;
   std::vector<ReadingEntry> readings;
   std::vector<DeliveryEntry> deliveries;
-  std::vector<DegreeDays> degreeDays; // in the order of their periods
+  std::vector<DegreeDays> degreeDays;        // in the order of their periods
+  std::vector<StoredChart> olderCharts = {}; // the versions readings name besides the tank's current one
 };
 
 // The outcome of a change: saved (with the row's id) or a German reason, and

@@ -9,6 +9,7 @@
 #include "tankbuch/forecast_text.h"
 #include "tankbuch/log_import.h"
 #include "tankbuch/report_numbers.h"
+#include "tankbuch/tank_content.h"
 #include "tankbuch/tankbuch.h"
 #include "tankbuch/time_text.h"
 #include "tankbuch_window/content_plot.h"
@@ -272,11 +273,9 @@ void TankbuchWindow::Reload()
   }
 
   const TankRecord& tank = loaded_.log.tank;
-  heading_->setText(QStringLiteral("Tank „%1“: D = %2 m, L = %3 m, %4, voll %5 l, Reserve %6 l")
+  heading_->setText(QStringLiteral("Tank „%1“: %2, voll %3 l, Reserve %4 l")
                         .arg(QString::fromStdString(tank.name),
-                             QString::fromStdString(NumberToText(tank.shape.diameter)),
-                             QString::fromStdString(NumberToText(tank.shape.length)),
-                             QString::fromStdString(EndsTitle(tank.shape.ends)),
+                             QString::fromStdString(TankMeasuresText(tank.shape, tank.chart)),
                              QString::fromStdString(RoundedText(loaded_.derived.fullLitres.value_or(0.0), 0)),
                              QString::fromStdString(RoundedText(loaded_.derived.reserveLitres, 0))));
   forecast_->setText(QString::fromStdString(ForecastSentence(loaded_.derived.forecast)));

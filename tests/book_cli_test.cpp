@@ -57,6 +57,7 @@ private slots:
   void refused_data();
   void refused();
   void logAsCsvFile();
+  void batteryOfChartTanks();
   void twoWritersLoseNothing();
   void storeCannotBeWritten_data();
   void storeCannotBeWritten();
@@ -328,6 +329,16 @@ void BookCliTest::refused_data()
   QTest::newRow("JSON and CSV") << false << QStringList{"--buch", "--json", "--csv"} << 2
                                 << "--json und --csv schließen einander aus";
   QTest::newRow("two tasks") << false << QStringList{"--buch", "--prognose"} << 2 << "nur eine der Optionen";
+  QTest::newRow("21 linked tanks") << false << QStringList{"--anzahl", "21", "--buch-tank", "K", "2", "3"} << 1
+                                   << "--anzahl „21“: eine ganze Zahl von 1 bis 20 erwartet";
+  QTest::newRow("chart missing") << false << QStringList{"--buch-tank", "K", "--tabelle", "fehlt.csv"} << 1
+                                 << "--tabelle „fehlt.csv“: die Datei lässt sich nicht lesen";
+  QTest::newRow("chart and D") << false << QStringList{"--buch-tank", "K", "--tabelle", "x.csv", "2", "3"} << 2
+                               << "überzähliges Argument „2“";
+  QTest::newRow("chart for a reading") << false << QStringList{"--buch-peilung", "80", "--tabelle", "x.csv"} << 2
+                                       << "--tabelle gilt nur mit --liter, --hoehe, --peiltabelle oder --buch-tank";
+  QTest::newRow("sphere with a length") << false << QStringList{"--form", "kugel", "--buch-tank", "K", "2", "3"} << 2
+                                        << "überzähliges Argument „3“";
 }
 
 void BookCliTest::refused()
@@ -355,6 +366,36 @@ void BookCliTest::refused()
     QCOMPARE(Run({"--buch", "--csv"}).out.toUtf8(), before);
   else if (QTest::currentDataTag() != QByteArray("no tank yet")) // that one found an empty store
     QVERIFY2(!QFile::exists(Book()), "a refused value made a Tankbuch file");
+}
+
+// Two linked plastic tanks of the maker's chart: the rows go into the
+// Tankbuch, which needs the file no more, and a reading holds twice the
+// chart's litres at its height, at the chart's percent.
+void BookCliTest::batteryOfChartTanks()
+{
+  const QString chart = data_->filePath(QStringLiteral("batterie.csv"));
+  QFile file(chart);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("H\xc3\xb6he;Liter\n0;0\n50;400\n100;900\n150;1450\n");
+  file.close();
+  const Outcome one = Run({"--tabelle", chart, "--liter", "75"});
+  QCOMPARE(one.out, QStringLiteral("650\t44,8275862068966\n"));
+  const Outcome made = Run({"--buch-tank", "Batterie", "--tabelle", chart, "--anzahl", "2"});
+  QCOMPARE(made.status, 0);
+  QVERIFY2(made.out.contains(QStringLiteral("2 verbundene Tanks, voll 2900 l")), qPrintable(made.out));
+  QVERIFY(QFile::remove(chart));
+  const Outcome added = Run({"--tank", "Batterie", "--buch-peilung", "75", "--zeit", "2026-12-01"});
+  QCOMPARE(added.status, 0);
+  QVERIFY2(added.out.contains(QStringLiteral("1300,0 l (44,8 %)")), qPrintable(added.out));
+  const QJsonArray entries = Entries();
+  QCOMPARE(entries.size(), 1);
+  QCOMPARE(entries[0].toObject().value("liter").toDouble(), 2 * 650.0);
+  QCOMPARE(entries[0].toObject().value("prozent").toDouble(), 650.0 / 1450.0 * 100.0);
+  const QJsonObject tank =
+      QJsonDocument::fromJson(Run({"--buch", "--json"}).out.toUtf8()).object().value("tank").toObject();
+  QCOMPARE(tank.value("anzahl").toInt(), 2);
+  QCOMPARE(tank.value("tabelle").toString(), chart);
+  QVERIFY(tank.value("d_m").isNull());
 }
 
 // --csv with a file name writes the log there, from --buch-datei's store.

@@ -6,11 +6,13 @@
 #include "calc/cylinder_content.h"
 #include "tankbuch/book_commands.h"
 #include "tankbuch/derived_log.h"
+#include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_text.h"
 #include "tankbuch/log_import.h"
 #include "tankbuch/log_report.h"
 #include "tankbuch/plot_points.h"
 #include "tankbuch/schema.h"
+#include "tankbuch/tank_content.h"
 #include "tankbuch/tankbuch.h"
 #include "tankbuch/tankbuch_path.h"
 #include "tankbuch/time_text.h"
@@ -38,6 +40,8 @@
 #include <memory>
 
 using namespace pegulon;
+
+Q_DECLARE_METATYPE(TankShape)
 
 namespace {
 
@@ -82,6 +86,18 @@ QByteArray FileBytes(const QString& path)
     return {};
   return file.readAll();
 }
+
+// The tables as the first version of the Tankbuch made them.
+constexpr const char* FirstVersionTables =
+    "CREATE TABLE tanks (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, diameter_m REAL NOT NULL,"
+    " length_m REAL NOT NULL, ends TEXT NOT NULL, reserve_l REAL);"
+    "CREATE TABLE readings (id INTEGER PRIMARY KEY, tank_id INTEGER NOT NULL REFERENCES tanks(id),"
+    " time_utc INTEGER NOT NULL, height_cm REAL NOT NULL, from_top INTEGER NOT NULL DEFAULT 0,"
+    " note TEXT NOT NULL DEFAULT '');"
+    "CREATE INDEX readings_in_time ON readings(tank_id, time_utc);"
+    "CREATE TABLE deliveries (id INTEGER PRIMARY KEY, tank_id INTEGER NOT NULL REFERENCES tanks(id),"
+    " time_utc INTEGER NOT NULL, litres REAL NOT NULL, price_per_100_l REAL, note TEXT NOT NULL DEFAULT '');"
+    "CREATE INDEX deliveries_in_time ON deliveries(tank_id, time_utc);";
 
 // A tank's log built in memory, for what is derived from it.
 TankLog MemoryLog(std::vector<ReadingInput> readings, std::vector<DeliveryInput> deliveries = {},
@@ -157,6 +173,10 @@ private slots:
   void csvImportRefusesWithLineNumbers();
   void defaultPathAndFolder();
   void olderFileMigratedNewerLeftAlone();
+  void secondVersionFileMigrated();
+  void shapesKept_data();
+  void shapesKept();
+  void makersChartTank();
   void unusableFileSetAside_data();
   void unusableFileSetAside();
   void readOnlyFile_data();
@@ -605,20 +625,11 @@ void LogTest::olderFileMigratedNewerLeftAlone()
   QVERIFY(MakeFolderFor(path).empty());
   sqlite3* db = nullptr;
   QCOMPARE(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  const std::string first =
-      "CREATE TABLE tanks (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, diameter_m REAL NOT NULL,"
-      " length_m REAL NOT NULL, ends TEXT NOT NULL, reserve_l REAL);"
-      "CREATE TABLE readings (id INTEGER PRIMARY KEY, tank_id INTEGER NOT NULL REFERENCES tanks(id),"
-      " time_utc INTEGER NOT NULL, height_cm REAL NOT NULL, from_top INTEGER NOT NULL DEFAULT 0,"
-      " note TEXT NOT NULL DEFAULT '');"
-      "CREATE INDEX readings_in_time ON readings(tank_id, time_utc);"
-      "CREATE TABLE deliveries (id INTEGER PRIMARY KEY, tank_id INTEGER NOT NULL REFERENCES tanks(id),"
-      " time_utc INTEGER NOT NULL, litres REAL NOT NULL, price_per_100_l REAL, note TEXT NOT NULL DEFAULT '');"
-      "CREATE INDEX deliveries_in_time ON deliveries(tank_id, time_utc);"
-      "INSERT INTO tanks VALUES (1, 'Alt', 2, 6.25, 'flach', NULL);"
-      "INSERT INTO readings VALUES (1, 1, 1796112000, 80, 0, 'alt');"
-      "PRAGMA user_version = 1; PRAGMA application_id = " +
-      std::to_string(TankbuchApplicationId);
+  const std::string first = std::string(FirstVersionTables) +
+                            "INSERT INTO tanks VALUES (1, 'Alt', 2, 6.25, 'flach', NULL);"
+                            "INSERT INTO readings VALUES (1, 1, 1796112000, 80, 0, 'alt');"
+                            "PRAGMA user_version = 1; PRAGMA application_id = " +
+                            std::to_string(TankbuchApplicationId);
   QCOMPARE(sqlite3_exec(db, first.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
   {
@@ -643,6 +654,183 @@ void LogTest::olderFileMigratedNewerLeftAlone()
   QVERIFY(!newer.book);
   QVERIFY2(newer.error.find("neueren Pegulon-Version") != std::string::npos, newer.error.c_str());
   QCOMPARE(FileBytes(QString::fromStdString(path)), before);
+}
+
+// A file as the second version wrote it: lying tanks only, no charts. It
+// keeps every tank, reading and delivery, and their litres.
+void LogTest::secondVersionFileMigrated()
+{
+  const std::string path = NewPath();
+  QVERIFY(MakeFolderFor(path).empty());
+  sqlite3* db = nullptr;
+  QCOMPARE(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const std::string second = std::string(FirstVersionTables) +
+                             "ALTER TABLE tanks ADD COLUMN energy_kwh_per_l REAL;"
+                             "INSERT INTO tanks VALUES (1, 'Keller', 1.6, 3.75, 'kloepper', 500, 10);"
+                             "INSERT INTO tanks VALUES (2, 'Garten', 2, 6.25, 'flach', NULL, NULL);"
+                             "INSERT INTO readings VALUES (1, 1, 1796112000, 80, 0, 'erste');"
+                             "INSERT INTO readings VALUES (2, 1, 1796198400, 100, 1, '');"
+                             "INSERT INTO deliveries VALUES (1, 1, 1796150000, 1000, 98.5, 'Heizöl');"
+                             "INSERT INTO readings VALUES (3, 2, 1796112000, 80, 0, '');"
+                             "PRAGMA user_version = 2; PRAGMA application_id = " +
+                             std::to_string(TankbuchApplicationId);
+  QCOMPARE(sqlite3_exec(db, second.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  std::unique_ptr<Tankbuch> book = Opened(path);
+  QVERIFY(book);
+  const TankShape kloepper{.diameter = 1.6, .length = 3.75, .ends = KloepperEnds};
+  const Fetched<LoadedLog> keller = LoadDerived(*book, "Keller", Local(2027, 1, 1));
+  QVERIFY2(keller, keller.error.c_str());
+  const TankRecord& tank = keller.value->log.tank;
+  QVERIFY(tank.shape.form == TankForm::Lying && tank.shape.count == 1 && !tank.chart);
+  QVERIFY(tank.shape.ends == KloepperEnds);
+  QCOMPARE(tank.reserveLitres.value(), 500.0);
+  QCOMPARE(tank.energyKwhPerLitre.value(), 10.0);
+  QCOMPARE(keller.value->log.readings.size(), std::size_t{2});
+  QCOMPARE(keller.value->log.readings[0].reading.note, std::string("erste"));
+  QCOMPARE(keller.value->derived.readings[0].litres.value(), TankContent(80, kloepper).litres);
+  QCOMPARE(keller.value->derived.readings[1].litres.value(), TankContent(60, kloepper).litres);
+  QCOMPARE(keller.value->log.deliveries.at(0).delivery.pricePer100Litres.value(), 98.5);
+  const Fetched<LoadedLog> garten = LoadDerived(*book, "Garten", Local(2027, 1, 1));
+  QVERIFY(garten);
+  QCOMPARE(garten.value->derived.readings.at(0).litres.value(), Litres(80));
+  // The migrated file takes every new kind of tank.
+  QVERIFY(book->SaveTank(TankInput{.name = "Kugel",
+                                   .shape = {.form = TankForm::Sphere, .diameter = 2.0},
+                                   .reserveLitres = std::nullopt,
+                                   .energyKwhPerLitre = std::nullopt,
+                                   .forecast = {}})
+              .saved);
+  book.reset();
+  QCOMPARE(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* version = nullptr;
+  QCOMPARE(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr), SQLITE_OK);
+  QCOMPARE(sqlite3_step(version), SQLITE_ROW);
+  QCOMPARE(sqlite3_column_int(version, 0), TankbuchSchemaVersion);
+  sqlite3_finalize(version);
+  sqlite3_close(db);
+}
+
+// Every form and count comes back as it was saved, with the calculation's
+// full litres.
+void LogTest::shapesKept_data()
+{
+  QTest::addColumn<TankShape>("shape");
+  QTest::addColumn<QString>("heading");
+  QTest::newRow("upright Klöpper") << TankShape{.form = TankForm::Upright,
+                                                .diameter = 1.6,
+                                                .length = 2.5,
+                                                .ends = KloepperEnds}
+                                   << "stehend, D = 1,6 m, H = 2,5 m, Klöpperböden DIN 28011, voll 4591 l";
+  QTest::newRow("sphere, 2") << TankShape{.form = TankForm::Sphere, .diameter = 2.0, .count = 2}
+                             << "Kugel, D = 2 m, 2 verbundene Tanks, voll 8378 l";
+  QTest::newRow("lying, 3") << TankShape{.diameter = 1.0, .length = 2.0, .ends = EllipsoidalEnds, .count = 3}
+                            << "D = 1 m, L = 2 m, Elliptische Böden (2:1), 3 verbundene Tanks, voll 4320 l";
+}
+
+void LogTest::shapesKept()
+{
+  QFETCH(TankShape, shape);
+  QFETCH(QString, heading);
+  const std::string path = NewPath();
+  std::unique_ptr<Tankbuch> book = Opened(path);
+  QVERIFY(book);
+  const BookReply made = SaveTankCommand(*book, TankInput{.name = "T",
+                                                          .shape = shape,
+                                                          .reserveLitres = std::nullopt,
+                                                          .energyKwhPerLitre = std::nullopt,
+                                                          .forecast = {}});
+  QVERIFY2(made.ok, made.error.c_str());
+  QVERIFY2(QString::fromStdString(made.text).contains(heading), made.text.c_str());
+  book = Opened(path);
+  const Fetched<TankRecord> found = book->FindTank("T");
+  QVERIFY2(found, found.error.c_str());
+  const TankShape& back = found.value->shape;
+  QVERIFY(back.form == shape.form && back.count == shape.count && back.ends == shape.ends);
+  QCOMPARE(back.diameter, shape.diameter);
+  QCOMPARE(back.length, shape.length);
+  QCOMPARE(FullLitres(*found.value), TankFullContent(shape));
+  // A reading from the top is measured down from the tank's own top.
+  const std::int64_t now = Local(2026, 12, 22);
+  QVERIFY(book->AddReading(found.value->id, Reading(Local(2026, 12, 1), 30.0, true), now).saved);
+  const Fetched<LoadedLog> loaded = LoadDerived(*book, "T", now);
+  QVERIFY(loaded);
+  const double fill = TankHeight(shape) * 100.0 - 30.0;
+  QCOMPARE(loaded.value->derived.readings.at(0).fillHeightCm, fill);
+  QCOMPARE(loaded.value->derived.readings.at(0).litres.value(), TankContent(fill, shape).litres);
+}
+
+// A tank whose content is its maker's chart: the rows live in the file, a
+// changed chart or count is a new version, and every reading keeps the
+// litres of the version it was entered with.
+void LogTest::makersChartTank()
+{
+  const std::string path = NewPath();
+  std::unique_ptr<Tankbuch> book = Opened(path);
+  QVERIFY(book);
+  const chart::MakerChart first{.rows = {{0, 0}, {50, 400}, {100, 900}, {150, 1450}}};
+  const auto chartTank = [](const chart::MakerChart& rows, int count) {
+    return TankInput{.name = "Batterie",
+                     .shape = {.count = count},
+                     .reserveLitres = std::nullopt,
+                     .energyKwhPerLitre = std::nullopt,
+                     .forecast = {},
+                     .chart = StoredChart{.id = 0, .source = "batterie.csv", .chart = rows, .count = count}};
+  };
+  const BookReply made = SaveTankCommand(*book, chartTank(first, 2));
+  QVERIFY2(made.ok, made.error.c_str());
+  QCOMPARE(made.text, std::string("Tank „Batterie“ angelegt: Tabelle „batterie.csv“ (4 Zeilen), 2 verbundene Tanks, "
+                                  "voll 2900 l, Reserve 290 l\n"));
+  const std::int64_t now = Local(2026, 12, 22);
+  const BookReply reading = AddReadingCommand(*book, "Batterie", Reading(Local(2026, 12, 1), 75), now);
+  QVERIFY2(reading.ok, reading.error.c_str());
+  QVERIFY2(reading.text.find("Füllhöhe 75 cm, 1300,0 l (44,8 %)") != std::string::npos, reading.text.c_str());
+  // Saving the same chart again makes no new version.
+  QVERIFY(book->SaveTank(chartTank(first, 2)).saved);
+
+  const chart::MakerChart second{.rows = {{0, 0}, {50, 500}, {100, 1000}, {150, 1500}}};
+  QVERIFY(book->SaveTank(chartTank(second, 2)).saved);
+  QVERIFY(book->AddReading(book->FindTank("Batterie").value->id, Reading(Local(2026, 12, 5), 75), now).saved);
+  QVERIFY(book->SaveTank(chartTank(second, 3)).saved);
+  QVERIFY(book->AddReading(book->FindTank("Batterie").value->id, Reading(Local(2026, 12, 9), 75, true), now).saved);
+  const BookReply beyond = AddReadingCommand(*book, "Batterie", Reading(Local(2026, 12, 10), 151), now);
+  QVERIFY(!beyond.ok);
+  QCOMPARE(beyond.error,
+           std::string("Die Höhe 151 cm liegt nicht zwischen der ersten und der letzten Zeile der Tabelle (0 cm bis "
+                       "150 cm)."));
+
+  book = Opened(path);
+  QVERIFY(book);
+  const Fetched<LoadedLog> loaded = LoadDerived(*book, "Batterie", now);
+  QVERIFY2(loaded, loaded.error.c_str());
+  const std::vector<DerivedReading>& readings = loaded.value->derived.readings;
+  QCOMPARE(readings.size(), std::size_t{3});
+  QCOMPARE(readings[0].litres.value(), 1300.0);
+  QCOMPARE(readings[1].litres.value(), 1500.0);
+  QCOMPARE(readings[2].fillHeightCm, 75.0);
+  QCOMPARE(readings[2].litres.value(), 2250.0);
+  QCOMPARE(readings[0].percent.value(), 650.0 / 1450.0 * 100.0);
+  QCOMPARE(loaded.value->derived.fullLitres.value(), 4500.0);
+  QCOMPARE(loaded.value->log.olderCharts.size(), std::size_t{2});
+  book.reset();
+
+  sqlite3* db = nullptr;
+  QCOMPARE(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* versions = nullptr;
+  QCOMPARE(sqlite3_prepare_v2(db, "SELECT count(*) FROM tank_charts", -1, &versions, nullptr), SQLITE_OK);
+  QCOMPARE(sqlite3_step(versions), SQLITE_ROW);
+  QCOMPARE(sqlite3_column_int(versions, 0), 3);
+  sqlite3_finalize(versions);
+  // Rows spoiled in the file make the tank unreadable, with a reason.
+  QCOMPARE(sqlite3_exec(db, "UPDATE tank_chart_rows SET litres = 100 WHERE height_cm = 150", nullptr, nullptr, nullptr),
+           SQLITE_OK);
+  sqlite3_close(db);
+  book = Opened(path);
+  const Fetched<TankRecord> spoiled = book->FindTank("Batterie");
+  QVERIFY(!spoiled);
+  QCOMPARE(spoiled.error, std::string("Der Tank „Batterie“ ist im Tankbuch ungültig gespeichert: Die Peiltabelle des "
+                                      "Tanks ist keine gültige Tabelle."));
 }
 
 void LogTest::unusableFileSetAside_data()
