@@ -62,18 +62,24 @@ public:
   {
     if (text.empty())
       return now;
-    const std::optional<std::int64_t> time = ParseEntryTime(text);
-    if (!time && error_.empty())
-      error_ = "--zeit " + QuotedText(text) +
-               ": keine gültige Zeit, erwartet etwa 2026-12-22T07:30, 2026-12-22 oder 22.12.2026 07:30";
-    return time.value_or(now);
+    const EntryTime read = ReadEntryTime(text);
+    if (!read.time && error_.empty())
+      error_ = "--zeit " + QuotedText(text) + ": " +
+               (read.error.empty() ? "keine gültige Zeit, erwartet etwa 2026-12-22T07:30, 2026-12-22 oder "
+                                     "22.12.2026 07:30"
+                                   : read.error);
+    note_ = read.note.empty() ? std::string() : "--zeit " + QuotedText(text) + ": " + read.note;
+    return read.time.value_or(now);
   }
 
   const std::string& Error() const { return error_; }
+  // What was made of a value that could be meant two ways.
+  const std::string& Note() const { return note_; }
 
 private:
   chart::Separator separator_;
   std::string error_;
+  std::string note_;
 };
 
 bool Exists(const std::string& path)
@@ -109,12 +115,15 @@ OpenedBook OpenBook(const Request& request, bool writes)
   return {.book = std::move(opened.book), .failure = {}, .notice = opened.notice};
 }
 
-BookOutcome Finished(const OpenedBook& opened, const BookReply& reply, std::string file = "-")
+BookOutcome Finished(const OpenedBook& opened, const BookReply& reply, std::string file = "-",
+                     const std::string& note = {})
 {
   BookOutcome outcome =
       reply.ok ? BookOutcome{.status = 0, .text = reply.text, .file = std::move(file), .error = {}, .notice = {}}
                : Failed(reply.error);
   outcome.notice = opened.notice;
+  if (reply.ok && !note.empty())
+    outcome.notice += (outcome.notice.empty() ? "" : "\npegulon: ") + note;
   return outcome;
 }
 
@@ -216,7 +225,7 @@ BookOutcome AddReading(const Request& request, bool point)
       return Finished(opened, BookReply{.ok = false, .text = {}, .error = tank.error});
     reading.heightCm = Clamped(reading.heightCm, ContentOf(*tank.value).fullHeight);
   }
-  return Finished(opened, AddReadingCommand(*opened.book, request.tankName, reading, now, point));
+  return Finished(opened, AddReadingCommand(*opened.book, request.tankName, reading, now, point), "-", read.Note());
 }
 
 BookOutcome AddDelivery(const Request& request, bool point)
@@ -235,7 +244,7 @@ BookOutcome AddDelivery(const Request& request, bool point)
   BookReply reply = AddDeliveryCommand(*opened.book, request.tankName, delivery, now, point, request.anyway);
   if (!reply.ok && reply.error.find("passt nicht in den Tank") != std::string::npos)
     reply.error += " Nichts wurde eingetragen; mit --trotzdem wird sie dennoch eingetragen.";
-  return Finished(opened, reply);
+  return Finished(opened, reply, "-", read.Note());
 }
 
 BookOutcome AddDegreeDays(const Request& request)

@@ -342,7 +342,9 @@ constexpr std::array options = {
         .tasks = ForBookEntry,
         .tasksText = "mit --buch-peilung oder --buch-lieferung",
         .help = "Die Ortszeit der Peilung oder Lieferung statt jetzt: 2026-12-22T07:30, 2026-12-22 oder "
-                "22.12.2026 07:30; mit „Z“ oder einem Versatz wie +01:00 am Ende wie angegeben.",
+                "22.12.2026 07:30; mit „Z“ oder einem Versatz wie +01:00 am Ende wie angegeben. Eine Ortszeit, "
+                "die die Umstellung auf Sommerzeit überspringt, gibt es nicht und wird abgelehnt; eine, die es beim "
+                "Ende der Sommerzeit zweimal gibt, gilt als die erste, mit einem Hinweis.",
         .example = "pegulon --buch-peilung 74 --zeit 2026-12-11T08:00",
         .exampleText = "eine Peilung von gestern früh nachtragen",
     },

@@ -98,9 +98,12 @@ RowOutcome Row(const std::vector<std::string>& fields, const TankRecord& tank, s
   const std::string kind = Lower(field(0));
   if (kind != "peilung" && kind != "lieferung")
     return Wrong(QuotedText(field(0)) + " ist weder Peilung noch Lieferung.");
-  const std::optional<std::int64_t> time = ParseEntryTime(field(1));
-  if (!time)
-    return Wrong(QuotedText(field(1)) + " ist keine Zeit (etwa 2026-12-22T07:30 oder 22.12.2026 07:30).");
+  const EntryTime read = ReadEntryTime(field(1));
+  if (!read.time)
+    return Wrong(QuotedText(field(1)) + (read.error.empty()
+                                             ? " ist keine Zeit (etwa 2026-12-22T07:30 oder 22.12.2026 07:30)."
+                                             : ": " + read.error + "."));
+  const std::optional<std::int64_t> time = read.time;
   const std::string note = OneLineNote(CsvCellText(field(6)));
   if (kind == "peilung") {
     const std::optional<double> height = Number(field(2));

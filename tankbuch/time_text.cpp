@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tankbuch/time_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -11,6 +12,8 @@ namespace pegulon {
 std::int64_t NowUtc() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 namespace {
+
+constexpr std::int64_t SecondsPerDayInZone = 86400;
 
 struct TextCursor {
   std::string_view text;
@@ -147,7 +150,9 @@ std::string Formatted(const char* format, const std::tm& parts)
 
 } // namespace
 
-std::optional<std::int64_t> ParseEntryTime(std::string_view text)
+std::optional<std::int64_t> ParseEntryTime(std::string_view text) { return ReadEntryTime(text).time; }
+
+EntryTime ReadEntryTime(std::string_view text)
 {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
     text.remove_prefix(1);
@@ -155,7 +160,7 @@ std::optional<std::int64_t> ParseEntryTime(std::string_view text)
     text.remove_suffix(1);
   const std::optional<Fields> fields = ReadFields(text);
   if (!fields)
-    return std::nullopt;
+    return {};
   std::tm parts{};
   parts.tm_year = fields->year - 1900;
   parts.tm_mon = fields->month - 1;
@@ -163,13 +168,44 @@ std::optional<std::int64_t> ParseEntryTime(std::string_view text)
   parts.tm_hour = fields->hour;
   parts.tm_min = fields->minute;
   parts.tm_sec = fields->second;
+  // The clock read as if it were UTC; the real instant lies an offset away.
+  const std::int64_t asUtc = static_cast<std::int64_t>(timegm(&parts));
   if (fields->offsetSeconds)
-    return static_cast<std::int64_t>(timegm(&parts)) - *fields->offsetSeconds;
-  parts.tm_isdst = -1; // the zone's own rule decides summer time
-  const std::time_t local = std::mktime(&parts);
-  if (local == static_cast<std::time_t>(-1))
-    return std::nullopt;
-  return static_cast<std::int64_t>(local);
+    return {.time = asUtc - *fields->offsetSeconds, .error = {}, .note = {}};
+
+  // A zone changes its offset at most once within a day in practice: the
+  // offsets a day before and a day after are the two a local clock can
+  // stand for. An instant is the typed time where its own offset takes it
+  // back to the typed clock.
+  const auto offsetAt = [](std::int64_t time) { return static_cast<std::int64_t>(LocalParts(time).tm_gmtoff); };
+  const std::int64_t before = asUtc - offsetAt(asUtc - SecondsPerDayInZone);
+  const std::int64_t after = asUtc - offsetAt(asUtc + SecondsPerDayInZone);
+  const auto fits = [&](std::int64_t time) { return time + offsetAt(time) == asUtc; };
+  const char* clockFormat = fields->second != 0 ? "%H:%M:%S" : "%H:%M";
+  const std::string typed = Formatted(clockFormat, parts);
+  const std::string date = Formatted("%d.%m.%Y", parts);
+  const bool summerBefore = LocalParts(asUtc - SecondsPerDayInZone).tm_isdst > 0;
+  const bool summerAfter = LocalParts(asUtc + SecondsPerDayInZone).tm_isdst > 0;
+  if (fits(before) && fits(after) && before != after) {
+    const std::int64_t first = std::min(before, after);
+    return {.time = first,
+            .error = {},
+            .note = typed + " gibt es am " + date + " zweimal (" +
+                    (summerBefore && !summerAfter ? "Ende der Sommerzeit" : "Zeitumstellung") +
+                    "); genommen ist das erste Mal (" + LocalIsoText(first) + "), das zweite wäre " +
+                    LocalIsoText(std::max(before, after)) + "."};
+  }
+  if (fits(before))
+    return {.time = before, .error = {}, .note = {}};
+  if (fits(after))
+    return {.time = after, .error = {}, .note = {}};
+  // In the gap: the time meant is the typed one moved on by the gap, as
+  // the clock on the wall was.
+  return {.time = std::nullopt,
+          .error = typed + " gibt es am " + date + " nicht (" +
+                   (!summerBefore && summerAfter ? "Sommerzeit" : "Zeitumstellung") + "); gemeint ist wohl " +
+                   Formatted(clockFormat, LocalParts(before)),
+          .note = {}};
 }
 
 std::string UtcIsoText(std::int64_t time)

@@ -19,6 +19,17 @@ std::int64_t NowUtc();
 // text or an impossible date.
 std::optional<std::int64_t> ParseEntryTime(std::string_view text);
 
+// The same, telling why a local time is refused or what was made of it.
+// A local time the change to summer time skips (02:30 on the last Sunday of
+// March) does not exist and is refused, naming the time meant most likely;
+// one the change back gives twice is taken the first time, with a note.
+struct EntryTime {
+  std::optional<std::int64_t> time; // UTC seconds
+  std::string error;                // German, for a time that does not exist; empty for mere wrong text
+  std::string note;                 // German, for a time that exists twice
+};
+EntryTime ReadEntryTime(std::string_view text);
+
 std::string UtcIsoText(std::int64_t time);        // 2026-12-01T07:00:00Z
 std::string LocalIsoText(std::int64_t time);      // 2026-12-01T08:00:00+01:00
 std::string LocalDateTimeText(std::int64_t time); // 01.12.2026 08:00

@@ -77,10 +77,12 @@ std::optional<std::int64_t> EntryRow::Time(QString& problem) const
   const QString text = time_->text().trimmed();
   if (text.isEmpty())
     return NowUtc();
-  const std::optional<std::int64_t> time = ParseEntryTime(text.toStdString());
-  if (!time)
-    problem = QStringLiteral("„%1“ ist keine gültige Zeit ! Bitte so eingeben: 22.12.2026 07:30").arg(text);
-  return time;
+  const EntryTime read = ReadEntryTime(text.toStdString());
+  if (!read.time)
+    problem = read.error.empty()
+                  ? QStringLiteral("„%1“ ist keine gültige Zeit ! Bitte so eingeben: 22.12.2026 07:30").arg(text)
+                  : QString::fromStdString(read.error) + QStringLiteral(".");
+  return read.time;
 }
 
 QString EntryRow::Note() const { return note_->text(); }

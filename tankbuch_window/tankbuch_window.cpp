@@ -393,12 +393,14 @@ bool TankbuchWindow::Edit(const EntryKey& key, int column, const QString& text)
   std::optional<double> number = NumberFromText(typed);
   switch (column) {
   case EntryTableModel::Time: {
-    const std::optional<std::int64_t> time = ParseEntryTime(typed);
-    if (!time) {
-      Tell(QStringLiteral("„%1“ ist keine gültige Zeit ! Bitte so eingeben: 22.12.2026 07:30").arg(text));
+    const pegulon::EntryTime time = ReadEntryTime(typed);
+    if (!time.time) {
+      Tell(time.error.empty()
+               ? QStringLiteral("„%1“ ist keine gültige Zeit ! Bitte so eingeben: 22.12.2026 07:30").arg(text)
+               : QString::fromStdString(time.error) + QStringLiteral("."));
       return false;
     }
-    std::visit([&](auto& entry) { entry.timeUtc = *time; }, after);
+    std::visit([&](auto& entry) { entry.timeUtc = *time.time; }, after);
     break;
   }
   case EntryTableModel::Height:

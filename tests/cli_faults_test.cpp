@@ -52,6 +52,8 @@ private slots:
   void pricesWithinSense();
   void ratesNeedHalfADay_data();
   void ratesNeedHalfADay();
+  void localTimesThatDoNotExist_data();
+  void localTimesThatDoNotExist();
 
 private:
   QProcessEnvironment Environment() const;
@@ -403,6 +405,54 @@ void CliFaultsTest::ratesNeedHalfADay()
   QCOMPARE(reports.count("zu kurz für einen Verbrauch"), rate ? 0 : 4); // two lines each of --buch and --prognose
   const QJsonObject json = QJsonDocument::fromJson(Run({"--buch", "--json"}).out).object();
   QCOMPARE(json.value("verbrauch_30_tage").isNull(), !rate);
+}
+
+void CliFaultsTest::localTimesThatDoNotExist_data()
+{
+  QTest::addColumn<QString>("time");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QByteArray>("stored"); // the time in the CSV
+  QTest::addColumn<QByteArray>("err");
+  QTest::newRow("skipped by summer time")
+      << "2026-03-29T02:30" << 1 << QByteArray()
+      << QByteArray("pegulon: --zeit „2026-03-29T02:30“: 02:30 gibt es am 29.03.2026 "
+                    "nicht (Sommerzeit); gemeint ist wohl 03:30\n");
+  QTest::newRow("first second skipped") << "29.03.2026 02:00" << 1 << QByteArray()
+                                        << QByteArray("02:00 gibt es am 29.03.2026 nicht (Sommerzeit); gemeint ist "
+                                                      "wohl 03:00\n");
+  QTest::newRow("last second skipped") << "2026-03-29 02:59:59" << 1 << QByteArray()
+                                       << QByteArray("gemeint ist wohl 03:59:59\n");
+  QTest::newRow("just before the change")
+      << "2026-03-29T01:59:59" << 0 << QByteArray("2026-03-29T01:59:59+01:00") << QByteArray();
+  QTest::newRow("just after the change") << "2026-03-29T03:00" << 0 << QByteArray("2026-03-29T03:00:00+02:00")
+                                         << QByteArray();
+  QTest::newRow("twice at the end of summer time")
+      << "2026-10-25T02:30" << 0 << QByteArray("2026-10-25T02:30:00+02:00")
+      << QByteArray("pegulon: --zeit „2026-10-25T02:30“: 02:30 gibt es am 25.10.2026 zweimal (Ende der Sommerzeit); "
+                    "genommen ist das erste Mal (2026-10-25T02:30:00+02:00), das zweite wäre "
+                    "2026-10-25T02:30:00+01:00.\n");
+  QTest::newRow("the second time, with its offset")
+      << "2026-10-25T02:30+01:00" << 0 << QByteArray("2026-10-25T02:30:00+01:00") << QByteArray();
+  QTest::newRow("skipped, but given in UTC")
+      << "2026-03-29T01:30Z" << 0 << QByteArray("2026-03-29T03:30:00+02:00") << QByteArray();
+}
+
+// A local time the clock skipped is refused, naming the time meant; one it
+// showed twice is taken the first time, and stderr says so.
+void CliFaultsTest::localTimesThatDoNotExist()
+{
+  QFETCH(QString, time);
+  QFETCH(int, status);
+  QFETCH(QByteArray, stored);
+  QFETCH(QByteArray, err);
+  QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25"}).status, 0);
+  const Outcome run = Run({"--buch-peilung", "50", "--zeit", time});
+  QCOMPARE(run.status, status);
+  QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.endsWith(err), run.err.constData());
+  const QList<QByteArray> lines = Entries().split('\n');
+  QCOMPARE(lines.size(), stored.isEmpty() ? 2 : 3);
+  if (!stored.isEmpty())
+    QVERIFY2(lines[1].startsWith("Peilung;" + stored + ";50;"), lines[1].constData());
 }
 
 QTEST_GUILESS_MAIN(CliFaultsTest)
