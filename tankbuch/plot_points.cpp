@@ -2,10 +2,13 @@
 #include "tankbuch/plot_points.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace pegulon {
 
-std::vector<PlotPoint> PlotPoints(const TankLog& log, const DerivedLog& derived, std::size_t stretches)
+namespace {
+
+std::vector<PlotPoint> Thinned(const TankLog& log, const DerivedLog& derived, std::size_t stretches)
 {
   std::vector<PlotPoint> known;
   known.reserve(derived.readings.size());
@@ -42,6 +45,32 @@ std::vector<PlotPoint> PlotPoints(const TankLog& log, const DerivedLog& derived,
   }
   points.push_back(known.back());
   return points;
+}
+
+} // namespace
+
+std::vector<PlotPoint> PlotPoints(const TankLog& log, const DerivedLog& derived, std::size_t stretches)
+{
+  std::vector<PlotPoint> points = Thinned(log, derived, stretches);
+  std::vector<PlotPoint> steps;
+  for (const DeliveryEntry& entry : log.deliveries) {
+    const std::int64_t time = entry.delivery.timeUtc;
+    const std::optional<double> before = derived.model.LitresJustBefore(time);
+    if (!before)
+      continue;
+    const double after =
+        std::min(*before + entry.delivery.litres, derived.fullLitres.value_or(*before + entry.delivery.litres));
+    steps.push_back(PlotPoint{.timeUtc = time, .litres = *before});
+    steps.push_back(PlotPoint{.timeUtc = time, .litres = after});
+  }
+  if (steps.empty())
+    return points;
+  // A reading at a delivery's time came after it: the step goes first.
+  std::vector<PlotPoint> merged;
+  merged.reserve(points.size() + steps.size());
+  std::merge(steps.begin(), steps.end(), points.begin(), points.end(), std::back_inserter(merged),
+             [](const PlotPoint& a, const PlotPoint& b) { return a.timeUtc < b.timeUtc; });
+  return merged;
 }
 
 std::vector<PlotPoint> ForecastCurve(const DerivedLog& derived, std::size_t steps)

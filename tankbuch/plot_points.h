@@ -19,7 +19,9 @@ struct PlotPoint {
 
 // Every reading with a known content when there are at most 2 × stretches of
 // them; else the lowest and the highest of each of that many equal stretches
-// of time, and the first and last reading, in time order.
+// of time, and the first and last reading, in time order. Each delivery
+// after the first reading is a step: the model's content just before it,
+// and that plus the litres (up to the full tank).
 std::vector<PlotPoint> PlotPoints(const TankLog& log, const DerivedLog& derived, std::size_t stretches);
 
 // The model's content from the newest known content to the reserve, at

@@ -33,7 +33,7 @@ ContentPlot::ContentPlot(QWidget* parent) : QChartView(parent)
 {
   setObjectName(QStringLiteral("chv_Verlauf"));
   setAccessibleName(QStringLiteral("Verlauf des Inhalts"));
-  setAccessibleDescription(QStringLiteral("Inhalt über der Zeit mit Reserve und Prognose; "
+  setAccessibleDescription(QStringLiteral("Inhalt über der Zeit mit Lieferungen, Reserve, Prognose und Bestelldatum; "
                                           "dieselben Werte stehen in der Tabelle und im Satz darüber"));
   setRenderHint(QPainter::Antialiasing);
   setFocusPolicy(Qt::NoFocus);
@@ -48,6 +48,7 @@ ContentPlot::ContentPlot(QWidget* parent) : QChartView(parent)
 
   // Drawn in this order: the curve over the forecast line that runs along it.
   forecast_ = MakeSeries(QStringLiteral("Prognose"), *chart);
+  order_ = MakeSeries(QStringLiteral("Bestellen bis"), *chart);
   reserve_ = MakeSeries(QStringLiteral("Reserve"), *chart);
   curve_ = MakeSeries(QStringLiteral("Inhalt"), *chart);
   timeAxis_ = new QDateTimeAxis(chart);
@@ -57,7 +58,7 @@ ContentPlot::ContentPlot(QWidget* parent) : QChartView(parent)
   litresAxis_->setLabelFormat(QStringLiteral("%.0f l"));
   chart->addAxis(timeAxis_, Qt::AlignBottom);
   chart->addAxis(litresAxis_, Qt::AlignLeft);
-  for (QLineSeries* series : {forecast_, reserve_, curve_}) {
+  for (QLineSeries* series : {forecast_, order_, reserve_, curve_}) {
     series->attachAxis(timeAxis_);
     series->attachAxis(litresAxis_);
   }
@@ -85,6 +86,9 @@ void ContentPlot::StylePens()
   QPen dashed(highContrast_ ? QColor(Qt::black) : ForecastColour, width);
   dashed.setStyle(Qt::DashLine);
   forecast_->setPen(dashed);
+  QPen dotted(highContrast_ ? QColor(Qt::black) : OrderColour, width);
+  dotted.setStyle(Qt::DotLine);
+  order_->setPen(dotted);
 }
 
 void ContentPlot::SetHighContrast(bool on)
@@ -164,6 +168,13 @@ void ContentPlot::Draw()
                                                         : QStringLiteral("dd.MM.yyyy"));
   litresAxis_->setRange(0.0, top > 0.0 ? top : 1.0);
   litresAxis_->applyNiceNumbers();
+  // The order date as an upright line over the whole height, where there is one ahead.
+  const Forecast& forecast = loaded_.derived.forecast;
+  const bool order = line && !forecast.orderNow && forecast.orderLitres >= OrderRoundingLitres;
+  const double height = litresAxis_->max();
+  order_->replace(
+      order ? QList<QPointF>{QPointF(Msecs(forecast.orderTime), 0.0), QPointF(Msecs(forecast.orderTime), height)}
+            : QList<QPointF>{});
 }
 
 QPointF ContentPlot::PixelOf(std::int64_t timeUtc, double litres) const

@@ -13,8 +13,9 @@ class QValueAxis;
 namespace pegulon {
 
 // The content over time: a curve through the readings (thinned to what the
-// plot's width can show), the reserve as a horizontal line and the forecast
-// as a dashed line from the first reading it goes through to the reserve.
+// plot's width can show) with each delivery as a step, the reserve as a
+// horizontal line, the forecast as the model's dashed curve from the newest
+// content to the reserve, and the order date as a dotted upright line.
 // Its text equivalent is the table and the forecast sentence beside it.
 class ContentPlot : public QChartView {
   Q_OBJECT
@@ -22,6 +23,7 @@ public:
   static inline const QColor CurveColour{0x1f, 0x5f, 0xbf};
   static inline const QColor ReserveColour{0xc0, 0x00, 0x00};
   static inline const QColor ForecastColour{0xe0, 0x80, 0x00};
+  static inline const QColor OrderColour{0x2e, 0x7d, 0x32};
 
   explicit ContentPlot(QWidget* parent);
   ~ContentPlot() override;
@@ -45,6 +47,7 @@ private:
   QLineSeries* curve_ = nullptr;
   QLineSeries* reserve_ = nullptr;
   QLineSeries* forecast_ = nullptr;
+  QLineSeries* order_ = nullptr;
   QDateTimeAxis* timeAxis_ = nullptr;
   QValueAxis* litresAxis_ = nullptr;
   QPen gridPen_; // the theme's, faint

@@ -17,6 +17,7 @@
 #include "tankbuch_window/entry_row.h"
 #include "tankbuch_window/entry_table_model.h"
 #include "tankbuch_window/form_controls.h"
+#include "tankbuch_window/seasons_table.h"
 
 #include <QApplication>
 #include <QDir>
@@ -112,6 +113,7 @@ void TankbuchWindow::CreateControls()
                          fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 16);
 
   plot_ = new ContentPlot(this);
+  seasons_ = new SeasonsTable(this);
 
   entry_ = new EntryRow(this);
   litres_ = MakeField(QStringLiteral("txt_Lieferung"), QStringLiteral("Gelieferte Liter"), this);
@@ -180,12 +182,14 @@ void TankbuchWindow::CreateControls()
   column->addWidget(consumption_);
   column->addWidget(table_, 2);
   column->addWidget(plot_, 3);
+  column->addWidget(seasons_);
   column->addWidget(entry_);
   column->addLayout(deliveryRow);
   column->addLayout(buttons);
 
   setTabOrder(forecast_, table_);
-  setTabOrder(table_, entry_->HeightField());
+  setTabOrder(table_, seasons_);
+  setTabOrder(seasons_, entry_->HeightField());
   setTabOrder(entry_->ReadingButton(), litres_);
   setTabOrder(litres_, price_);
   setTabOrder(price_, delivery);
@@ -278,7 +282,8 @@ void TankbuchWindow::Reload()
                              QString::fromStdString(TankMeasuresText(tank.shape, tank.chart)),
                              QString::fromStdString(RoundedText(loaded_.derived.fullLitres.value_or(0.0), 0)),
                              QString::fromStdString(RoundedText(loaded_.derived.reserveLitres, 0))));
-  forecast_->setText(QString::fromStdString(ForecastSentence(loaded_.derived.forecast)));
+  // The sentence names the date and the order; the rate stands in the line below.
+  forecast_->setText(QString::fromStdString(ForecastSentence(loaded_.derived.forecast, false, false)));
   const std::string since =
       loaded_.derived.lastDelivery ? "Verbrauch seit der letzten Lieferung" : "Verbrauch seit der ersten Peilung";
   consumption_->setText(
@@ -286,6 +291,7 @@ void TankbuchWindow::Reload()
                              ConsumptionLine(since.c_str(), loaded_.derived.sinceLastDelivery))
           .trimmed());
   plot_->Show(loaded_);
+  seasons_->Show(loaded_);
 }
 
 std::optional<std::int64_t> TankbuchWindow::EntryTime()

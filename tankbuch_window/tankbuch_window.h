@@ -25,6 +25,7 @@ namespace pegulon {
 class ContentPlot;
 class EntryRow;
 class EntryTableModel;
+class SeasonsTable;
 
 // "Tankbuch": the readings and deliveries of the default tank as a table to
 // edit, with undo; the content over time as a plot; the forecast as a
@@ -84,6 +85,7 @@ private:
   EntryTableModel* model_ = nullptr;
   QTableView* table_ = nullptr;
   ContentPlot* plot_ = nullptr;
+  SeasonsTable* seasons_ = nullptr;
   EntryRow* entry_ = nullptr;
   QLineEdit* litres_ = nullptr;
   QLineEdit* price_ = nullptr;

@@ -365,7 +365,7 @@ void LogTest::plotThinsButKeepsLowsAndJumps()
   const DerivedLog derived =
       DeriveLog(log, DeriveOptions{.now = start + 8760 * 3600, .energyKwhPerLitre = std::nullopt});
   const std::vector<PlotPoint> points = PlotPoints(log, derived, 400);
-  QVERIFY2(points.size() >= 400 && points.size() <= 802, qPrintable(QString::number(points.size())));
+  QVERIFY2(points.size() >= 400 && points.size() <= 802 + 2, qPrintable(QString::number(points.size())));
   QVERIFY(std::is_sorted(points.begin(), points.end(),
                          [](const PlotPoint& a, const PlotPoint& b) { return a.timeUtc < b.timeUtc; }));
   const auto drawn = [&](int hour) {
@@ -374,6 +374,13 @@ void LogTest::plotThinsButKeepsLowsAndJumps()
     });
   };
   QVERIFY(drawn(0) && drawn(4379) && drawn(4380) && drawn(8759));
+  // The delivery a step at its time, from the model's content then to 15000 l more.
+  const std::int64_t delivered = start + 4380 * 3600 - 60;
+  const auto step =
+      std::find_if(points.begin(), points.end(), [&](const PlotPoint& p) { return p.timeUtc == delivered; });
+  QVERIFY(step != points.end() && step + 1 != points.end() && (step + 1)->timeUtc == delivered);
+  QCOMPARE(step->litres, derived.model.LitresJustBefore(delivered).value());
+  QCOMPARE((step + 1)->litres, std::min(step->litres + 15000.0, derived.fullLitres.value()));
   const TankLog few = MemoryLog({Reading(start, 80), Reading(start + 3600, 79), Reading(start + 7200, 78)});
   QCOMPARE(PlotPoints(few, DeriveLog(few, DeriveOptions{.now = start, .energyKwhPerLitre = std::nullopt}), 400).size(),
            std::size_t{3});

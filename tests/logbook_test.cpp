@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QValueAxis>
 
@@ -120,6 +121,23 @@ private:
     return window;
   }
 
+  // Whether a pixel of about that colour lies within reach of a point.
+  static bool Near(const QImage& image, QPointF at, const QColor& colour, int reach)
+  {
+    const double ratio = image.devicePixelRatio();
+    for (int dx = -reach; dx <= reach; ++dx)
+      for (int dy = -reach; dy <= reach; ++dy) {
+        const QPoint p((at.x() + dx) * ratio, (at.y() + dy) * ratio);
+        if (!image.rect().contains(p))
+          continue;
+        const QColor seen = image.pixelColor(p);
+        if (std::abs(seen.red() - colour.red()) < 40 && std::abs(seen.green() - colour.green()) < 40 &&
+            std::abs(seen.blue() - colour.blue()) < 40)
+          return true;
+      }
+    return false;
+  }
+
   static QTableView& Table(QWidget& window) { return *window.findChild<QTableView*>(QStringLiteral("tbl_Tankbuch")); }
   static int Rows(QWidget& window) { return Table(window).model()->rowCount(); }
   static QString Cell(QWidget& window, int row, int column)
@@ -184,16 +202,26 @@ private slots:
     const double order = std::floor((0.95 * full - reserve - 14 * perDay) / 100.0) * 100.0;
     auto* sentence = window->findChild<QLabel*>(QStringLiteral("lbl_Prognose"));
     QVERIFY(sentence);
-    const QString expected =
-        QStringLiteral(
-            "Der Vorrat reicht bis etwa %1 (noch %2 Tage, %3 l am Tag); bestellen Sie bis etwa %4 rund %5 l.")
-            .arg(QString::fromStdString(LocalLongDateText(reserveTime)))
-            .arg(std::lround(daysLeft))
-            .arg(QString::fromStdString(PerDayText(perDay)))
-            .arg(QString::fromStdString(LocalLongDateText(reserveTime - 14 * Day)))
-            .arg(QString::fromStdString(GroupedText(order)));
+    const QString expected = QStringLiteral("Der Vorrat reicht bis etwa %1; bestellen Sie bis etwa %2 rund %3 l.")
+                                 .arg(QString::fromStdString(LocalLongDateText(reserveTime)),
+                                      QString::fromStdString(LocalLongDateText(reserveTime - 14 * Day)),
+                                      QString::fromStdString(GroupedText(order)));
     QCOMPARE(sentence->text(), expected);
+    // The season (or two, across 1 July) holds what was used.
+    auto* seasons = window->findChild<QTableWidget*>(QStringLiteral("tbl_Heizperioden"));
+    QVERIFY(seasons && seasons->rowCount() >= 1);
+    double used = 0.0;
+    for (int row = 0; row < seasons->rowCount(); ++row)
+      used += QLocale(QLocale::German).toDouble(seasons->item(row, 3)->text());
+    QVERIFY2(std::fabs(used - (Litres(80) - Litres(69))) <= 1.0, qPrintable(QString::number(used)));
     QVERIFY(sentence->focusPolicy() & Qt::TabFocus); // a screen reader reaches it by Tab
+    // The order date ahead as an upright line over the plot, and nowhere a few days off.
+    auto* plot = window->findChild<ContentPlot*>(QStringLiteral("chv_Verlauf"));
+    plot->resize(600, 300);
+    QApplication::processEvents();
+    const QImage image = plot->grab().toImage();
+    QVERIFY(Near(image, plot->PixelOf(reserveTime - 14 * Day, full / 2), ContentPlot::OrderColour, 3));
+    QVERIFY(!Near(image, plot->PixelOf(reserveTime - 20 * Day, full / 2), ContentPlot::OrderColour, 3));
     auto* heading = window->findChild<QLabel*>(QStringLiteral("lbl_Tank"));
     QVERIFY(heading->text().contains(QStringLiteral("D = 2 m, L = 6,25 m")));
   }
@@ -440,20 +468,7 @@ private slots:
     plot->resize(600, 300);
     QApplication::processEvents();
     const QImage image = plot->grab().toImage();
-    const double ratio = image.devicePixelRatio();
-    const auto near = [&](QPointF at, const QColor& colour, int reach) {
-      for (int dx = -reach; dx <= reach; ++dx)
-        for (int dy = -reach; dy <= reach; ++dy) {
-          const QPoint p((at.x() + dx) * ratio, (at.y() + dy) * ratio);
-          if (!image.rect().contains(p))
-            continue;
-          const QColor seen = image.pixelColor(p);
-          if (std::abs(seen.red() - colour.red()) < 40 && std::abs(seen.green() - colour.green()) < 40 &&
-              std::abs(seen.blue() - colour.blue()) < 40)
-            return true;
-        }
-      return false;
-    };
+    const auto near = [&](QPointF at, const QColor& colour, int reach) { return Near(image, at, colour, reach); };
     const std::int64_t now = NowUtc();
     const double reserve = 0.1 * TankFullContent(Tank2x625).value();
     QVERIFY(near(plot->PixelOf(now - 20 * Day, Litres(100.0)), ContentPlot::CurveColour, 2));
@@ -461,6 +476,11 @@ private slots:
     QVERIFY(near(plot->PixelOf(now - 35 * Day, reserve), ContentPlot::ReserveColour, 2));
     QVERIFY(!near(plot->PixelOf(now - 35 * Day, reserve * 3), ContentPlot::ReserveColour, 2));
     QVERIFY(!near(plot->PixelOf(now - 35 * Day, reserve * 3), ContentPlot::CurveColour, 2));
+    // The order date has passed: no line for it.
+    const double perDay = (Litres(150.0) - Litres(60.0)) / 39.0;
+    const std::int64_t orderTime =
+        now - Day + static_cast<std::int64_t>((Litres(60.0) - reserve) / perDay * Day) - 14 * Day;
+    QVERIFY(orderTime < now && !near(plot->PixelOf(orderTime, reserve * 4), ContentPlot::OrderColour, 3));
     // The forecast runs on from the last reading to the day the content meets the reserve.
     QVERIFY(near(plot->PixelOf(now + 5 * Day, Litres(60.0) - 6 * (Litres(150.0) - Litres(60.0)) / 39.0),
                  ContentPlot::ForecastColour, 6));

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tankbuch_window/seasons_table.h"
+
+#include "tankbuch/heating_seasons.h"
+#include "tankbuch/report_numbers.h"
+#include "tankbuch/time_text.h"
+
+#include <QHeaderView>
+
+namespace pegulon {
+
+namespace {
+
+QTableWidgetItem* Cell(const std::string& text, bool number)
+{
+  auto* item = new QTableWidgetItem(QString::fromStdString(text));
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  item->setTextAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+  return item;
+}
+
+std::string Day(std::int64_t time) { return LocalDateTimeText(time).substr(0, 10); }
+
+} // namespace
+
+SeasonsTable::SeasonsTable(QWidget* parent) : QTableWidget(0, Columns, parent)
+{
+  setObjectName(QStringLiteral("tbl_Heizperioden"));
+  setAccessibleName(QStringLiteral("Heizperioden"));
+  setHorizontalHeaderLabels({QStringLiteral("Heizperiode"), QStringLiteral("von"), QStringLiteral("bis"),
+                             QStringLiteral("Verbrauch [l]"), QStringLiteral("Kosten [EUR]"),
+                             QStringLiteral("Energie [kWh]"), QStringLiteral("witterungsbereinigt [l]")});
+  horizontalHeaderItem(Adjusted)->setToolTip(QStringLiteral("Der Verbrauch eines ganzen Jahres mit mittlerem Wetter"));
+  verticalHeader()->hide();
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setTabKeyNavigation(false);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  horizontalHeader()->setStretchLastSection(true);
+  // A few seasons: three rows tall, the rest by scrolling.
+  setMaximumHeight(horizontalHeader()->sizeHint().height() + 3 * (fontMetrics().height() + 8) + 4);
+}
+
+void SeasonsTable::Show(const LoadedLog& loaded)
+{
+  const std::vector<HeatingSeason> seasons = HeatingSeasons(loaded.log, loaded.derived);
+  setRowCount(static_cast<int>(seasons.size()));
+  for (int row = 0; row < rowCount(); ++row) {
+    // The newest first: the winter one asks about.
+    const HeatingSeason& season = seasons[seasons.size() - 1 - static_cast<std::size_t>(row)];
+    setItem(row, Season, Cell(SeasonName(season.firstYear), false));
+    setItem(row, From, Cell(Day(season.from), false));
+    setItem(row, To, Cell(Day(season.to - 1), false)); // a season ends at midnight starting 1 July
+    setItem(row, Litres, Cell(RoundedText(season.litres, 0), true));
+    setItem(row, Cost, Cell(season.cost ? RoundedText(*season.cost, 2) : "–", true));
+    setItem(row, Energy, Cell(RoundedText(season.kwh, 0), true));
+    setItem(row, Adjusted, Cell(season.weatherAdjusted ? RoundedText(*season.weatherAdjusted, 0) : "–", true));
+  }
+}
+
+} // namespace pegulon
