@@ -37,7 +37,7 @@ ContentPlot::ContentPlot(QWidget* parent) : QChartView(parent)
                                           "dieselben Werte stehen in der Tabelle und im Satz darüber"));
   setRenderHint(QPainter::Antialiasing);
   setFocusPolicy(Qt::NoFocus);
-  setMinimumHeight(180);
+  setMinimumHeight(140); // with the seasons below it, the window fits a 1280 × 1024 screen at scale 2
 
   auto* chart = new QChart;
   chart->setAnimationOptions(QChart::NoAnimation);

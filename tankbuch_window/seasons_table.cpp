@@ -37,8 +37,12 @@ SeasonsTable::SeasonsTable(QWidget* parent) : QTableWidget(0, Columns, parent)
   setTabKeyNavigation(false);
   horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   horizontalHeader()->setStretchLastSection(true);
-  // A few seasons: three rows tall, the rest by scrolling.
-  setMaximumHeight(horizontalHeader()->sizeHint().height() + 3 * (fontMetrics().height() + 8) + 4);
+  // A few seasons: three rows tall, the rest by scrolling; on a small
+  // screen one row, so that the window still fits.
+  const int header = horizontalHeader()->sizeHint().height();
+  setMinimumHeight(header + fontMetrics().height());
+  setMaximumHeight(header + 3 * (fontMetrics().height() + 8) + 4);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
 }
 
 void SeasonsTable::Show(const LoadedLog& loaded)
