@@ -5,6 +5,7 @@
 #include "tankbuch/derived_log.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/report_numbers.h"
+#include "tankbuch/tank_content.h"
 #include "tankbuch/time_text.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ QString ReadingQuestion(const LoadedLog& loaded, const ReadingInput& reading, st
   return QStringLiteral("Seit der Peilung vom %1 (%2 cm) ist der Tank voller geworden, ohne eine Lieferung "
                         "dazwischen. Fehlt eine Lieferung?")
       .arg(QString::fromStdString(LocalDateTimeText(before.timeUtc)),
-           QString::fromStdString(NumberToText(std::round(FillHeightCm(before, log.tank.shape) * 10.0) / 10.0)));
+           QString::fromStdString(NumberToText(std::round(FillHeightCm(before, ContentOf(log.tank)) * 10.0) / 10.0)));
 }
 
 } // namespace pegulon

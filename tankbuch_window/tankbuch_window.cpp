@@ -313,7 +313,7 @@ void TankbuchWindow::AddReading()
   if (!time)
     return;
   const ReadingInput reading{.timeUtc = *time, .heightCm = *cm, .fromTop = false, .note = entry_->Note().toStdString()};
-  if (CheckReading(reading, loaded_.log.tank.shape, NowUtc()).empty() &&
+  if (CheckReading(reading, loaded_.log.tank, NowUtc()).empty() &&
       !GoOnDespite(ReadingQuestion(loaded_, reading, NowUtc())))
     return;
   Push(EntryCommand::Action::Add, {}, Entry{}, reading);
@@ -336,8 +336,7 @@ void TankbuchWindow::AddDelivery()
   const DeliveryInput delivery{
       .timeUtc = *time, .litres = *litres, .pricePer100Litres = price, .note = entry_->Note().toStdString()};
   // An entry the store refuses anyway is refused with its reason, unasked.
-  if (CheckDelivery(delivery, loaded_.log.tank.shape, NowUtc()).empty() &&
-      !GoOnDespite(DeliveryQuestion(loaded_, delivery)))
+  if (CheckDelivery(delivery, loaded_.log.tank, NowUtc()).empty() && !GoOnDespite(DeliveryQuestion(loaded_, delivery)))
     return;
   Push(EntryCommand::Action::Add, {}, Entry{}, delivery);
 }
