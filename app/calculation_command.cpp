@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command "Inhalt berechnen": read the three fields, compute the
-// content of the tank with the chosen ends, show the litres and start the
+// The command "Inhalt berechnen": read the fields, compute the content of
+// the tank chosen in the menu "Tank" (its form and ends, or the maker's
+// chart, and the number of linked tanks), show the litres and start the
 // gauge.
 
 #include "app/main_window.h"
@@ -9,6 +10,7 @@
 #include "app/tank_inputs.h"
 #include "calc/number_text.h"
 #include "calc/tank_shape.h"
+#include "chart/maker_chart.h"
 #include "surface/message_box.h"
 #include "surface/step_timer.h"
 
@@ -35,26 +37,44 @@ void Form1::cmd_start_Click()
 {
   announcer_->Clear();
   ResetAll();
-  // All three are read before any is judged.
+  // All three are read before any is judged; a field the tank does not use
+  // is not judged at all.
   const std::optional<double> hValue = FieldValue(*h);
   const std::optional<double> dValue = FieldValue(*D);
   const std::optional<double> lValue = FieldValue(*L);
   if (!hValue)
     return ShowMessage(this, NotANumberMessage(QStringLiteral("Füllhöhe h")));
-  if (!dValue)
-    return ShowMessage(this, NotANumberMessage(QStringLiteral("Tankdurchmesser D")));
-  if (!lValue)
-    return ShowMessage(this, NotANumberMessage(QStringLiteral("Tanklänge L")));
-
-  const TankShape tank{.diameter = *dValue, .length = *lValue, .ends = ends_};
-  const ContentResult result = TankContent(*hValue, tank);
+  ContentResult result;
+  std::optional<TankShape> tank;
+  if (choice_.maker) {
+    const chart::ContentSource chart = chart::MakerSource(choice_.maker->chart, choice_.count);
+    result = chart.content(*hValue);
+    if (result.kind == ContentKind::Overfull)
+      return ShowMessage(this, QStringLiteral("Die Füllhöhe ist größer als die höchste Zeile der Peiltabelle "
+                                              "(%1 cm) ! Bitte erneut eingeben !")
+                                   .arg(ToText(chart.fullHeight)));
+  } else {
+    if (!dValue)
+      return ShowMessage(this, NotANumberMessage(QStringLiteral("Tankdurchmesser D")));
+    if (!lValue && choice_.form != TankForm::Sphere)
+      return ShowMessage(this, NotANumberMessage(choice_.form == TankForm::Upright ? QStringLiteral("Tankhöhe H")
+                                                                                   : QStringLiteral("Tanklänge L")));
+    tank = FieldsShape();
+    result = TankContent(*hValue, *tank);
+    if (result.kind == ContentKind::Overfull)
+      return ShowMessage(this,
+                         choice_.form == TankForm::Upright
+                             ? QStringLiteral("Die Füllhöhe ist größer als die Tankhöhe H ! Bitte erneut eingeben !")
+                             : QStringLiteral("Die Füllhöhe ist größer als der Tankdurchmesser ! Bitte erneut "
+                                              "eingeben !"));
+  }
   switch (result.kind) {
   case ContentKind::Overfull:
-    ShowMessage(this, QStringLiteral("Die Füllhöhe ist größer als der Tankdurchmesser ! Bitte erneut eingeben !"));
     return;
   case ContentKind::CannotCompute:
-    if (const std::optional<QString> tooShort = TooShortMessage(tank))
-      return ShowMessage(this, *tooShort);
+    if (tank)
+      if (const std::optional<QString> tooShort = TooShortMessage(*tank))
+        return ShowMessage(this, *tooShort);
     ShowMessage(this, QStringLiteral("Mit diesen Werten lässt sich kein Inhalt berechnen ! Bitte erneut eingeben !"));
     return;
   case ContentKind::Full:

@@ -133,10 +133,12 @@ std::optional<QString> ChartWindow::ShowTank(const TankShape& tank)
   return Fill(tank, Steps[static_cast<std::size_t>(stepIndex_)].centimetres);
 }
 
-void ChartWindow::ChangeEnds(const TankEnds& ends)
+void ChartWindow::ChangeKind(TankForm form, const TankEnds& ends, int count)
 {
   TankShape tank = tank_;
+  tank.form = form;
   tank.ends = ends;
+  tank.count = count;
   if (const std::optional<QString> problem = ShowTank(tank)) {
     ShowMessage(this, *problem);
     close();
@@ -148,7 +150,7 @@ std::optional<QString> ChartWindow::Fill(const TankShape& tank, double step)
   const QString cannot =
       QStringLiteral("Mit diesen Werten lässt sich keine Peiltabelle berechnen ! Bitte erneut eingeben !");
   // A tank of no size would have a chart of one row of nothing.
-  if (!(tank.diameter > 0.0) || !(tank.length > 0.0))
+  if (!(tank.diameter > 0.0) || (tank.form != TankForm::Sphere && !(tank.length > 0.0)))
     return cannot;
   chart::DipChart made = chart::MakeDipChart(tank, step);
   switch (made.problem) {

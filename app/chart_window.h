@@ -32,9 +32,9 @@ public:
   // The chart of this tank in the chosen step; the German message why there
   // is none, and then the window keeps what it showed.
   std::optional<QString> ShowTank(const TankShape& tank);
-  // The same tank with other ends; closes with a message if there is no
-  // chart of them.
-  void ChangeEnds(const TankEnds& ends);
+  // The same measures with another form, other ends or another number of
+  // tanks; closes with a message if there is no chart of them.
+  void ChangeKind(TankForm form, const TankEnds& ends, int count);
 
   // The pages "Drucken…" sends, onto any printer; false if it cannot print.
   bool PrintTo(QPagedPaintDevice& pages) const;

@@ -14,13 +14,17 @@ namespace pegulon {
 
 void Form1::OpenDipChart()
 {
+  if (choice_.maker)
+    return ShowMessage(this, QStringLiteral("Dieser Tank rechnet nach der Peiltabelle des Herstellers: sie ist seine "
+                                            "Peiltabelle."));
   const std::optional<double> dValue = FieldValue(*D);
   const std::optional<double> lValue = FieldValue(*L);
   if (!dValue)
     return ShowMessage(this, NotANumberMessage(QStringLiteral("Tankdurchmesser D")));
-  if (!lValue)
-    return ShowMessage(this, NotANumberMessage(QStringLiteral("Tanklänge L")));
-  const TankShape tank{.diameter = *dValue, .length = *lValue, .ends = ends_};
+  if (!lValue && choice_.form != TankForm::Sphere)
+    return ShowMessage(this, NotANumberMessage(choice_.form == TankForm::Upright ? QStringLiteral("Tankhöhe H")
+                                                                                 : QStringLiteral("Tanklänge L")));
+  const TankShape tank = *FieldsShape();
   if (const std::optional<QString> tooShort = TooShortMessage(tank))
     return ShowMessage(this, *tooShort);
 

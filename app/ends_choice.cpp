@@ -40,15 +40,11 @@ QString EndsTitleText(const TankEnds& ends)
   return choice != std::end(Choices) ? QString::fromUtf8(choice->title) : QString::fromStdString(EndsTitle(ends));
 }
 
-QString EndsLineText(const TankEnds& ends, std::optional<double> fullLitres)
+QString EndsLineText(const TankEnds& ends)
 {
-  QString line = EndsTitleText(ends);
-  if (ends.kind != EndKind::Flat)
-    line += QStringLiteral(", L über alles");
-  // A tank of no size is no tank to name the content of.
-  if (fullLitres && *fullLitres > 0.0 && std::isfinite(*fullLitres))
-    line += QStringLiteral(" · voll ") + LitresText(*fullLitres);
-  return line;
+  if (ends.kind == EndKind::Flat)
+    return EndsTitleText(ends);
+  return EndsTitleText(ends) + QStringLiteral(", L über alles");
 }
 
 QString LitresText(double litres)

@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <optional>
 #include <span>
 
 namespace pegulon {
@@ -20,12 +19,11 @@ struct EndsChoice {
 
 std::span<const EndsChoice> EndsChoices();
 
-// The line under the menu bar: "Flache Böden", or for dished ends their
-// title and that L is measured over all, "Klöpperböden (DIN 28011), L über
-// alles"; with the litres of the full tank where the fields give a tank,
-// "… · voll 7 104 l".
+// The ends of a lying tank as the line under the menu bar names them: "Flache
+// Böden", or for dished ends their title and that L is measured over all,
+// "Klöpperböden (DIN 28011), L über alles".
 QString EndsTitleText(const TankEnds& ends);
-QString EndsLineText(const TankEnds& ends, std::optional<double> fullLitres = std::nullopt);
+QString EndsLineText(const TankEnds& ends);
 
 // Litres as the line gives them: whole litres in groups of three,
 // "7 104 l"; a tank below 10 litres with one decimal, "0,8 l".

@@ -6,6 +6,8 @@
 #include <QActionGroup>
 #include <QTimer>
 
+#include <tuple>
+
 namespace pegulon {
 
 MainMenu::MainMenu(QWidget* form1) : QMenuBar(form1)
@@ -62,6 +64,26 @@ void MainMenu::MakeMenus()
     connect(item, &QAction::triggered, this, [this, ends] { emit EndsChosen(ends); });
   }
   ShowEnds(ends_);
+  tank->addSeparator();
+  QMenu* form = tank->addMenu(QStringLiteral("Fo&rm"));
+  form->setObjectName(QStringLiteral("Form"));
+  form->setFont(font());
+  form->menuAction()->setObjectName(QStringLiteral("Tank_Form"));
+  formItems_ = new QActionGroup(this);
+  formItems_->setExclusive(true);
+  for (const auto& [name, text, value] : {std::tuple{"Form_liegend", "&Liegend", TankForm::Lying},
+                                          std::tuple{"Form_stehend", "&Stehend", TankForm::Upright},
+                                          std::tuple{"Form_kugel", "&Kugel", TankForm::Sphere}}) {
+    QAction* item = AddItem(*form, QString::fromLatin1(name), QString::fromUtf8(text));
+    item->setCheckable(true);
+    formItems_->addAction(item);
+    connect(item, &QAction::triggered, this, [this, value] { emit FormChosen(value); });
+  }
+  ShowForm(form_, makerChart_);
+  connect(AddItem(*tank, QStringLiteral("Herstellertabelle"), QStringLiteral("&Peiltabelle des Herstellers…")),
+          &QAction::triggered, this, &MainMenu::MakerChartRequested);
+  connect(AddItem(*tank, QStringLiteral("Anzahl"), QStringLiteral("&Anzahl der Tanks…")), &QAction::triggered, this,
+          &MainMenu::CountRequested);
 
   QMenu* view = MenuOf(viewTitle_, QStringLiteral("Ansicht"));
   highContrastItem_ = AddItem(*view, QStringLiteral("HoherKontrast"), QStringLiteral("&Hoher Kontrast"));
@@ -88,6 +110,21 @@ void MainMenu::ShowEnds(const TankEnds& ends)
   const QList<QAction*> items = endsItems_->actions();
   for (qsizetype i = 0; i < items.size(); ++i)
     items.at(i)->setChecked(choices[static_cast<std::size_t>(i)].ends == ends);
+}
+
+void MainMenu::ShowForm(TankForm form, bool makerChart)
+{
+  form_ = form;
+  makerChart_ = makerChart;
+  if (!formItems_)
+    return;
+  // An exclusive group keeps one item checked; with the maker's chart none is.
+  formItems_->setExclusionPolicy(makerChart ? QActionGroup::ExclusionPolicy::ExclusiveOptional
+                                            : QActionGroup::ExclusionPolicy::Exclusive);
+  const QList<QAction*> items = formItems_->actions();
+  const TankForm forms[] = {TankForm::Lying, TankForm::Upright, TankForm::Sphere};
+  for (qsizetype i = 0; i < items.size(); ++i)
+    items.at(i)->setChecked(!makerChart && forms[i] == form);
 }
 
 void MainMenu::ShowHighContrast(bool on)

@@ -22,6 +22,8 @@ public:
 
   // Checks the item of these ends; none for ends the menu does not offer.
   void ShowEnds(const TankEnds& ends);
+  // Checks the item of this form; none while the maker's chart is used.
+  void ShowForm(TankForm form, bool makerChart);
   void ShowHighContrast(bool on);
 
 signals:
@@ -29,6 +31,9 @@ signals:
   void TankbuchRequested();
   void QuitRequested();
   void EndsChosen(const pegulon::TankEnds& ends);
+  void FormChosen(pegulon::TankForm form);
+  void MakerChartRequested();
+  void CountRequested();
   void HighContrastChosen(bool on);
   void FormulaRequested();
   void PictureRequested();
@@ -47,8 +52,11 @@ private:
   QAction* viewTitle_ = nullptr;
   QAction* helpTitle_ = nullptr;
   QActionGroup* endsItems_ = nullptr; // none until the menus are made
+  QActionGroup* formItems_ = nullptr;
   QAction* highContrastItem_ = nullptr;
   TankEnds ends_;
+  TankForm form_ = TankForm::Lying;
+  bool makerChart_ = false;
   bool highContrast_ = false;
 };
 

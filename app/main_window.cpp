@@ -5,6 +5,7 @@
 #include "app/chart_window.h"
 #include "app/ends_choice.h"
 #include "app/main_menu.h"
+#include "app/maker_chart_dialog.h"
 #include "app/qt_texts.h"
 #include "app/result_announcer.h"
 #include "app/tank_inputs.h"
@@ -30,6 +31,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -37,6 +39,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QtDebug>
+#include <algorithm>
 
 namespace pegulon {
 
@@ -137,6 +140,9 @@ void Form1::CreateMenu()
   connect(menu_, &MainMenu::TankbuchRequested, this, &Form1::OpenTankbuch);
   connect(menu_, &MainMenu::QuitRequested, this, &QWidget::close);
   connect(menu_, &MainMenu::EndsChosen, this, &Form1::SetEnds);
+  connect(menu_, &MainMenu::FormChosen, this, &Form1::SetForm);
+  connect(menu_, &MainMenu::MakerChartRequested, this, &Form1::ChooseMakerChart);
+  connect(menu_, &MainMenu::CountRequested, this, &Form1::ChooseCount);
   connect(menu_, &MainMenu::HighContrastChosen, this, &Form1::SetHighContrast);
   connect(menu_, &MainMenu::FormulaRequested, this, &Form1::cmd_formel_Click);
   connect(menu_, &MainMenu::PictureRequested, this, &Form1::cmd_Bild_Click);
@@ -147,7 +153,6 @@ void Form1::CreateMenu()
   lbl_Boden = new QLabel(this);
   lbl_Boden->setObjectName(QStringLiteral("lbl_Boden"));
   // Aligned with the captions of the layout, 120 twips from the left.
-  lbl_Boden->setToolTip(OverAllExplanation());
   const int lineHeight = lbl_Boden->fontMetrics().height() + 4;
   lbl_Boden->setGeometry(8, menuHeight, width() - 16, lineHeight);
 
@@ -239,7 +244,6 @@ void Form1::CreateControls()
   // The line under the menu bar gives the full content of the tank typed.
   for (QLineEdit* field : {D, L})
     connect(field, &QLineEdit::textChanged, this, &Form1::ShowEnds);
-  L->setToolTip(OverAllExplanation());
 
   cmd_start =
       MakeButton(QStringLiteral("cmd_start"), QStringLiteral("Inhalt berechnen"), {2160, 240, 1575, 375}, surface);
@@ -272,7 +276,7 @@ void Form1::Load()
   h->setText(stored.texts.h);
   D->setText(stored.texts.D);
   L->setText(stored.texts.L);
-  ends_ = EndsFromStoredName(stored.texts.ends);
+  choice_ = ChoiceFromStored(stored.texts);
   ShowEnds();
   // The window is drawn light already; only high contrast changes it.
   if (stored.texts.highContrast)
@@ -286,11 +290,9 @@ void Form1::Load()
 
 SaveOutcome Form1::SaveInputTexts()
 {
-  return SaveInputs({.h = h->text(),
-                     .D = D->text(),
-                     .L = L->text(),
-                     .ends = QString::fromStdString(EndsName(ends_)),
-                     .highContrast = highContrast_});
+  InputTexts texts{.h = h->text(), .D = D->text(), .L = L->text(), .highContrast = highContrast_};
+  StoreChoice(choice_, texts);
+  return SaveInputs(texts);
 }
 
 // Closing can be called off only where the inputs could not be saved and
@@ -328,34 +330,120 @@ void Form1::CloseForSessionEnd()
   close();
 }
 
-void Form1::ShowEnds()
+std::optional<TankShape> Form1::FieldsShape() const
 {
   const std::optional<double> dValue = FieldValue(*D);
   const std::optional<double> lValue = FieldValue(*L);
+  const bool sphere = choice_.form == TankForm::Sphere;
+  if (!dValue || (!lValue && !sphere))
+    return std::nullopt;
+  return TankShape{.form = choice_.form,
+                   .diameter = *dValue,
+                   .length = sphere ? 0.0 : *lValue,
+                   .ends = choice_.ends,
+                   .count = choice_.count};
+}
+
+// The line under the menu bar with the full content, the third field's
+// caption, and the fields a sphere or a maker's chart does not use.
+void Form1::ShowEnds()
+{
   std::optional<double> full;
-  if (dValue && lValue)
-    full = TankFullContent({.diameter = *dValue, .length = *lValue, .ends = ends_});
-  lbl_Boden->setText(EndsLineText(ends_, full));
-  menu_->ShowEnds(ends_);
+  if (choice_.maker)
+    full = chart::MakerSource(choice_.maker->chart, choice_.count).fullLitres;
+  else if (const std::optional<TankShape> tank = FieldsShape())
+    full = TankFullContent(*tank);
+  lbl_Boden->setText(TankLineText(choice_, full));
+  const QString lengthTip = LengthToolTip(choice_);
+  lbl_Boden->setToolTip(choice_.maker ? QString() : lengthTip);
+  Label3->setText(LengthCaption(choice_.form));
+  // The upright caption is longer: its box reaches nearly to the line
+  // beside the inputs.
+  PlaceInTwips(*Label3, {120, 1380, choice_.form == TankForm::Upright ? 1905.0f : 1575.0f, 315});
+  L->setAccessibleName(LengthFieldName(choice_.form));
+  L->setToolTip(lengthTip);
+  L->setEnabled(!choice_.maker && choice_.form != TankForm::Sphere);
+  D->setToolTip(DiameterToolTip(choice_));
+  D->setEnabled(!choice_.maker);
+  menu_->ShowEnds(choice_.ends);
+  menu_->ShowForm(choice_.form, choice_.maker.has_value());
 }
 
 void Form1::SetEnds(const TankEnds& ends)
 {
-  menu_->ShowEnds(ends);
-  if (ends == ends_)
-    return;
-  ends_ = ends;
-  ShowEnds();
-  ForgetResult();
-  if (chart_)
-    chart_->ChangeEnds(ends_);
-  if (formula_)
-    formula_->ShowTank(Pictured());
-  if (model_)
-    model_->ShowTank(Pictured());
+  TankChoice choice = choice_;
+  choice.ends = ends;
+  choice.maker.reset();
+  ChangeChoice(choice);
 }
 
-PictureChoice Form1::Pictured() const { return {.form = PictureForm::Lying, .ends = ends_}; }
+void Form1::SetForm(TankForm form)
+{
+  TankChoice choice = choice_;
+  choice.form = form;
+  choice.maker.reset();
+  ChangeChoice(choice);
+}
+
+void Form1::SetCount(int count)
+{
+  TankChoice choice = choice_;
+  choice.count = std::clamp(count, 1, MaxTankCount);
+  ChangeChoice(choice);
+}
+
+void Form1::SetMakerChart(const std::optional<MakerChartChoice>& chart)
+{
+  TankChoice choice = choice_;
+  choice.maker = chart;
+  ChangeChoice(choice);
+}
+
+void Form1::ChangeChoice(const TankChoice& choice)
+{
+  const bool same = choice.form == choice_.form && choice.ends == choice_.ends && choice.count == choice_.count &&
+                    choice.maker.has_value() == choice_.maker.has_value() &&
+                    (!choice.maker || choice.maker->rows == choice_.maker->rows);
+  choice_ = choice;
+  ShowEnds();
+  if (same)
+    return;
+  ForgetResult();
+  if (chart_) {
+    if (choice_.maker)
+      chart_->close(); // the maker's chart is the chart
+    else
+      chart_->ChangeKind(choice_.form, choice_.ends, choice_.count);
+  }
+  if (formula_)
+    formula_->ShowTank(PicturedTank(choice_));
+  if (model_)
+    model_->ShowTank(PicturedTank(choice_));
+}
+
+void Form1::ChooseMakerChart()
+{
+  auto* dialog = new MakerChartDialog(this, choice_.maker);
+  connect(dialog, &QDialog::accepted, this, [this, dialog] { SetMakerChart(dialog->Chosen()); });
+  dialog->open();
+}
+
+void Form1::ChooseCount()
+{
+  auto* dialog = new QInputDialog(this);
+  dialog->setObjectName(QStringLiteral("AnzahlDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(QStringLiteral("Anzahl der Tanks"));
+  dialog->setInputMode(QInputDialog::IntInput);
+  dialog->setIntRange(1, MaxTankCount);
+  dialog->setIntValue(choice_.count);
+  dialog->setLabelText(QStringLiteral("&Verbundene Tanks, die auf einer Höhe stehen (1 bis %1):").arg(MaxTankCount));
+  dialog->setOkButtonText(QStringLiteral("OK"));
+  dialog->setCancelButtonText(QStringLiteral("Abbrechen"));
+  connect(dialog, &QInputDialog::intValueSelected, this, &Form1::SetCount);
+  PlaceOpeningWindow(*dialog, dialog->sizeHint(), std::nullopt);
+  dialog->open();
+}
 
 // The litres shown were those of other ends: they go, and the gauge with them.
 void Form1::ForgetResult()
@@ -459,7 +547,7 @@ void Form1::clip_Click()
 void Form1::cmd_formel_Click()
 {
   if (!formula_)
-    formula_ = new Form2(this, Pictured());
+    formula_ = new Form2(this, PicturedTank(choice_));
   formula_->show();
   formula_->raise();
   formula_->activateWindow();
@@ -469,7 +557,7 @@ void Form1::cmd_Bild_Click()
 {
   Image1->show();
   if (!model_)
-    model_ = new Form3(this, Pictured());
+    model_ = new Form3(this, PicturedTank(choice_));
   model_->show();
   model_->raise();
   model_->activateWindow();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/tank_choice.h"
 #include "calc/tank_shape.h"
 #include "info/tank_pictures.h"
 #include "settings/input_settings.h"
@@ -54,9 +55,18 @@ public:
   void cmd_start_Click();
   void Timer1_Timer();
 
-  const TankEnds& Ends() const { return ends_; }
-  // The ends chosen in the menu "Tank": a result of other ends is cleared.
+  const TankEnds& Ends() const { return choice_.ends; }
+  const TankChoice& Choice() const { return choice_; }
+  // The ends, the form, the number of tanks and the maker's chart chosen in
+  // the menu "Tank": a result of another tank is cleared. Choosing ends or
+  // a form leaves the maker's chart for the geometry.
   void SetEnds(const TankEnds& ends);
+  void SetForm(TankForm form);
+  void SetCount(int count);
+  void SetMakerChart(const std::optional<MakerChartChoice>& chart);
+  // "Peiltabelle des Herstellers…" and "Anzahl der Tanks…": their dialogs.
+  void ChooseMakerChart();
+  void ChooseCount();
   bool HighContrast() const { return highContrast_; }
   void SetHighContrast(bool on);
   // "Peiltabelle…": the chart of the tank in the fields, or the message why
@@ -76,7 +86,9 @@ private:
   void CreateSurface();
   void CreateControls();
   void ShowEnds();
-  PictureChoice Pictured() const; // what "Formel" and "Bild" show
+  void ChangeChoice(const TankChoice& choice);
+  // The tank of the fields and the choice, where the fields give one.
+  std::optional<TankShape> FieldsShape() const;
   void ForgetResult();
   void ShowAbout();
   void Load();
@@ -86,7 +98,7 @@ private:
   void cmd_Bild_Click();
 
   WindowState state_;
-  TankEnds ends_;
+  TankChoice choice_;
   bool highContrast_ = false;
 
   MainMenu* menu_ = nullptr;

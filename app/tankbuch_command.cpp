@@ -25,7 +25,7 @@ void Form1::OpenTankbuch()
     if (!module)
       return ShowMessage(this, missing);
     TankbuchView* window = module->MakeWindow(
-        this, [this] { return FieldsTank{.diameter = D->text(), .length = L->text(), .ends = ends_}; });
+        this, [this] { return FieldsTank{.diameter = D->text(), .length = L->text(), .ends = choice_.ends}; });
     if (const std::optional<QString> problem = window->Open(path)) {
       delete window;
       return ShowMessage(this, *problem);

@@ -28,6 +28,10 @@ const QString KeyD = QStringLiteral("D.Text");
 const QString KeyL = QStringLiteral("L.Text");
 const QString KeyEnds = QStringLiteral("Boden");
 const QString KeyContrast = QStringLiteral("Kontrast");
+const QString KeyForm = QStringLiteral("Form");
+const QString KeyCount = QStringLiteral("Anzahl");
+const QString KeyChartFile = QStringLiteral("Herstellertabelle");
+const QString KeyChartRows = QStringLiteral("Herstellertabelle.Zeilen");
 
 // QSettings over a private copy of the store's bytes. The copy has a name
 // no QSettings has seen, so Qt's cache of files it has read never answers
@@ -265,6 +269,10 @@ LoadedInputs LoadStoredInputs()
       .L = Read(settings, KeyL, loaded.texts.L, unreadable),
       .ends = Read(settings, KeyEnds, QStringLiteral("flach"), unreadable),
       .highContrast = Read(settings, KeyContrast, QStringLiteral("0"), unreadable) == QStringLiteral("1"),
+      .form = Read(settings, KeyForm, loaded.texts.form, unreadable),
+      .count = Read(settings, KeyCount, loaded.texts.count, unreadable),
+      .chartFile = Read(settings, KeyChartFile, QString(), unreadable),
+      .chartRows = Read(settings, KeyChartRows, QString(), unreadable),
   };
   if (unreadable)
     qWarning().noquote() << QStringLiteral(
@@ -282,7 +290,11 @@ SaveOutcome SaveInputs(const InputTexts& texts)
                 {KeyD, texts.D},
                 {KeyL, texts.L},
                 {KeyEnds, texts.ends},
-                {KeyContrast, texts.highContrast ? QStringLiteral("1") : QStringLiteral("0")}});
+                {KeyContrast, texts.highContrast ? QStringLiteral("1") : QStringLiteral("0")},
+                {KeyForm, texts.form},
+                {KeyCount, texts.count},
+                {KeyChartFile, texts.chartFile},
+                {KeyChartRows, texts.chartRows}});
 }
 
 } // namespace pegulon

@@ -33,8 +33,12 @@ struct InputTexts {
   QString h;
   QString D;
   QString L;
-  QString ends = QStringLiteral("flach"); // "Boden": the tank's ends as the command line names them
-  bool highContrast = false;              // "Kontrast"
+  QString ends = QStringLiteral("flach");   // "Boden": the tank's ends as the command line names them
+  bool highContrast = false;                // "Kontrast"
+  QString form = QStringLiteral("liegend"); // "Form": liegend, stehend, kugel as the command line names them
+  QString count = QStringLiteral("1");      // "Anzahl": linked tanks
+  QString chartFile = {};                   // "Herstellertabelle": the maker's chart in use, none if empty
+  QString chartRows = {};                   // "Herstellertabelle.Zeilen": its rows as read, "h;l" a line
   friend bool operator==(const InputTexts&, const InputTexts&) = default;
 };
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/tank_choice.h"
 #include "form_fixture.h"
 #include "info/formula_window.h"
 #include "info/model_window.h"
@@ -286,47 +287,63 @@ void InfoTest::darkScheme()
 
 void InfoTest::picturesOfTheEnds_data()
 {
+  QTest::addColumn<QString>("form"); // the item of Tank → Form, or "Herstellertabelle"
   QTest::addColumn<QString>("item");
   QTest::addColumn<QString>("formula"); // drawn in assets/
+  QTest::addColumn<QString>("formulaSaid");
   QTest::addColumn<QString>("model");
-  QTest::addColumn<QString>("named"); // in what a screen reader says of both
-  QTest::newRow("Klöpper") << "Boden_kloepper"
-                           << "formula_lying_torispherical.jpg"
-                           << "model_lying_kloepper.gif"
-                           << "Klöpper";
-  QTest::newRow("Korbbogen") << "Boden_korbbogen"
-                             << "formula_lying_torispherical.jpg"
-                             << "model_lying_korbbogen.gif"
-                             << "Korbbogen";
-  QTest::newRow("Halbkugel") << "Boden_halbkugel"
-                             << "formula_lying_hemispherical.jpg"
-                             << "model_lying_halbkugel.gif"
-                             << "Halbkugel";
-  QTest::newRow("Ellipse") << "Boden_ellipse"
-                           << "formula_lying_ellipsoidal.jpg"
-                           << "model_lying_ellipse.gif"
-                           << "ellipti";
+  QTest::addColumn<QString>("modelSaid"); // in what a screen reader says of it
+  const auto row = [](const char* name, const char* form, const char* item, const char* formula,
+                      const char* formulaSaid, const char* model, const char* modelSaid) {
+    QTest::newRow(name) << form << item << formula << QString::fromUtf8(formulaSaid) << model
+                        << QString::fromUtf8(modelSaid);
+  };
+  row("Klöpper", "Form_liegend", "Boden_kloepper", "formula_lying_torispherical.jpg", "zwei Böden",
+      "model_lying_kloepper.gif", "liegenden Tank mit Klöpperböden");
+  row("Korbbogen", "Form_liegend", "Boden_korbbogen", "formula_lying_torispherical.jpg", "zwei Böden",
+      "model_lying_korbbogen.gif", "Korbbogenböden");
+  row("Halbkugel", "Form_liegend", "Boden_halbkugel", "formula_lying_hemispherical.jpg", "zwei Böden",
+      "model_lying_halbkugel.gif", "Halbkugelböden");
+  row("Ellipse", "Form_liegend", "Boden_ellipse", "formula_lying_ellipsoidal.jpg", "zwei Böden",
+      "model_lying_ellipse.gif", "elliptischen Böden");
+  row("upright, Klöpper", "Form_stehend", "Boden_kloepper", "formula_upright_torispherical.jpg", "unteren Bodens",
+      "model_upright_kloepper.gif", "stehenden Tank mit Klöpperböden");
+  row("upright, flat", "Form_stehend", "Boden_flach", "formula_upright_flat.jpg", "Pi mal r Quadrat mal h",
+      "model_upright_flach.gif", "stehenden Tank mit flachen Böden");
+  row("sphere", "Form_kugel", "Boden_kloepper", "formula_sphere.jpg", "3 R minus h", "model_sphere.gif", "Kugeltank");
+  row("maker's chart", "Herstellertabelle", "Boden_flach", "formula_maker_chart.jpg",
+      "Nach Herstellertabelle, linear zwischen den Zeilen", "model_battery.gif", "Peiltabelle des Herstellers");
 }
 
-// "Formel" and "Bild" show the chosen ends: the shell and two ends, and a
-// section with L over all. Open while the ends change, each window shows
-// the new ones in its place, and the flat ends' pictures come back.
+// "Formel" and "Bild" show the chosen tank: the shell and two ends, the
+// upright tank, the sphere or the maker's chart, and a section with L or H
+// over all. Open while the choice changes, each window shows the new tank
+// in its place, and the lying flat tank's pictures come back.
 void InfoTest::picturesOfTheEnds()
 {
+  QFETCH(QString, form);
   QFETCH(QString, item);
   QFETCH(QString, formula);
+  QFETCH(QString, formulaSaid);
   QFETCH(QString, model);
-  QFETCH(QString, named);
-  const auto form = OpenForm1();
-  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_formel"), Qt::LeftButton);
-  QTest::mouseClick(&Child<QPushButton>(*form, "cmd_Bild"), Qt::LeftButton);
+  QFETCH(QString, modelSaid);
+  const auto main = OpenForm1();
+  QTest::mouseClick(&Child<QPushButton>(*main, "cmd_formel"), Qt::LeftButton);
+  QTest::mouseClick(&Child<QPushButton>(*main, "cmd_Bild"), Qt::LeftButton);
   Form2* formulaWindow = OpenWindows<Form2>().first();
   Form3* modelWindow = OpenWindows<Form3>().first();
   const QPoint formulaPlace = formulaWindow->pos();
   const QImage flatFormula = Child<TwipsPicture>(*formulaWindow, "Image1").grab().toImage();
 
-  form->findChild<QAction*>(item)->trigger();
-  const auto shows = [](InfoWindow& window, const char* name, const QString& file, const QString& word) {
+  main->findChild<QAction*>(item)->trigger();
+  if (form == QLatin1String("Herstellertabelle")) {
+    const chart::MakerChart rows{.rows = {{.height = 0.0, .litres = 0.0}, {.height = 100.0, .litres = 1000.0}}};
+    main->SetMakerChart(
+        MakerChartChoice{.file = QStringLiteral("/tmp/t.csv"), .rows = MakerRowsText(rows), .chart = rows});
+  } else {
+    main->findChild<QAction*>(form)->trigger();
+  }
+  const auto shows = [](InfoWindow& window, const char* name, const QString& file, const QString& said) {
     auto& picture = Child<TwipsPicture>(window, name);
     const QPixmap drawn = LoadPicture(file);
     QVERIFY(!drawn.isNull());
@@ -336,17 +353,17 @@ void InfoTest::picturesOfTheEnds()
     QPainter(&onWhite).drawPixmap(0, 0, drawn);
     QCOMPARE(picture.grab().toImage().convertToFormat(QImage::Format_RGB32), onWhite);
     QVERIFY(picture.hasFocus() || !window.isActiveWindow());
-    const QString said = picture.accessibleName() + u' ' + picture.accessibleDescription();
-    QVERIFY2(said.contains(word, Qt::CaseInsensitive), qPrintable(said));
+    const QString words = picture.accessibleName() + u' ' + picture.accessibleDescription();
+    QVERIFY2(words.contains(said), qPrintable(words));
   };
   QCOMPARE(OpenWindows<Form2>(), QList<Form2*>{formulaWindow});
   QCOMPARE(OpenWindows<Form3>(), QList<Form3*>{modelWindow});
   QCOMPARE(formulaWindow->pos(), formulaPlace);
-  shows(*formulaWindow, "Image1", formula, QStringLiteral("Böden"));
-  shows(*modelWindow, "Image2", model, named);
-  QVERIFY(Child<TwipsPicture>(*modelWindow, "Image2").accessibleDescription().contains(QStringLiteral("über alles")));
+  shows(*formulaWindow, "Image1", formula, formulaSaid);
+  shows(*modelWindow, "Image2", model, modelSaid);
 
-  form->findChild<QAction*>(QStringLiteral("Boden_flach"))->trigger();
+  main->findChild<QAction*>(QStringLiteral("Boden_flach"))->trigger();
+  main->findChild<QAction*>(QStringLiteral("Form_liegend"))->trigger();
   QCOMPARE(Child<TwipsPicture>(*formulaWindow, "Image1").grab().toImage(), flatFormula);
   QCOMPARE(formulaWindow->size(), QSize(526, 65));
   QCOMPARE(modelWindow->size(), QSize(434, 422));

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/maker_chart_dialog.h"
 #include "calc/number_text.h"
 #include "calc/tank_shape.h"
 #include "form_fixture.h"
+#include "surface/placement.h"
 #include "surface/step_timer.h"
 #include "surface/twips_line.h"
 #include "surface/twips_picture.h"
@@ -9,6 +11,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +20,7 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QTableView>
+#include <QTableWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -147,6 +152,13 @@ private slots:
   void endsRemembered_data();
   void endsRemembered();
   void highContrast();
+  void forms_data();
+  void forms();
+  void formRemembered();
+  void linkedTanks();
+  void makerChart();
+  void makerChartRefused_data();
+  void makerChartRefused();
   void about();
   void qtTextsInGerman();
 };
@@ -159,8 +171,15 @@ void WindowMenuTest::menus_data()
   QTest::addColumn<QStringList>("items"); // as shown, with their mnemonics
   QTest::newRow("Datei") << "&Datei" << QStringList{"&Peiltabelle…", "&Tankbuch…", "&Beenden"};
   QTest::newRow("Tank") << "&Tank"
-                        << QStringList{"&Flache Böden", "&Klöpperböden (DIN 28011)", "K&orbbogenböden (DIN 28013)",
-                                       "&Halbkugelböden", "&Elliptische Böden (2:1)"};
+                        << QStringList{"&Flache Böden",
+                                       "&Klöpperböden (DIN 28011)",
+                                       "K&orbbogenböden (DIN 28013)",
+                                       "&Halbkugelböden",
+                                       "&Elliptische Böden (2:1)",
+                                       "Fo&rm",
+                                       "&Peiltabelle des Herstellers…",
+                                       "&Anzahl der Tanks…"};
+  QTest::newRow("Tank, Form") << "Fo&rm" << QStringList{"&Liegend", "&Stehend", "&Kugel"};
   QTest::newRow("Ansicht") << "&Ansicht" << QStringList{"&Hoher Kontrast"};
   QTest::newRow("Hilfe") << "&Hilfe" << QStringList{"&Formel", "&Bild", "Über &Pegulon"};
 }
@@ -179,8 +198,8 @@ void WindowMenuTest::menus()
   QCOMPARE(titles, (QStringList{"&Datei", "&Tank", "&Ansicht", "&Hilfe"}));
 
   QMenu* popup = nullptr;
-  for (QAction* action : bar.actions())
-    if (action->text() == menu)
+  for (QAction* action : form->findChildren<QAction*>())
+    if (action->text() == menu && action->menu())
       popup = action->menu();
   QVERIFY(popup);
   QStringList shown;
@@ -490,6 +509,260 @@ void WindowMenuTest::highContrast()
   QVERIFY(!TextsBlack(*again));
   QVERIFY(ZoneEdge(*again) > 150);
   QVERIFY(ChartGridLine(*again) > 150);
+}
+
+void WindowMenuTest::forms_data()
+{
+  QTest::addColumn<QString>("form");
+  QTest::addColumn<QString>("ends");
+  QTest::addColumn<QString>("L"); // typed into the third field
+  QTest::addColumn<QString>("h");
+  QTest::addColumn<QString>("litres"); // as the command line gives them
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<bool>("lengthUsed");
+  QTest::addColumn<QString>("line");
+  // pegulon --form stehend --boden kloepper --liter 120 1,6 2,5, and so on.
+  QTest::newRow("upright, Klöpper") << "Form_stehend"
+                                    << "Boden_kloepper"
+                                    << "2,5"
+                                    << "120"
+                                    << "2194,73795933706"
+                                    << "Tankhöhe H über alles [m]:" << true
+                                    << "Stehender Tank, Klöpperböden (DIN 28011), H über alles · voll 4 591 l";
+  QTest::newRow("upright, flat") << "Form_stehend"
+                                 << "Boden_flach"
+                                 << "2,5"
+                                 << "120"
+                                 << "2412,74315795696"
+                                 << "Tankhöhe H über alles [m]:" << true
+                                 << "Stehender Tank, Flache Böden · voll 5 027 l";
+  QTest::newRow("upright, hemispheres") << "Form_stehend"
+                                        << "Boden_halbkugel"
+                                        << "2,5"
+                                        << "30"
+                                        << "197,920337176157"
+                                        << "Tankhöhe H über alles [m]:" << true
+                                        << "Stehender Tank, Halbkugelböden, H über alles · voll 3 954 l";
+  // A sphere has no length: what the field holds is not read.
+  QTest::newRow("sphere") << "Form_kugel"
+                          << "Boden_kloepper"
+                          << "keine"
+                          << "80"
+                          << "1474,45415208481"
+                          << "Tanklänge L [m]:" << false << "Kugeltank · voll 4 189 l";
+  QTest::newRow("lying again") << "Form_liegend"
+                               << "Boden_kloepper"
+                               << "3,75"
+                               << "80"
+                               << "3551,90598568785"
+                               << "Tanklänge L [m]:" << true << "Klöpperböden (DIN 28011), L über alles · voll 7 104 l";
+}
+
+// Tank → Form: the digits of the command line for the same tank, the
+// captions and the line of the form, and the length field off for a sphere
+// with a tool tip that says why.
+void WindowMenuTest::forms()
+{
+  QFETCH(QString, form);
+  QFETCH(QString, ends);
+  QFETCH(QString, L);
+  QFETCH(QString, h);
+  QFETCH(QString, litres);
+  QFETCH(QString, caption);
+  QFETCH(bool, lengthUsed);
+  QFETCH(QString, line);
+  const auto window = OpenForm1();
+  Item(*window, "Form_stehend").trigger(); // from another form than the row's
+  Item(*window, ends.toLatin1().constData()).trigger();
+  Item(*window, form.toLatin1().constData()).trigger();
+  QVERIFY(Item(*window, form.toLatin1().constData()).isChecked());
+  SetInputs(*window, h, form == QLatin1String("Form_kugel") ? QStringLiteral("2") : QStringLiteral("1,6"), L);
+  MessageCatcher catcher;
+  window->cmd_start_Click();
+  QCOMPARE(catcher.count, 0);
+  QCOMPARE(Child<QLineEdit>(*window, "txt_Liter").text(), litres);
+  auto& label = Child<QLabel>(*window, "Label3");
+  QCOMPARE(label.text(), caption);
+  const int ink = label.fontMetrics().boundingRect(caption).right() + 1;
+  QVERIFY2(ink <= label.width(), qPrintable(QStringLiteral("%1 px for %2 px").arg(ink).arg(label.width())));
+  const TwipsRect box = TwipsGeometryOf(label);
+  QVERIFY(box.left + box.width < Child<TwipsLine>(*window, "Line1").Start().x); // clear of the line
+  auto& length = Child<QLineEdit>(*window, "L");
+  QCOMPARE(length.isEnabled(), lengthUsed);
+  QCOMPARE(QAccessible::queryAccessibleInterface(&length)->text(QAccessible::Name),
+           caption.startsWith(QStringLiteral("Tankhöhe")) ? QStringLiteral("Tankhöhe H über alles in Metern")
+                                                          : QStringLiteral("Tanklänge L in Metern"));
+  if (!lengthUsed)
+    QVERIFY2(length.toolTip().contains(QStringLiteral("Kugel hat keine Länge")), qPrintable(length.toolTip()));
+  else
+    QVERIFY2(length.toolTip().contains(QStringLiteral("über alles")), qPrintable(length.toolTip()));
+  QVERIFY(Child<QLineEdit>(*window, "D").isEnabled());
+  QCOMPARE(LineText(*window), line);
+}
+
+// The form comes back at the next start, with its caption; an unknown
+// stored form is a lying tank.
+void WindowMenuTest::formRemembered()
+{
+  {
+    const auto form = OpenForm1();
+    Item(*form, "Form_stehend").trigger();
+    form->close();
+  }
+  QCOMPARE(Stored("Form"), QStringLiteral("stehend"));
+  {
+    const auto again = OpenForm1();
+    QCOMPARE(again->Choice().form, TankForm::Upright);
+    QVERIFY(Item(*again, "Form_stehend").isChecked());
+    QCOMPARE(Child<QLabel>(*again, "Label3").text(), QStringLiteral("Tankhöhe H über alles [m]:"));
+  }
+  QSettings(SettingsFile(), QSettings::IniFormat).setValue(QStringLiteral("Optionen/Form"), QStringLiteral("schief"));
+  const auto unknown = OpenForm1();
+  QCOMPARE(unknown->Choice().form, TankForm::Lying);
+  QVERIFY(Item(*unknown, "Form_liegend").isChecked());
+}
+
+// "Anzahl der Tanks…": three linked tanks hold three times the litres at
+// the same percent, as --anzahl 3 does; remembered.
+void WindowMenuTest::linkedTanks()
+{
+  {
+    const auto form = OpenForm1();
+    Item(*form, "Boden_kloepper").trigger();
+    SetInputs(*form, QStringLiteral("80"), QStringLiteral("1,6"), QStringLiteral("3,75"));
+    Item(*form, "Anzahl").trigger();
+    auto* dialog = form->findChild<QInputDialog*>(QStringLiteral("AnzahlDialog"));
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->intValue(), 1);
+    QCOMPARE(dialog->intMaximum(), 20);
+    dialog->setIntValue(3);
+    dialog->accept();
+    MessageCatcher catcher;
+    form->cmd_start_Click();
+    QCOMPARE(Child<QLineEdit>(*form, "txt_Liter").text(), QStringLiteral("10655,7179570635")); // --anzahl 3
+    QVERIFY(std::abs(form->State().FillPercent - 50.0) < 1e-12);
+    QCOMPARE(LineText(*form), QStringLiteral("Klöpperböden (DIN 28011), L über alles, 3 Tanks · voll 21 311 l"));
+    form->close();
+  }
+  QCOMPARE(Stored("Anzahl"), QStringLiteral("3"));
+  const auto again = OpenForm1();
+  QCOMPARE(again->Choice().count, 3);
+}
+
+namespace {
+
+QString WriteChart(const QString& name, const QByteArray& text)
+{
+  const QString path = QFileInfo(SettingsFile()).absolutePath() + u'/' + name;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+    qFatal("cannot write %s", qPrintable(path));
+  return path;
+}
+
+MakerChartDialog& OpenChartDialog(Form1& form)
+{
+  Item(form, "Herstellertabelle").trigger();
+  auto* dialog = form.findChild<MakerChartDialog*>(QStringLiteral("HerstellertabelleDialog"));
+  if (!dialog || !dialog->isVisible())
+    qFatal("no dialog for the maker's chart");
+  return *dialog;
+}
+
+void ChooseFile(MakerChartDialog& dialog, const QString& path)
+{
+  dialog.SetFileChooser([path] { return path; });
+  Child<QPushButton>(dialog, "cmd_Datei").click();
+}
+
+} // namespace
+
+// "Peiltabelle des Herstellers…": the file's rows are shown before they are
+// used; then the content is the chart's (as --tabelle computes it), D and L
+// are off, the line names the chart and the number of tanks, and the chart
+// is remembered without its file. "Keine Herstellertabelle" goes back.
+void WindowMenuTest::makerChart()
+{
+  const QString path = WriteChart(QStringLiteral("batterie.csv"), "Höhe;Liter\n0;0\n50;400\n100;900,5\n150;1400\n");
+  {
+    const auto form = OpenForm1();
+    MakerChartDialog& dialog = OpenChartDialog(*form);
+    auto& use = Child<QPushButton>(dialog, "cmd_Verwenden");
+    QVERIFY(!use.isEnabled());
+    QVERIFY(!Child<QPushButton>(dialog, "cmd_Keine").isVisible());
+    ChooseFile(dialog, path);
+    auto& rows = Child<QTableWidget>(dialog, "tbl_Herstellertabelle");
+    QCOMPARE(rows.rowCount(), 4);
+    QCOMPARE(rows.item(2, 0)->text(), QStringLiteral("100"));
+    QCOMPARE(rows.item(2, 1)->text(), QStringLiteral("900,5"));
+    QCOMPARE(rows.item(2, 1)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("900,5 Liter"));
+    QCOMPARE(Child<QLabel>(dialog, "lbl_Datei").text(), path);
+    QVERIFY(use.isEnabled());
+    QVERIFY(Child<QLineEdit>(*form, "D").isEnabled()); // nothing changes before "Verwenden"
+    use.click();
+
+    QVERIFY(!Child<QLineEdit>(*form, "D").isEnabled());
+    QVERIFY(!Child<QLineEdit>(*form, "L").isEnabled());
+    QVERIFY(Child<QLineEdit>(*form, "D").toolTip().contains(QStringLiteral("Peiltabelle des Herstellers")));
+    QCOMPARE(LineText(*form), QStringLiteral("Peiltabelle des Herstellers batterie.csv, 1 Tank · voll 1 400 l"));
+    for (const char* name : {"Form_liegend", "Form_stehend", "Form_kugel"})
+      QVERIFY(!Item(*form, name).isChecked());
+    Child<QLineEdit>(*form, "h").setText(QStringLiteral("75"));
+    Child<QLineEdit>(*form, "D").setText(QStringLiteral("kein D")); // not read
+    MessageCatcher catcher;
+    form->cmd_start_Click();
+    QCOMPARE(catcher.count, 0);
+    QCOMPARE(Child<QLineEdit>(*form, "txt_Liter").text(), QStringLiteral("650,25"));
+    Child<QLineEdit>(*form, "h").setText(QStringLiteral("151"));
+    form->cmd_start_Click();
+    QCOMPARE(catcher.count, 1);
+    QVERIFY2(catcher.text.contains(QStringLiteral("150 cm")), qPrintable(catcher.text));
+    form->close();
+  }
+  QVERIFY(QFile::remove(path)); // the settings keep the rows themselves
+  const auto again = OpenForm1();
+  QCOMPARE(LineText(*again), QStringLiteral("Peiltabelle des Herstellers batterie.csv, 1 Tank · voll 1 400 l"));
+  MakerChartDialog& dialog = OpenChartDialog(*again);
+  QCOMPARE(Child<QTableWidget>(dialog, "tbl_Herstellertabelle").rowCount(), 4);
+  Child<QPushButton>(dialog, "cmd_Keine").click();
+  QVERIFY(Child<QLineEdit>(*again, "D").isEnabled());
+  QVERIFY(!again->Choice().maker);
+  QVERIFY(Item(*again, "Form_liegend").isChecked());
+}
+
+void WindowMenuTest::makerChartRefused_data()
+{
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("height falls") << QByteArray("0;0\n50;400\n40;500\n") << "Zeile 3";
+  QTest::newRow("one row") << QByteArray("0;0\n") << "";
+  QTest::newRow("no number") << QByteArray("0;0\n50;abc\x01\n") << "Zeile 2";
+}
+
+// A file that is no chart is named with the reason, and nothing changes:
+// the chart shown before stays and can still be used.
+void WindowMenuTest::makerChartRefused()
+{
+  QFETCH(QByteArray, text);
+  QFETCH(QString, message);
+  const QString good = WriteChart(QStringLiteral("gut.csv"), "0;0\n100;1000\n");
+  const QString bad = WriteChart(QStringLiteral("schlecht.csv"), text);
+  const auto form = OpenForm1();
+  MakerChartDialog& dialog = OpenChartDialog(*form);
+  ChooseFile(dialog, good);
+  ChooseFile(dialog, bad);
+  auto& problem = Child<QLabel>(dialog, "lbl_Fehler");
+  QVERIFY(problem.isVisible());
+  QVERIFY2(problem.text().startsWith(QStringLiteral("„") + bad + QStringLiteral("“: ")), qPrintable(problem.text()));
+  QVERIFY2(problem.text().contains(message), qPrintable(problem.text()));
+  QVERIFY(!problem.text().contains(QChar(1)));
+  QCOMPARE(Child<QTableWidget>(dialog, "tbl_Herstellertabelle").rowCount(), 2);
+  QCOMPARE(Child<QLabel>(dialog, "lbl_Datei").text(), good);
+  ChooseFile(dialog, QStringLiteral("/kein/solcher/ordner/tabelle.csv"));
+  QVERIFY(problem.text().contains(QStringLiteral("lässt sich nicht lesen")));
+  Child<QPushButton>(dialog, "cmd_Abbrechen").click();
+  QVERIFY(!form->Choice().maker);
+  QVERIFY(Child<QLineEdit>(*form, "D").isEnabled());
 }
 
 void WindowMenuTest::about()
