@@ -3,6 +3,7 @@
 
 #include "app/module_loader.h"
 
+#include "calc/number_text.h"
 #include "chart/chart_pages.h"
 #include "chart/chart_pdf.h"
 #include "chart/chart_table_model.h"
@@ -10,8 +11,10 @@
 #include "files/safe_write.h"
 #include "printing/print_module.h"
 #include "settings/window_geometry.h"
+#include "surface/file_names.h"
 #include "surface/message_box.h"
 #include "surface/placement.h"
+#include "surface/save_notice.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,6 +43,24 @@ struct Step {
 };
 constexpr std::array<Step, 5> Steps{{{"0,1 cm", 0.1}, {"0,5 cm", 0.5}, {"1 cm", 1.0}, {"5 cm", 5.0}, {"10 cm", 10.0}}};
 constexpr int DefaultStep = 2; // 1 cm
+
+// What names the tank in a file name: its measures, its form and ends where
+// they are not the usual, "1,6x3,75m-kloepper".
+QString TankInFileName(const TankShape& tank)
+{
+  const QString d = QString::fromStdString(NumberToText(tank.diameter));
+  QString name;
+  if (tank.count > 1)
+    name += QStringLiteral("%1-tanks-").arg(tank.count);
+  if (tank.form == TankForm::Sphere)
+    return name + QStringLiteral("kugel-%1m").arg(d);
+  if (tank.form == TankForm::Upright)
+    name += QStringLiteral("stehend-");
+  name += QStringLiteral("%1x%2m").arg(d, QString::fromStdString(NumberToText(tank.length)));
+  if (tank.ends.kind != EndKind::Flat)
+    name += QLatin1Char('-') + QString::fromStdString(EndsName(tank.ends));
+  return name;
+}
 
 QPushButton* MakeButton(const QString& name, const QString& text, QWidget* parent)
 {
@@ -111,11 +132,13 @@ ChartWindow::ChartWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
     buttons->addWidget(button);
   buttons->addStretch();
   buttons->addWidget(close);
+  notice_ = new SaveNotice(this);
   auto* column = new QVBoxLayout(this);
   column->addWidget(heading_);
   column->addLayout(stepRow);
   column->addWidget(table_, 1);
   column->addLayout(buttons);
+  column->addWidget(notice_);
 
   PlaceOpeningWindow(*this, QSize(520, 600), StoredWindowGeometry(objectName()));
   table_->setFocus();
@@ -204,7 +227,7 @@ void ChartWindow::Print()
 
 void ChartWindow::SavePdf()
 {
-  const QString path = ChooseFile(QStringLiteral("Peiltabelle als PDF speichern"), QStringLiteral("peiltabelle.pdf"),
+  const QString path = ChooseFile(QStringLiteral("Peiltabelle als PDF speichern"), SuggestedName(QStringLiteral("pdf")),
                                   QStringLiteral("PDF-Dateien (*.pdf)"));
   if (path.isEmpty())
     return;
@@ -219,12 +242,17 @@ void ChartWindow::SavePdf()
 
 void ChartWindow::SaveCsv()
 {
-  const QString path = ChooseFile(QStringLiteral("Peiltabelle als CSV speichern"), QStringLiteral("peiltabelle.csv"),
+  const QString path = ChooseFile(QStringLiteral("Peiltabelle als CSV speichern"), SuggestedName(QStringLiteral("csv")),
                                   QStringLiteral("CSV-Dateien (*.csv)"));
   if (path.isEmpty())
     return;
   Save(QStringLiteral("CSV"), path,
        QByteArray::fromStdString(chart::ChartAsCsv(model_->Chart(), chart::Separator::Comma)));
+}
+
+QString ChartWindow::SuggestedName(const QString& suffix) const
+{
+  return SuggestedFileName(QStringLiteral("peiltabelle"), TankInFileName(tank_), QDate::currentDate(), suffix);
 }
 
 // Qt's own dialog, in the program's colours, whatever the desktop offers.
@@ -249,8 +277,9 @@ void ChartWindow::Save(const QString& what, const QString& path, const QByteArra
       QFile::encodeName(path).toStdString(),
       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), NonRegularTarget::Refuse);
   if (!outcome.written)
-    ShowMessage(this, QStringLiteral("Die Peiltabelle ließ sich nicht als %1 speichern: %2.\n(%3)")
-                          .arg(what, QString::fromStdString(outcome.reason), path));
+    return ShowMessage(this, QStringLiteral("Die Peiltabelle ließ sich nicht als %1 speichern: %2.\n(%3)")
+                                 .arg(what, QString::fromStdString(outcome.reason), path));
+  notice_->Saved(path);
 }
 
 // Closed while it has the keyboard, the window hands it back to the main

@@ -15,6 +15,8 @@ class QTableView;
 
 namespace pegulon {
 
+class SaveNotice;
+
 namespace chart {
 class ChartTableModel;
 }
@@ -49,6 +51,7 @@ private:
   void Print();
   void SavePdf();
   void SaveCsv();
+  QString SuggestedName(const QString& suffix) const;
   QString ChooseFile(const QString& caption, const QString& name, const QString& filter);
   void Save(const QString& what, const QString& path, const QByteArray& bytes);
 
@@ -58,6 +61,7 @@ private:
   QLabel* heading_ = nullptr;
   QComboBox* step_ = nullptr;
   QTableView* table_ = nullptr;
+  SaveNotice* notice_ = nullptr;
 };
 
 } // namespace pegulon

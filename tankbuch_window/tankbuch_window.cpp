@@ -3,8 +3,10 @@
 
 #include "calc/number_text.h"
 #include "settings/window_geometry.h"
+#include "surface/file_names.h"
 #include "surface/message_box.h"
 #include "surface/placement.h"
+#include "surface/save_notice.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_text.h"
 #include "tankbuch/log_import.h"
@@ -168,7 +170,8 @@ void TankbuchWindow::CreateControls()
   auto* buttons = new QHBoxLayout;
   for (QPushButton* button : {remove, undo, redo})
     buttons->addWidget(button);
-  buttons->addStretch();
+  notice_ = new SaveNotice(this);
+  buttons->addWidget(notice_, 1);
   buttons->addWidget(close);
 
   auto* column = new QVBoxLayout(this);
@@ -472,11 +475,13 @@ void TankbuchWindow::DeleteSelected()
 
 QString TankbuchWindow::ChooseFile(const QString& caption, bool save)
 {
+  const QString suggested = save ? SuggestedFileName(QStringLiteral("tankbuch"), QString::fromStdString(tankName_),
+                                                     QDate::currentDate(), QStringLiteral("csv"))
+                                 : QString();
   if (chooseFile_)
-    return chooseFile_(caption, save);
+    return chooseFile_(caption, suggested, save);
   // Qt's own dialog, in the program's colours, whatever the desktop offers.
-  QFileDialog dialog(this, caption, QDir::home().filePath(QStringLiteral("tankbuch.csv")),
-                     QStringLiteral("CSV-Dateien (*.csv)"));
+  QFileDialog dialog(this, caption, QDir::home().filePath(suggested), QStringLiteral("CSV-Dateien (*.csv)"));
   dialog.setObjectName(save ? QStringLiteral("Speichern") : QStringLiteral("Oeffnen"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -495,8 +500,9 @@ void TankbuchWindow::ExportCsv()
     return;
   const WriteOutcome outcome = ExportLogCsv(QFile::encodeName(path).toStdString(), loaded_);
   if (!outcome.written)
-    Tell(QStringLiteral("Das Tankbuch ließ sich nicht als CSV speichern: %1.\n(%2)")
-             .arg(QString::fromStdString(outcome.reason), path));
+    return Tell(QStringLiteral("Das Tankbuch ließ sich nicht als CSV speichern: %1.\n(%2)")
+                    .arg(QString::fromStdString(outcome.reason), path));
+  notice_->Saved(path);
 }
 
 void TankbuchWindow::ImportCsv()

@@ -24,6 +24,7 @@ namespace pegulon {
 
 class ContentPlot;
 class EntryRow;
+class SaveNotice;
 class EntryTableModel;
 class SeasonsTable;
 
@@ -35,8 +36,9 @@ class SeasonsTable;
 class TankbuchWindow : public TankbuchView {
   Q_OBJECT
 public:
-  // Asked for a file to read (save false) or write; empty: called off.
-  using FileChooser = std::function<QString(const QString& caption, bool save)>;
+  // Asked for a file to read (save false) or write, a name suggested for
+  // the latter; empty: called off.
+  using FileChooser = std::function<QString(const QString& caption, const QString& suggested, bool save)>;
 
   TankbuchWindow(QWidget* mainWindow, TankSource fieldsTank);
   ~TankbuchWindow() override;
@@ -89,6 +91,7 @@ private:
   EntryRow* entry_ = nullptr;
   QLineEdit* litres_ = nullptr;
   QLineEdit* price_ = nullptr;
+  SaveNotice* notice_ = nullptr;
   QUndoStack* undo_ = nullptr;
   QTimer* watch_ = nullptr;
 };

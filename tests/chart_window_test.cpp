@@ -3,6 +3,7 @@
 #include "chart/chart_text.h"
 #include "chart/dip_chart.h"
 #include "form_fixture.h"
+#include "surface/file_names.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -125,6 +126,8 @@ private slots:
   void followsTheEnds();
   void closing();
   void saveCsv();
+  void suggestedFileNames_data();
+  void suggestedFileNames();
   void saveRefused();
   void pdfAndPrinterSamePages();
   void printDialog();
@@ -327,13 +330,45 @@ void ChartWindowTest::saveCsv()
   SetInputs(*form, QStringLiteral("50"), QStringLiteral("1,6"), QStringLiteral("3,75"));
   ChartWindow* chart = OpenChart(*form);
   QVERIFY(chart);
+  ChooseEnds(*form, "Boden_kloepper");
   const QString path = folder_.filePath(QStringLiteral("tank.csv"));
-  DialogAnswer answer(SaveAs(path));
+  QString suggested;
+  DialogAnswer answer([&](QDialog& dialog) {
+    suggested = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    SaveAs(path)(dialog);
+  });
   QTest::mouseClick(&Child<QPushButton>(*chart, "cmd_CSV"), Qt::LeftButton);
   QCOMPARE(answer.seen, QStringLiteral("Speichern"));
-  const TankShape tank{.diameter = 1.6, .length = 3.75, .ends = FlatEnds};
+  QCOMPARE(suggested,
+           QStringLiteral("peiltabelle-1,6x3,75m-kloepper-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
+  // Confirmed in the window, with the path.
+  QCOMPARE(Child<QLabel>(*chart, "lbl_Gespeichert").text(), QStringLiteral("Gespeichert: ") + path);
+  const TankShape tank{.diameter = 1.6, .length = 3.75, .ends = KloepperEnds};
   QCOMPARE(Read(path),
            QByteArray::fromStdString(chart::ChartAsCsv(chart::MakeDipChart(tank, 1.0), chart::Separator::Comma)));
+}
+
+void ChartWindowTest::suggestedFileNames_data()
+{
+  QTest::addColumn<QString>("subject");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("a plain name") << "Keller"
+                                << "peiltabelle-keller-2026-12-26.pdf";
+  QTest::newRow("umlauts spelt out, blanks and slashes one dash")
+      << "Öltank  Süd/Garage (groß)"
+      << "peiltabelle-oeltank-sued-garage-gross-2026-12-26.pdf";
+  QTest::newRow("measures keep their commas") << "1,6x3,75m-kloepper"
+                                              << "peiltabelle-1,6x3,75m-kloepper-2026-12-26.pdf";
+  QTest::newRow("nothing usable: left out") << "../«»"
+                                            << "peiltabelle-2026-12-26.pdf";
+}
+
+// Names that every file system and mail program takes, whatever the tank is called.
+void ChartWindowTest::suggestedFileNames()
+{
+  QFETCH(QString, subject);
+  QFETCH(QString, name);
+  QCOMPARE(SuggestedFileName(QStringLiteral("peiltabelle"), subject, QDate(2026, 12, 26), QStringLiteral("pdf")), name);
 }
 
 // A save that cannot be made says why and leaves what was there.

@@ -527,8 +527,15 @@ private slots:
     MakeStore({{30, 100.0}});
     auto window = OpenWindow();
     const QString exported = folder_->filePath(QStringLiteral("export.csv"));
-    window->SetFileChooser([&](const QString&, bool) { return exported; });
+    QString suggested;
+    window->SetFileChooser([&](const QString&, const QString& name, bool) {
+      suggested = name;
+      return exported;
+    });
     Click(*window, "cmd_Export");
+    QCOMPARE(suggested, QStringLiteral("tankbuch-keller-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lbl_Gespeichert"))->text(),
+             QStringLiteral("Gespeichert: ") + exported);
     QFile written(exported);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = written.readAll().split('\n');
@@ -543,7 +550,7 @@ private slots:
               "T09:00;250;;;;;;;\n" + "Peilung;kein Datum;80;;;;;;;\n" + "Lieferung;" + day +
               "T10:00;;;2000;97,5;;;;\n");
     csv.close();
-    window->SetFileChooser([&](const QString&, bool) { return incoming; });
+    window->SetFileChooser([&](const QString&, const QString&, bool) { return incoming; });
 
     {
       MessageAnswerer cancel(QStringLiteral("Abbrechen"));
