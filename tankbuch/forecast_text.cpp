@@ -145,8 +145,15 @@ std::string ForecastAsText(const TankLog& log, const DerivedLog& derived, bool d
       "Tank " + QuotedText(log.tank.name) + ", Reserve " + RoundedText(derived.reserveLitres, 0, decimalPoint) + " l";
   for (std::size_t i = derived.readings.size(); i-- > 0;)
     if (derived.readings[i].litres) {
-      text += ", zuletzt " + RoundedText(*derived.readings[i].litres, 0, decimalPoint) + " l am " +
-              LocalDateTimeText(log.readings[i].reading.timeUtc);
+      const std::int64_t time = log.readings[i].reading.timeUtc;
+      text +=
+          ", zuletzt " + RoundedText(*derived.readings[i].litres, 0, decimalPoint) + " l am " + LocalDateTimeText(time);
+      // What came after it counts in the forecast too.
+      double since = 0.0;
+      for (const DeliveryEntry& entry : log.deliveries)
+        since += entry.delivery.timeUtc > time ? entry.delivery.litres : 0.0;
+      if (since > 0.0)
+        text += ", danach " + RoundedText(since, 0, decimalPoint) + " l geliefert";
       break;
     }
   text += "\n";

@@ -103,7 +103,8 @@ QString EntryTableModel::Text(const Row& row, int column, bool forEditing) const
   case Percent:
     return Rounded(derived.percent, 1);
   case Consumption:
-    return Rounded(derived.consumption, 1);
+    // A rise with nothing delivered has no consumption: the book asks instead.
+    return derived.missingDelivery ? QStringLiteral("Lieferung fehlt?") : Rounded(derived.consumption, 1);
   case Note:
     return QString::fromStdString(reading.note);
   default:

@@ -283,6 +283,8 @@ private slots:
       QVERIFY(!reading.consumption || *reading.consumption > 0.0);
     }
     QCOMPARE(marked, 1);
+    QVERIFY(LogAsText(h.log, derived).find("Lieferung fehlt?") != std::string::npos);
+    QVERIFY(LogAsJson(h.log, derived).find("\"lieferung_fehlt\":true") != std::string::npos);
     QCOMPARE(derived.model.Use().intervals, 10);
     QVERIFY(std::fabs(derived.model.Use().litresPerMille / g.PerMille() - 1.0) < 1e-6);
   }

@@ -226,6 +226,16 @@ private slots:
     QVERIFY(heading->text().contains(QStringLiteral("D = 2 m, L = 6,25 m")));
   }
 
+  // A rise with no delivery is asked about in the table, not counted as use.
+  void riseWithoutDeliveryMarked()
+  {
+    MakeStore({{21, 60.0}, {11, 120.0}, {1, 110.0}});
+    auto window = OpenWindow();
+    QCOMPARE(Cell(*window, 1, EntryTableModel::Consumption), QStringLiteral("Lieferung fehlt?"));
+    QCOMPARE(Cell(*window, 2, EntryTableModel::Consumption),
+             QString::fromStdString(RoundedText(Litres(120) - Litres(110), 1)));
+  }
+
   void tooFewReadingsSaySo()
   {
     MakeStore({{1, 80.0}});
