@@ -50,6 +50,8 @@ Task TaskOf(OptionId id)
     return Task::Forecast;
   case OptionId::DegreeDays:
     return Task::DegreeDays;
+  case OptionId::Mqtt:
+    return Task::Mqtt;
   default:
     return Task::Content;
   }
@@ -76,6 +78,8 @@ unsigned MaskOf(Task task)
     return ForForecast;
   case Task::DegreeDays:
     return ForDegreeDays;
+  case Task::Mqtt:
+    return ForMqtt;
   case Task::Help:
   case Task::Version:
     break;
@@ -184,6 +188,7 @@ private:
     case OptionId::BookLog:
     case OptionId::Forecast:
     case OptionId::DegreeDays:
+    case OptionId::Mqtt:
       if (task_)
         return UsageError{"nur eine der Optionen " + std::string(TaskNames) + " ist möglich"};
       task_ = &option;
@@ -270,6 +275,30 @@ private:
     case OptionId::Point:
       request_.separator = chart::Separator::Point;
       break;
+    case OptionId::BookEvery:
+      request_.bookEvery = value;
+      break;
+    case OptionId::Topic:
+      request_.topic = value;
+      break;
+    case OptionId::Field:
+      request_.field = value;
+      break;
+    case OptionId::Unit:
+      request_.unit = value;
+      break;
+    case OptionId::MqttAccess:
+      request_.mqttAccess = value;
+      break;
+    case OptionId::MqttVersion:
+      request_.mqttVersion = value;
+      break;
+    case OptionId::DiscoveryPrefix:
+      request_.discoveryPrefix = value;
+      break;
+    case OptionId::RemoveDiscovery:
+      request_.removeDiscovery = true;
+      break;
     case OptionId::Help:
     case OptionId::Version:
       break;
@@ -315,6 +344,10 @@ private:
       wanted = 1;
       names = "die Datei DATEI";
       break;
+    case Task::Mqtt:
+      wanted = 1;
+      names = "den Broker HOST oder HOST:PORT";
+      break;
     case Task::BookLog:
     case Task::Forecast:
       break;
@@ -324,7 +357,9 @@ private:
     }
     const std::vector<std::string>& values = request_.values;
     const bool batchable = request_.task == Task::Content || request_.task == Task::Height;
-    if (batchable && values.size() == 1 && values[0] == "-") {
+    // "-" alone, or "-" for H with the tank's D and L after it.
+    if ((batchable || request_.task == Task::BookReading) && !values.empty() && values[0] == "-" &&
+        (values.size() == 1 || (batchable && !maker && values.size() == wanted))) {
       request_.batch = true;
       return std::nullopt;
     }
@@ -366,6 +401,12 @@ private:
       return UsageError{"--stellen gilt nicht für --csv, die alle Stellen behält"};
     if (request_.batch && request_.makerChart == "-")
       return UsageError{"die Messungen und --tabelle können nicht beide von der Standardeingabe kommen"};
+    if (request_.task == Task::Mqtt && request_.topic.empty() && !request_.removeDiscovery)
+      return UsageError{"--mqtt braucht --thema, das Topic des Sensors"};
+    if (request_.task == Task::BookReading && Seen(OptionId::BookEvery) && !request_.batch)
+      return UsageError{"--buch-alle gilt nur mit --buch-peilung -"};
+    if (request_.batch && Seen(OptionId::Time))
+      return UsageError{"--zeit gilt nicht mit „-“: jede Zeile trägt ihre eigene Zeit („ZEIT WERT“)"};
     if (Seen(OptionId::Ends) && Seen(OptionId::MakerChart))
       return UsageError{"--boden und --tabelle schließen einander aus: die Tabelle ersetzt die Form"};
     if (Seen(OptionId::Form) && Seen(OptionId::MakerChart))

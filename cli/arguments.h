@@ -25,7 +25,8 @@ enum class Task {
   BookDelivery,
   BookLog,
   Forecast,
-  DegreeDays
+  DegreeDays,
+  Mqtt
 };
 
 // The tasks that use the Tankbuch.
@@ -37,7 +38,7 @@ enum class ChartFormat { Text, Csv, Pdf };
 struct Request {
   Task task = Task::Help;
   std::vector<std::string> values; // H D L, LITER D L or D L as typed; fewer with a maker's chart
-  bool batch = false;              // "-": one reading per line of standard input
+  bool batch = false;              // "-": one reading per line of standard input (D L may follow it)
   chart::Separator separator = chart::Separator::Comma;
   TankEnds ends;                   // --boden
   TankForm form = TankForm::Lying; // --form
@@ -63,6 +64,15 @@ struct Request {
   std::string leadTime; // --lieferzeit
   std::string energy;   // --heizwert
   bool anyway = false;  // --trotzdem
+  std::string bookEvery; // --buch-alle
+  // The MQTT bridge; empty for none or the default.
+  std::string topic;           // --thema
+  std::string field;           // --wert
+  std::string unit;            // --einheit
+  std::string mqttAccess;      // --mqtt-zugang
+  std::string mqttVersion;     // --mqtt-version
+  std::string discoveryPrefix; // --ha-praefix
+  bool removeDiscovery = false; // --ha-entfernen
 };
 
 struct UsageError {

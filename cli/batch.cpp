@@ -62,8 +62,9 @@ std::vector<std::string_view> Fields(std::string_view line)
 
 } // namespace
 
-int AnswerLines(int input, const ReadingAnswerer& answerer)
+int AnswerLines(int input, const ReadingAnswerer& answerer, std::span<const std::string> tank)
 {
+  const std::size_t wanted = answerer.ValueCount() - tank.size();
   LineWriter out;
   bool allAnswered = true;
   std::size_t lineNumber = 0;
@@ -72,16 +73,19 @@ int AnswerLines(int input, const ReadingAnswerer& answerer)
     if (line.ends_with('\r'))
       line.remove_suffix(1);
     tooLong = tooLong || line.size() > LongestLine;
-    const std::vector<std::string_view> fields = tooLong ? std::vector<std::string_view>() : Fields(line);
+    std::vector<std::string_view> fields = tooLong ? std::vector<std::string_view>() : Fields(line);
     Reply reply;
-    if (tooLong)
+    if (tooLong) {
       reply = answerer.Refused("die Zeile ist länger als " + std::to_string(LongestLine) + " Bytes");
-    else if (fields.size() == answerer.ValueCount())
+    } else if (fields.size() == wanted) {
+      fields.insert(fields.end(), tank.begin(), tank.end());
       reply = answerer.Answer(fields);
-    else
+    } else {
       reply = answerer.Refused(fields.empty() ? std::string("die Zeile ist leer")
-                                              : "erwartet " + std::to_string(answerer.ValueCount()) +
-                                                    " Werte, gefunden " + std::to_string(fields.size()));
+                               : wanted == 1  ? "erwartet einen Wert, gefunden " + std::to_string(fields.size())
+                                              : "erwartet " + std::to_string(wanted) + " Werte, gefunden " +
+                                                    std::to_string(fields.size()));
+    }
     if (!reply.answered) {
       allAnswered = false;
       const std::string message = "pegulon: Zeile " + std::to_string(lineNumber) + ": " + reply.error + "\n";

@@ -2,24 +2,26 @@
 #include "cli/book_tasks.h"
 
 #include "cli/read_text_file.h"
+#include "files/safe_write.h"
+#include "mqtt/bridge.h"
 #include "tankbuch/book_commands.h"
 #include "tankbuch/degree_days.h"
 #include "tankbuch/entry_checks.h"
+#include "tankbuch/reading_thinner.h"
 #include "tankbuch/tank_content.h"
 #include "tankbuch/tankbuch_path.h"
 #include "tankbuch/time_text.h"
 #include "text/outside_text.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <sys/stat.h>
 
 namespace pegulon::cli {
 
 namespace {
-
-// A sensor's reading a little beyond full or empty that --begrenzen takes as such.
-constexpr double ClampShare = 0.05;
 
 BookOutcome Failed(std::string error)
 {
@@ -127,17 +129,6 @@ BookOutcome Finished(const OpenedBook& opened, const BookReply& reply, std::stri
   return outcome;
 }
 
-// Within a twentieth of the full tank's height beyond full or empty, the edge itself.
-double Clamped(double valueCm, double fullCm)
-{
-  const double margin = ClampShare * fullCm;
-  if (valueCm < 0.0 && valueCm >= -margin)
-    return 0.0;
-  if (valueCm > fullCm && valueCm <= fullCm + margin)
-    return fullCm;
-  return valueCm;
-}
-
 BookOutcome SaveTank(const Request& request, bool point)
 {
   const CountRead count = ReadCount(request.count);
@@ -223,9 +214,190 @@ BookOutcome AddReading(const Request& request, bool point)
     const Fetched<TankRecord> tank = opened.book->FindTank(request.tankName);
     if (!tank)
       return Finished(opened, BookReply{.ok = false, .text = {}, .error = tank.error});
-    reading.heightCm = Clamped(reading.heightCm, ContentOf(*tank.value).fullHeight);
+    reading = ClampedReading(reading, ContentOf(*tank.value));
   }
   return Finished(opened, AddReadingCommand(*opened.book, request.tankName, reading, now, point), "-", read.Note());
+}
+
+// The period of --buch-alle in seconds: whole minutes, 60 when not given.
+std::optional<std::int64_t> PeriodSeconds(const std::string& text)
+{
+  if (text.empty())
+    return 3600;
+  std::int64_t minutes = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), minutes);
+  if (error != std::errc() || end != text.data() + text.size() || minutes < 0 || minutes > 527040)
+    return std::nullopt;
+  return minutes * 60;
+}
+
+const char* PeriodError = ": eine ganze Zahl von Minuten von 0 bis 527040 (ein Jahr) erwartet";
+
+std::string_view Trimmed(std::string_view text)
+{
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos)
+    return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// --buch-peilung -: a sensor's readings, "WERT" or "ZEIT WERT" a line,
+// thinned as the MQTT bridge thins them; each stored reading is reported
+// as it is stored.
+BookOutcome AddReadingStream(const Request& request, bool point)
+{
+  ValueReader read(request.separator);
+  const double offset = read.ReadIfGiven("--versatz", request.offset, Sign::Any).value_or(0.0);
+  if (!read.Error().empty())
+    return Failed(read.Error());
+  const std::optional<std::int64_t> period = PeriodSeconds(request.bookEvery);
+  if (!period)
+    return Failed("--buch-alle " + QuotedText(request.bookEvery) + PeriodError);
+  if (*period == 0)
+    return Failed("--buch-alle 0 trägt nichts ein; mit --buch-peilung - ist mindestens 1 Minute nötig");
+  OpenedBook opened = OpenBook(request, true);
+  if (!opened.book)
+    return opened.failure;
+  const Fetched<TankRecord> tank = opened.book->FindTank(request.tankName);
+  if (!tank)
+    return Finished(opened, BookReply{.ok = false, .text = {}, .error = tank.error});
+  if (!opened.notice.empty())
+    std::fprintf(stderr, "pegulon: %s\n", opened.notice.c_str());
+  opened.notice.clear();
+
+  const bool measured = request.fromTop || !request.offset.empty() || request.clamp;
+  const chart::ContentSource content = ContentOf(*tank.value);
+  ReadingThinner thinner(*period);
+  std::size_t lineNumber = 0;
+  std::size_t refused = 0;
+  bool stored = true;
+  std::string outputError;
+  const auto store = [&](const ThinnedReading& due) {
+    const ReadingInput reading{
+        .timeUtc = due.timeUtc, .heightCm = due.value, .fromTop = request.fromTop, .note = request.note};
+    const BookReply reply = AddReadingCommand(*opened.book, tank.value->name, reading, NowUtc(), point);
+    if (!reply.ok) {
+      stored = false;
+      std::fprintf(stderr, "pegulon: die Peilung lässt sich nicht eintragen: %s\n", reply.error.c_str());
+      return;
+    }
+    if (const WriteOutcome written = WriteFileSafely("-", reply.text); !written.written && outputError.empty())
+      outputError = written.reason;
+  };
+
+  char* line = nullptr;
+  std::size_t capacity = 0;
+  for (ssize_t length; (length = ::getline(&line, &capacity, stdin)) >= 0;) {
+    ++lineNumber;
+    const std::string_view text = Trimmed(std::string_view(line, static_cast<std::size_t>(length)));
+    const std::size_t split = text.find_last_of(" \t");
+    const std::string_view value = split == std::string_view::npos ? text : text.substr(split + 1);
+    const std::string_view time = split == std::string_view::npos ? std::string_view() : Trimmed(text.substr(0, split));
+    ValueReader fields(request.separator);
+    const std::int64_t now = NowUtc();
+    const double number = fields.Read(request.fromTop ? "Abstand von oben H" : "Füllhöhe H", value,
+                                      measured ? Sign::Any : Sign::NotNegative);
+    const std::int64_t when = time.empty() ? now : fields.Time(std::string(time), now);
+    ReadingInput reading{.timeUtc = when,
+                         .heightCm = request.fromTop ? number - offset : number + offset,
+                         .fromTop = request.fromTop,
+                         .note = request.note};
+    if (request.clamp)
+      reading = ClampedReading(reading, content);
+    std::string wrong = text.empty() ? "die Zeile ist leer" : fields.Error();
+    if (wrong.empty())
+      wrong = CheckReading(reading, *tank.value, now);
+    if (!wrong.empty()) {
+      ++refused;
+      std::fprintf(stderr, "pegulon: Zeile %zu: %s\n", lineNumber, wrong.c_str());
+      continue;
+    }
+    if (const std::optional<ThinnedReading> due = thinner.Add(reading.timeUtc, reading.heightCm))
+      store(*due);
+  }
+  std::free(line);
+  if (const std::optional<ThinnedReading> due = thinner.Flush())
+    store(*due);
+  if (!outputError.empty())
+    return Failed("die Ausgabe lässt sich nicht schreiben: " + outputError);
+  if (!stored)
+    return Failed("nicht jede Peilung ist eingetragen");
+  if (refused > 0)
+    return Failed(std::to_string(refused) + " von " + std::to_string(lineNumber) + " Zeilen sind nicht eingetragen");
+  return BookOutcome{.status = 0, .text = {}, .file = "-", .error = {}, .notice = {}};
+}
+
+// HOST, HOST:PORT, [IPv6] or [IPv6]:PORT; port 0 for the default.
+std::optional<std::pair<std::string, int>> BrokerAddress(const std::string& text)
+{
+  std::string host = text;
+  std::string port;
+  if (text.starts_with('[')) {
+    const std::size_t close = text.find(']');
+    if (close == std::string::npos || (close + 1 < text.size() && text[close + 1] != ':'))
+      return std::nullopt;
+    host = text.substr(1, close - 1);
+    port = close + 1 < text.size() ? text.substr(close + 2) : std::string();
+  } else if (const std::size_t colon = text.find(':');
+             colon != std::string::npos && text.find(':', colon + 1) == std::string::npos) {
+    host = text.substr(0, colon);
+    port = text.substr(colon + 1);
+  }
+  int number = 0;
+  if (!port.empty()) {
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
+    if (error != std::errc() || end != port.data() + port.size() || number < 1 || number > 65535)
+      return std::nullopt;
+  }
+  if (host.empty())
+    return std::nullopt;
+  return std::pair{host, number};
+}
+
+BookOutcome StartBridge(const Request& request, bool point)
+{
+  ValueReader read(request.separator);
+  const double offset = read.ReadIfGiven("--versatz", request.offset, Sign::Any).value_or(0.0);
+  if (!read.Error().empty())
+    return Failed(read.Error());
+  const std::optional<std::pair<std::string, int>> broker = BrokerAddress(request.values[0]);
+  if (!broker)
+    return Failed("--mqtt " + QuotedText(request.values[0]) +
+                  ": erwartet HOST oder HOST:PORT mit einem Port von 1 bis "
+                  "65535, etwa 127.0.0.1:1883");
+  const std::optional<mqtt::Unit> unit = mqtt::UnitFromName(request.unit.empty() ? "cm" : request.unit);
+  if (!unit)
+    return Failed("--einheit " + QuotedText(request.unit) + ": möglich sind mm, cm und m");
+  const std::optional<std::int64_t> period = PeriodSeconds(request.bookEvery);
+  if (!period)
+    return Failed("--buch-alle " + QuotedText(request.bookEvery) + PeriodError);
+  mqtt::ProtocolVersion version = mqtt::ProtocolVersion::V311;
+  if (request.mqttVersion == "5")
+    version = mqtt::ProtocolVersion::V5;
+  else if (!request.mqttVersion.empty() && request.mqttVersion != "3.1.1")
+    return Failed("--mqtt-version " + QuotedText(request.mqttVersion) + ": möglich sind 3.1.1 und 5");
+  if (request.topic.find_first_of("+#") != std::string::npos)
+    return Failed("--thema " + QuotedText(request.topic) + ": ein Topic für einen Sensor, ohne + und #");
+  const mqtt::BridgeSettings settings{
+      .host = broker->first,
+      .port = broker->second,
+      .topic = request.topic,
+      .field = request.field,
+      .unit = *unit,
+      .fromTop = request.fromTop,
+      .offsetCm = offset,
+      .clamp = request.clamp,
+      .tankName = request.tankName,
+      .bookFile = request.bookFile,
+      .discoveryPrefix = request.discoveryPrefix.empty() ? "homeassistant" : request.discoveryPrefix,
+      .removeDiscovery = request.removeDiscovery,
+      .bookPeriodSeconds = *period,
+      .accessFile = request.mqttAccess,
+      .version = version,
+      .decimalPoint = point,
+  };
+  // The bridge says itself, line by line, what went wrong.
+  return BookOutcome{.status = mqtt::RunBridge(settings), .text = {}, .file = "-", .error = {}, .notice = {}};
 }
 
 BookOutcome AddDelivery(const Request& request, bool point)
@@ -292,7 +464,9 @@ BookOutcome RunBookTask(const Request& request)
   case Task::BookTank:
     return SaveTank(request, point);
   case Task::BookReading:
-    return AddReading(request, point);
+    return request.batch ? AddReadingStream(request, point) : AddReading(request, point);
+  case Task::Mqtt:
+    return StartBridge(request, point);
   case Task::BookDelivery:
     return AddDelivery(request, point);
   case Task::DegreeDays:

@@ -69,7 +69,7 @@ int RunReadings(const Request& request, const chart::MakerChart* maker)
   if (!answerer.SetupError().empty())
     return Fail(CannotCompute, answerer.SetupError());
   if (request.batch)
-    return AnswerLines(STDIN_FILENO, answerer);
+    return AnswerLines(STDIN_FILENO, answerer, std::span(request.values).subspan(1));
   const std::vector<std::string_view> values(request.values.begin(), request.values.end());
   const Reply reply = answerer.Answer(values);
   if (!reply.answered)
@@ -204,7 +204,7 @@ int RunCommandLine(int argc, char* argv[], const PdfWriter& writePdf, BookTaskRu
     if (!outcome.notice.empty())
       std::fprintf(stderr, "pegulon: %s\n", outcome.notice.c_str());
     if (outcome.status != Done)
-      return Fail(outcome.status, outcome.error);
+      return outcome.error.empty() ? outcome.status : Fail(outcome.status, outcome.error);
     // What is stored is reported as stored, whether or not its
     // confirmation can be written: a cron job that retried would
     // otherwise count on nothing having been entered.

@@ -91,7 +91,8 @@ std::string HelpText()
                     "  oder: pegulon --tabelle DATEI --liter H | --hoehe LITER | --peiltabelle [OPTION …]\n"
                     "  oder: pegulon --buch-tank NAME D L | --buch-peilung H | --buch-lieferung LITER [OPTION …]\n"
                     "  oder: pegulon --buch-tank NAME --tabelle DATEI [--anzahl N] [OPTION …]\n"
-                    "  oder: pegulon --buch | --prognose | --gradtage DATEI [OPTION …]\n";
+                    "  oder: pegulon --buch | --prognose | --gradtage DATEI [OPTION …]\n"
+                    "  oder: pegulon --mqtt HOST[:PORT] --thema TOPIC [OPTION …]\n";
   out += Wrapped("Berechnet den Inhalt eines liegenden Tanks aus der Füllhöhe H in cm, dem Tankdurchmesser D in m "
                  "und der Tanklänge L in m, eines stehenden Tanks (L ist dann seine Höhe über alles), einer Kugel "
                  "oder nach der Peiltabelle des Herstellers, auch für mehrere verbundene Tanks. Ohne Argumente öffnet "

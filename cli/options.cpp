@@ -119,8 +119,8 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "",
         .value = OptionValue::None,
-        .tasks = ForContent | ForHeight | ForBookReading,
-        .tasksText = "mit --liter, --hoehe oder --buch-peilung",
+        .tasks = ForContent | ForHeight | ForBookReading | ForMqtt,
+        .tasksText = "mit --liter, --hoehe, --buch-peilung oder --mqtt",
         .help = "H ist der Abstand von der oberen Innenseite des Tanks bis zur Oberfläche, wie ihn ein Ultraschall- "
                 "oder Radarsensor misst; der Inhalt ist der bei der Füllhöhe D − H. Mit --hoehe wird ebenso der "
                 "Abstand von oben ausgegeben.",
@@ -133,8 +133,8 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "CM",
         .value = OptionValue::Required,
-        .tasks = ForContent | ForHeight | ForBookReading,
-        .tasksText = "mit --liter, --hoehe oder --buch-peilung",
+        .tasks = ForContent | ForHeight | ForBookReading | ForMqtt,
+        .tasksText = "mit --liter, --hoehe, --buch-peilung oder --mqtt",
         .help = "Der Versatz des Messgeräts in cm, vor allem anderen verrechnet: mit --von-oben der Abstand des "
                 "Sensors über der oberen Innenseite (er wird vom Messwert abgezogen), sonst der Abstand des "
                 "Nullpunkts eines Peilstabs über dem Boden (er wird zum Messwert addiert). Darf negativ sein.",
@@ -147,8 +147,8 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "",
         .value = OptionValue::None,
-        .tasks = ForContent | ForBookReading,
-        .tasksText = "mit --liter oder --buch-peilung",
+        .tasks = ForContent | ForBookReading | ForMqtt,
+        .tasksText = "mit --liter, --buch-peilung oder --mqtt",
         .help = "Nimmt eine Füllhöhe bis zu 5 % von D über dem vollen Tank als voll und eine bis zu 5 % von D unter "
                 "0 als leer, wie sie ein Sensor bei Wellen oder Schaum liefert; was darüber hinausgeht, bleibt ein "
                 "Fehler.",
@@ -329,7 +329,9 @@ constexpr std::array options = {
         .tasksText = "",
         .help = "Trägt die Füllhöhe H in cm als Peilung ins Tankbuch ein, jetzt oder zur Zeit von --zeit, und gibt "
                 "den Inhalt aus; mit --von-oben und --versatz wie die Messung eines Sensors. Eine Füllhöhe unter 0 "
-                "oder über D und eine Zeit mehr als eine Minute in der Zukunft werden abgelehnt.",
+                "oder über D und eine Zeit mehr als eine Minute in der Zukunft werden abgelehnt. Mit „-“ statt H "
+                "liest es eine Messung je Zeile der Standardeingabe („WERT“ für jetzt oder „ZEIT WERT“) und trägt, "
+                "wie --mqtt, die erste sofort ein und danach je --buch-alle Minuten den Median der Messungen.",
         .example = "pegulon --von-oben --versatz 12 --buch-peilung $(sensor)",
         .exampleText = "in einem Cronjob: die Messung eines Ultraschallsensors 12 cm über der Innenseite als Peilung",
     },
@@ -463,8 +465,8 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "NAME",
         .value = OptionValue::Required,
-        .tasks = ForBookEntry | ForBookLog | ForForecast | ForDegreeDays,
-        .tasksText = "mit --buch-peilung, --buch-lieferung, --buch, --prognose oder --gradtage",
+        .tasks = ForBookEntry | ForBookLog | ForForecast | ForDegreeDays | ForMqtt,
+        .tasksText = "mit --buch-peilung, --buch-lieferung, --buch, --prognose, --gradtage oder --mqtt",
         .help = "Der Tank im Tankbuch, Vorgabe ist der zuerst angelegte.",
         .example = "pegulon --tank Zisterne --buch-peilung 140",
         .exampleText = "eine Peilung der Regenwasserzisterne",
@@ -476,11 +478,130 @@ constexpr std::array options = {
         .arguments = "DATEI",
         .value = OptionValue::Required,
         .tasks = ForBook,
-        .tasksText = "mit --buch-tank, --buch-peilung, --buch-lieferung, --buch, --prognose oder --gradtage",
+        .tasksText = "mit --buch-tank, --buch-peilung, --buch-lieferung, --buch, --prognose, --gradtage oder "
+                     "--mqtt",
         .help = "Das Tankbuch in DATEI statt in $XDG_DATA_HOME/pegulon/tankbuch.sqlite "
                 "(~/.local/share/pegulon/tankbuch.sqlite).",
         .example = "pegulon --buch-datei /srv/tank/tankbuch.sqlite --buch",
         .exampleText = "ein Tankbuch an einem anderen Ort",
+    },
+    OptionSpec{
+        .id = OptionId::Mqtt,
+        .name = "--mqtt",
+        .alias = "",
+        .arguments = "HOST[:PORT]",
+        .value = OptionValue::None,
+        .tasks = ForAll,
+        .tasksText = "",
+        .help = "Verbindet einen Füllstandssensor über den MQTT-Broker HOST (Port 1883, mit TLS 8883) mit dem "
+                "Tankbuch und läuft, bis SIGTERM oder SIGINT kommt: jede Nachricht auf --thema gibt den Zustand "
+                "des Tanks als JSON auf pegulon/<tank>/zustand (liter, prozent, hoehe_cm, messwert_cm, zeit und die "
+                "Prognose), „online“ oder „offline“ auf pegulon/<tank>/status und die Sensoren für Home Assistant, "
+                "alles gespeichert (retained). Ins Tankbuch kommt die erste Messung sofort, danach je --buch-alle "
+                "Minuten der Median. Geht der Broker weg, verbindet es sich wieder, nach 1 bis 30 Sekunden.",
+        .example = "pegulon --mqtt 127.0.0.1 --thema sensor/abstand --von-oben --versatz 12",
+        .exampleText = "ein Ultraschallsensor 12 cm über der Innenseite meldet den Abstand in cm",
+    },
+    OptionSpec{
+        .id = OptionId::Topic,
+        .name = "--thema",
+        .alias = "",
+        .arguments = "TOPIC",
+        .value = OptionValue::Required,
+        .tasks = ForMqtt,
+        .tasksText = "mit --mqtt",
+        .help = "Das Topic des Sensors; seine Nachricht ist eine Zahl (mit Dezimalpunkt oder -komma) oder JSON mit "
+                "--wert.",
+        .example = "",
+        .exampleText = "",
+    },
+    OptionSpec{
+        .id = OptionId::Field,
+        .name = "--wert",
+        .alias = "",
+        .arguments = "FELD",
+        .value = OptionValue::Required,
+        .tasks = ForMqtt,
+        .tasksText = "mit --mqtt",
+        .help = "Das Feld der Zahl in einer JSON-Nachricht, mit Punkten für verschachtelte Objekte.",
+        .example = "pegulon --mqtt broker --thema tele/tank/SENSOR --wert SR04.Distance",
+        .exampleText = "der Abstand aus dem JSON eines Sensors mit Tasmota",
+    },
+    OptionSpec{
+        .id = OptionId::Unit,
+        .name = "--einheit",
+        .alias = "",
+        .arguments = "mm|cm|m",
+        .value = OptionValue::Required,
+        .tasks = ForMqtt,
+        .tasksText = "mit --mqtt",
+        .help = "Die Einheit der Zahl des Sensors (Vorgabe cm).",
+        .example = "",
+        .exampleText = "",
+    },
+    OptionSpec{
+        .id = OptionId::BookEvery,
+        .name = "--buch-alle",
+        .alias = "",
+        .arguments = "MINUTEN",
+        .value = OptionValue::Required,
+        .tasks = ForMqtt | ForBookReading,
+        .tasksText = "mit --mqtt oder --buch-peilung -",
+        .help = "Trägt nach der ersten Messung je MINUTEN Minuten eine Peilung ins Tankbuch ein, den Median der "
+                "Messungen dieser Zeit, denn Ultraschallsensoren streuen (Vorgabe 60); 0 trägt mit --mqtt nichts "
+                "ein.",
+        .example = "",
+        .exampleText = "",
+    },
+    OptionSpec{
+        .id = OptionId::MqttAccess,
+        .name = "--mqtt-zugang",
+        .alias = "",
+        .arguments = "DATEI",
+        .value = OptionValue::Required,
+        .tasks = ForMqtt,
+        .tasksText = "mit --mqtt",
+        .help = "Die Datei mit dem Zugang zum Broker, je Zeile „benutzer = …“, „passwort = …“ und auf Wunsch "
+                "„ca = DATEI“ für TLS; sie darf nur für ihren Besitzer lesbar sein (chmod 600). So steht kein "
+                "Passwort auf der Befehlszeile.",
+        .example = "pegulon --mqtt broker:8883 --mqtt-zugang ~/.config/pegulon/mqtt --thema sensor/abstand",
+        .exampleText = "ein Broker mit Passwort und TLS",
+    },
+    OptionSpec{
+        .id = OptionId::MqttVersion,
+        .name = "--mqtt-version",
+        .alias = "",
+        .arguments = "3.1.1|5",
+        .value = OptionValue::Required,
+        .tasks = ForMqtt,
+        .tasksText = "mit --mqtt",
+        .help = "Die Version von MQTT (Vorgabe 3.1.1). Mit 5 schickt der Broker keine Nachrichten über 16 KiB.",
+        .example = "",
+        .exampleText = "",
+    },
+    OptionSpec{
+        .id = OptionId::DiscoveryPrefix,
+        .name = "--ha-praefix",
+        .alias = "",
+        .arguments = "PRÄFIX",
+        .value = OptionValue::Required,
+        .tasks = ForMqtt,
+        .tasksText = "mit --mqtt",
+        .help = "Das Präfix der Discovery von Home Assistant (Vorgabe homeassistant).",
+        .example = "",
+        .exampleText = "",
+    },
+    OptionSpec{
+        .id = OptionId::RemoveDiscovery,
+        .name = "--ha-entfernen",
+        .alias = "",
+        .arguments = "",
+        .value = OptionValue::None,
+        .tasks = ForMqtt,
+        .tasksText = "mit --mqtt",
+        .help = "Entfernt die Sensoren des Tanks aus Home Assistant und seinen Zustand vom Broker und endet.",
+        .example = "pegulon --mqtt 127.0.0.1 --tank Keller --ha-entfernen",
+        .exampleText = "der Tank Keller verschwindet aus Home Assistant",
     },
     OptionSpec{
         .id = OptionId::Help,

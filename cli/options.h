@@ -44,6 +44,15 @@ enum class OptionId {
   DegreeDays,
   TankName,
   BookFile,
+  Mqtt,
+  Topic,
+  Field,
+  Unit,
+  BookEvery,
+  MqttAccess,
+  MqttVersion,
+  DiscoveryPrefix,
+  RemoveDiscovery,
   Help,
   Version
 };
@@ -65,8 +74,9 @@ enum TaskMask : unsigned {
   ForBookLog = 64,
   ForForecast = 128,
   ForDegreeDays = 256,
+  ForMqtt = 512,
   ForBookEntry = ForBookReading | ForBookDelivery,
-  ForBook = ForBookTank | ForBookEntry | ForBookLog | ForForecast | ForDegreeDays,
+  ForBook = ForBookTank | ForBookEntry | ForBookLog | ForForecast | ForDegreeDays | ForMqtt,
   ForAll = ForContent | ForHeight | ForChart | ForBook
 };
 
@@ -89,7 +99,7 @@ const OptionSpec* FindOption(std::string_view nameOrAlias);
 
 // The task options, in the order help lists them.
 inline constexpr std::string_view TaskNames =
-    "--liter, --hoehe, --peiltabelle, --buch-tank, --buch-peilung, --buch-lieferung, --buch, --prognose oder "
-    "--gradtage";
+    "--liter, --hoehe, --peiltabelle, --buch-tank, --buch-peilung, --buch-lieferung, --buch, --prognose, "
+    "--gradtage oder --mqtt";
 
 } // namespace pegulon::cli

@@ -60,6 +60,17 @@ double FillHeightCm(const ReadingInput& reading, const chart::ContentSource& con
   return content.fullHeight - reading.heightCm;
 }
 
+ReadingInput ClampedReading(ReadingInput reading, const chart::ContentSource& content)
+{
+  constexpr double ClampShare = 0.05;
+  const double margin = ClampShare * content.fullHeight;
+  if (reading.heightCm < 0.0 && reading.heightCm >= -margin)
+    reading.heightCm = 0.0;
+  else if (reading.heightCm > content.fullHeight && reading.heightCm <= content.fullHeight + margin)
+    reading.heightCm = content.fullHeight;
+  return reading;
+}
+
 namespace {
 
 std::string CheckMeasures(const TankInput& tank)

@@ -34,6 +34,11 @@ std::optional<double> FullLitres(const TankRecord& tank);
 // full tank's height less the air gap of a reading from the top.
 double FillHeightCm(const ReadingInput& reading, const chart::ContentSource& content);
 
+// A sensor's reading up to a twentieth of the full tank's height beyond
+// full or empty, as --begrenzen takes it: at the edge itself. Any other
+// reading unchanged.
+ReadingInput ClampedReading(ReadingInput reading, const chart::ContentSource& content);
+
 // A note as one line: line breaks and other control characters become blanks,
 // blanks at either end are dropped.
 std::string OneLineNote(std::string_view note);

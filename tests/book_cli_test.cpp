@@ -54,6 +54,7 @@ private slots:
   void degreeDaysImport();
   void sensorReadings_data();
   void sensorReadings();
+  void sensorStreamThinned();
   void refused_data();
   void refused();
   void logAsCsvFile();
@@ -64,7 +65,7 @@ private slots:
 
 private:
   QProcessEnvironment Environment() const;
-  Outcome Run(const QStringList& arguments);
+  Outcome Run(const QStringList& arguments, const QByteArray& input = {});
   QJsonArray Entries();
   QString Book() const { return data_->filePath(QStringLiteral("pegulon/tankbuch.sqlite")); }
 
@@ -89,11 +90,12 @@ QProcessEnvironment BookCliTest::Environment() const
   return environment;
 }
 
-Outcome BookCliTest::Run(const QStringList& arguments)
+Outcome BookCliTest::Run(const QStringList& arguments, const QByteArray& input)
 {
   QProcess process;
   process.setProcessEnvironment(Environment());
   process.start(QStringLiteral(PEGULON_PROGRAM), arguments);
+  process.write(input);
   process.closeWriteChannel();
   if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
     return {};
@@ -292,6 +294,33 @@ void BookCliTest::sensorReadings()
   QCOMPARE(reading.value("fuellhoehe_cm").toDouble(), fillHeight);
   QCOMPARE(reading.value("von_oben").toBool(), fromTop);
   QCOMPARE(reading.value("liter").toDouble(), SegmentLitres(fillHeight, 2, 6.25));
+}
+
+// A sensor's lines on standard input: the first reading at once, then the
+// median of each hour's, and the pending one at the end; a bad line is
+// named and skipped, and the exit status says that not all went in.
+void BookCliTest::sensorStreamThinned()
+{
+  QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25"}).status, 0);
+  const Outcome added = Run({"--buch-peilung", "-"}, "2026-12-01T08:00 80\n"
+                                                     "2026-12-01T08:10 79\n"
+                                                     "2026-12-01T08:20\t90\n"
+                                                     "2026-12-01T08:30 79,5\n"
+                                                     "2026-12-01T08:40 abc\n"
+                                                     "2026-12-01T09:05 78\n"
+                                                     "22.12.2026 07:30 70");
+  QCOMPARE(added.status, 1);
+  QCOMPARE(added.out.count(QStringLiteral("Peilung eingetragen")), 4);
+  QVERIFY2(added.err.contains("pegulon: Zeile 5: Füllhöhe H „abc“: keine gültige Zahl\n") &&
+               added.err.endsWith("pegulon: 1 von 7 Zeilen sind nicht eingetragen\n"),
+           qPrintable(added.err));
+  const QJsonArray entries = Entries();
+  QStringList kept;
+  for (const QJsonValue& entry : entries)
+    kept.append(entry.toObject().value("zeit_utc").toString() + " " +
+                QString::number(entry.toObject().value("fuellhoehe_cm").toDouble()));
+  QCOMPARE(kept, (QStringList{"2026-12-01T08:00:00Z 80", "2026-12-01T08:30:00Z 79.5",
+                              "2026-12-01T09:05:00Z 78", "2026-12-22T07:30:00Z 70"}));
 }
 
 // What is refused says why and leaves the Tankbuch as it was; a value that

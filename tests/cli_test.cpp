@@ -290,9 +290,10 @@ void CliTest::outcome_data()
   QTest::newRow("clamping a volume") << QStringList{"--begrenzen", "--hoehe", "1", "2", "3"} << 2 << ""
                                      << "--begrenzen gilt nur mit --liter";
   QTest::newRow("from the top for a chart") << QStringList{"--von-oben", "--peiltabelle", "2", "3"} << 2 << ""
-                                            << "--von-oben gilt nur mit --liter, --hoehe oder --buch-peilung";
+                                            << "--von-oben gilt nur mit --liter, --hoehe, --buch-peilung oder --mqtt";
   QTest::newRow("JSON for a chart") << QStringList{"--json", "--peiltabelle", "2", "3"} << 2
-                                    << "{\"fehler\":\"--json gilt nur mit --liter, --hoehe, --buch oder --prognose\"}\n"
+                                    << "{\"fehler\":\"--json gilt nur mit --liter, --hoehe, --buch oder --prognose\"}
+"
                                     << "--json gilt nur mit --liter, --hoehe, --buch oder --prognose";
 
   // The ends.
@@ -948,6 +949,21 @@ void CliTest::batch_data()
                                  << QByteArray("75\n300\n") << 1 << "950,25\t31,675\n\n"
                                  << "pegulon: Zeile 2: Füllhöhe H „300“: höher als die letzte Zeile der Tabelle "
                                     "(200 cm)\n";
+  QTest::newRow("one tank, bare heights")
+      << QStringList{"--liter", "-", "2", "6,25"} << QByteArray("80\n300\n80 2 6,25\n") << 1
+      << "7334,24516613695\t37,3530039052331\n\n\n"
+      << "pegulon: Zeile 2: Füllhöhe H „300“: größer als der Tankdurchmesser (200 cm)\n"
+         "pegulon: Zeile 3: erwartet einen Wert, gefunden 3\n";
+  QTest::newRow("one tank, sensor from the top")
+      << QStringList{"--punkt", "--von-oben", "--versatz", "12", "--liter", "-", "2", "6.25"} << QByteArray("57\n")
+      << 0 << "16328.132028732\t83.1584935625533\n"
+      << "";
+  QTest::newRow("one tank, bare litres") << QStringList{"--hoehe", "-", "2", "6,25"} << QByteArray("5000\n") << 0
+                                         << "60,3993192726591\n"
+                                         << "";
+  QTest::newRow("one tank, D no number") << QStringList{"--liter", "-", "2m", "6,25"} << QByteArray("80\n") << 1
+                                         << "\n"
+                                         << "pegulon: Zeile 1: Tankdurchmesser D „2m“: keine gültige Zahl\n";
   QTest::newRow("nothing to read") << QStringList{"--liter", "-"} << QByteArray() << 0 << ""
                                    << "";
   QTest::newRow("garbage") << QStringList{"--json", "--liter", "-"} << QByteArray("\xff\xfe 2 6\n") << 1

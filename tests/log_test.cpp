@@ -11,6 +11,7 @@
 #include "tankbuch/log_import.h"
 #include "tankbuch/log_report.h"
 #include "tankbuch/plot_points.h"
+#include "tankbuch/reading_thinner.h"
 #include "tankbuch/schema.h"
 #include "tankbuch/tank_content.h"
 #include "tankbuch/tankbuch.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,6 +40,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <tuple>
 
 using namespace pegulon;
 
@@ -163,6 +166,8 @@ private slots:
   void forecastWithoutDate();
   void dishedEndsAsTheCalculation();
   void plotThinsButKeepsLowsAndJumps();
+  void sensorStreamThinnedToMedians_data();
+  void sensorStreamThinnedToMedians();
   void entriesKeptInTimeOrder();
   void refusedEntries_data();
   void refusedEntries();
@@ -188,6 +193,63 @@ private slots:
   void readerSeesWriter();
   void killedWriterKeepsCommitted();
 };
+
+// A reading as the thinner hands it on: time, value and how many it stands for.
+using Kept = std::tuple<std::int64_t, double, std::size_t>;
+
+void LogTest::sensorStreamThinnedToMedians_data()
+{
+  QTest::addColumn<std::int64_t>("period");
+  QTest::addColumn<QList<QPointF>>("readings"); // time in s, value
+  QTest::addColumn<std::int64_t>("clock");      // a tick without a reading before the end; -1 none
+  QTest::addColumn<QList<Kept>>("kept");
+
+  QTest::newRow("first at once, then one median per period")
+      << std::int64_t{60} << QList<QPointF>{{0, 50}, {10, 49}, {20, 90}, {30, 51}, {65, 52}, {200, 53}}
+      << std::int64_t{-1} << QList<Kept>{{0, 50, 1}, {30, 51, 3}, {65, 52, 1}, {200, 53, 1}};
+  QTest::newRow("a spike and a dropout leave the median")
+      << std::int64_t{3600} << QList<QPointF>{{0, 100}, {1, 100}, {2, 101}, {3, 0}, {4, 99}, {5, 100}, {6, 250}}
+      << std::int64_t{-1} << QList<Kept>{{0, 100, 1}, {6, 100, 6}};
+  QTest::newRow("even count: between the middle two")
+      << std::int64_t{60} << QList<QPointF>{{0, 10}, {1, 20}, {2, 40}} << std::int64_t{-1}
+      << QList<Kept>{{0, 10, 1}, {2, 30, 2}};
+  QTest::newRow("the clock ends a period without a reading")
+      << std::int64_t{60} << QList<QPointF>{{0, 50}, {10, 40}, {20, 60}} << std::int64_t{60}
+      << QList<Kept>{{0, 50, 1}, {20, 50, 2}};
+  QTest::newRow("the clock before the end keeps waiting")
+      << std::int64_t{60} << QList<QPointF>{{0, 50}, {10, 40}, {20, 60}} << std::int64_t{59}
+      << QList<Kept>{{0, 50, 1}, {20, 50, 2}};
+  QTest::newRow("period 0 keeps nothing") << std::int64_t{0} << QList<QPointF>{{0, 50}, {7200, 40}}
+                                          << std::int64_t{7200} << QList<Kept>{};
+  QList<QPointF> flood;
+  for (std::size_t i = 0; i <= ReadingThinner::MostPending + 1; ++i)
+    flood.append(QPointF(1, 70));
+  QTest::newRow("a flood ends its period early")
+      << std::int64_t{3600} << flood << std::int64_t{-1}
+      << QList<Kept>{{1, 70, 1}, {1, 70, ReadingThinner::MostPending}, {1, 70, 1}};
+}
+
+void LogTest::sensorStreamThinnedToMedians()
+{
+  QFETCH(std::int64_t, period);
+  QFETCH(QList<QPointF>, readings);
+  QFETCH(std::int64_t, clock);
+  QFETCH(QList<Kept>, kept);
+  ReadingThinner thinner(period);
+  QList<Kept> got;
+  const auto keep = [&](const std::optional<ThinnedReading>& due) {
+    if (due)
+      got.append({due->timeUtc, due->value, due->count});
+  };
+  for (const QPointF& reading : readings)
+    keep(thinner.Add(static_cast<std::int64_t>(reading.x()), reading.y()));
+  if (clock >= 0) {
+    keep(thinner.Due(clock));
+    QCOMPARE(thinner.PendingEnd().has_value(), got.size() < kept.size());
+  }
+  keep(thinner.Flush());
+  QCOMPARE(got, kept);
+}
 
 void LogTest::mustShowForecastByHand()
 {

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mqtt/access_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pegulon::mqtt {
+
+namespace {
+
+constexpr std::size_t LargestFile = 65536;
+
+std::string_view Trimmed(std::string_view text)
+{
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos)
+    return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+class File {
+public:
+  explicit File(int fd) : fd_(fd) {}
+  ~File()
+  {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  int fd() const { return fd_; }
+
+private:
+  int fd_;
+};
+
+} // namespace
+
+AccessRead ReadAccessFile(const std::string& path)
+{
+  const std::string about = "--mqtt-zugang „" + path + "“: ";
+  const File file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (file.fd() < 0)
+    return {.access = std::nullopt, .error = about + "die Datei lässt sich nicht lesen: " + std::strerror(errno)};
+  // The mode of what was opened, not of a name that may have changed since.
+  struct stat status {};
+  if (::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode))
+    return {.access = std::nullopt, .error = about + "keine gewöhnliche Datei"};
+  if ((status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    return {.access = std::nullopt,
+            .error = about + "die Datei ist für andere lesbar (Modus " + mode + "); mit „chmod 600 " + path +
+                     "“ liest sie nur ihr Besitzer"};
+  }
+  if (status.st_size > static_cast<off_t>(LargestFile))
+    return {.access = std::nullopt, .error = about + "die Datei ist größer als 64 KiB"};
+  std::string text(static_cast<std::size_t>(status.st_size), '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(file.fd(), text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    got += static_cast<std::size_t>(n);
+  }
+  text.resize(got);
+
+  Access access;
+  std::size_t lineNumber = 0;
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = Trimmed(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    ++lineNumber;
+    if (line.empty() || line.front() == '#')
+      continue;
+    const std::size_t equals = line.find('=');
+    const std::string key(Trimmed(line.substr(0, equals)));
+    const std::string_view value = equals == std::string_view::npos ? std::string_view() : Trimmed(line.substr(equals + 1));
+    // The line itself is never shown: it may hold the password.
+    const std::string where = about + "Zeile " + std::to_string(lineNumber) + ": ";
+    if (equals == std::string_view::npos)
+      return {.access = std::nullopt, .error = where + "erwartet „benutzer = …“, „passwort = …“ oder „ca = …“"};
+    if (key == "benutzer")
+      access.user = value;
+    else if (key == "passwort")
+      access.password = value;
+    else if (key == "ca")
+      access.caFile = value;
+    else
+      return {.access = std::nullopt,
+              .error = where + "unbekannter Eintrag, möglich sind benutzer, passwort und ca"};
+  }
+  if (!access.password.empty() && access.user.empty())
+    return {.access = std::nullopt, .error = about + "ein Passwort braucht einen Benutzer"};
+  return {.access = std::move(access), .error = {}};
+}
+
+} // namespace pegulon::mqtt

@@ -1,0 +1,511 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mqtt/bridge.h"
+
+#include "mqtt/access_file.h"
+#include "mqtt/event_log.h"
+#include "mqtt/tank_topics.h"
+#include "tankbuch/book_commands.h"
+#include "tankbuch/entry_checks.h"
+#include "tankbuch/forecast_text.h"
+#include "tankbuch/reading_thinner.h"
+#include "tankbuch/tank_content.h"
+#include "tankbuch/tankbuch_path.h"
+#include "tankbuch/time_text.h"
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace pegulon::mqtt {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr int KeepaliveSeconds = 60;
+constexpr seconds AnswerTimeout{10}; // for the broker's CONNACK
+constexpr seconds FirstRetry{1};
+constexpr seconds LongestRetry{30};
+constexpr milliseconds StopFlushTime{800}; // what is left of the second a stop may take
+
+// A signal only writes a byte into this pipe, which the loop polls beside
+// the broker's socket: nothing is missed between a check and the wait.
+int wakeWrite = -1;
+
+void OnStopSignal(int)
+{
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t ignored = ::write(wakeWrite, &byte, 1);
+}
+
+class StopSignals {
+public:
+  StopSignals()
+  {
+    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+      return;
+    wakeWrite = pipe_[1];
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: a blocking connect ends on the signal
+    ::sigaction(SIGTERM, &action, &oldTerm_);
+    ::sigaction(SIGINT, &action, &oldInt_);
+    std::signal(SIGPIPE, SIG_IGN);
+  }
+  ~StopSignals()
+  {
+    if (pipe_[0] < 0)
+      return;
+    ::sigaction(SIGTERM, &oldTerm_, nullptr);
+    ::sigaction(SIGINT, &oldInt_, nullptr);
+    wakeWrite = -1;
+    ::close(pipe_[0]);
+    ::close(pipe_[1]);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+  bool Ready() const { return pipe_[0] >= 0; }
+  int Fd() const { return pipe_[0]; }
+  bool Raised() const
+  {
+    char byte = 0;
+    return ::read(pipe_[0], &byte, 1) == 1;
+  }
+
+private:
+  int pipe_[2] = {-1, -1};
+  struct sigaction oldTerm_ {};
+  struct sigaction oldInt_ {};
+};
+
+std::string RefusalText(int code)
+{
+  switch (code) {
+  case CONNACK_REFUSED_BAD_USERNAME_PASSWORD:
+  case MQTT_RC_BAD_USERNAME_OR_PASSWORD:
+    return "Benutzer oder Passwort falsch (--mqtt-zugang)";
+  case CONNACK_REFUSED_NOT_AUTHORIZED:
+  case MQTT_RC_NOT_AUTHORIZED:
+    return "nicht berechtigt (--mqtt-zugang)";
+  case CONNACK_REFUSED_PROTOCOL_VERSION:
+  case MQTT_RC_UNSUPPORTED_PROTOCOL_VERSION:
+    return "diese MQTT-Version kennt der Broker nicht (--mqtt-version)";
+  default:
+    return "Code " + std::to_string(code) + " (" + mosquitto_connack_string(code) + ")";
+  }
+}
+
+std::string SecondsText(seconds wait) { return std::to_string(wait.count()) + (wait.count() == 1 ? " Sekunde" : " Sekunden"); }
+
+class Bridge {
+public:
+  Bridge(const BridgeSettings& settings, Tankbuch& book, TankRecord tank, mosquitto* client)
+      : settings_(settings), book_(book), tank_(std::move(tank)), content_(ContentOf(tank_)), client_(client),
+        topics_(TopicsFor(tank_.name)),
+        thinner_(settings.bookPeriodSeconds), where_(settings.host + ":" + std::to_string(settings.port))
+  {
+    mosquitto_user_data_set(client_, this);
+    mosquitto_connect_callback_set(client_, [](mosquitto*, void* self, int code) { Self(self).OnConnect(code); });
+    mosquitto_disconnect_callback_set(client_, [](mosquitto*, void* self, int code) { Self(self).OnDisconnect(code); });
+    mosquitto_message_callback_set(client_, [](mosquitto*, void* self, const mosquitto_message* message) {
+      Self(self).OnMessage(*message);
+    });
+    mosquitto_publish_callback_set(client_, [](mosquitto*, void* self, int mid) { Self(self).OnPublished(mid); });
+    haStatus_ = settings_.discoveryPrefix + "/status";
+    if (settings_.bookPeriodSeconds > 0 && !settings_.removeDiscovery)
+      RefreshForecast();
+  }
+
+  int Run(const StopSignals& signals);
+
+private:
+  enum class Link { Down, Answering, Up };
+
+  static Bridge& Self(void* self) { return *static_cast<Bridge*>(self); }
+
+  void Attempt();
+  void Retry(const std::string& why);
+  void OnConnect(int code);
+  void OnDisconnect(int code);
+  void OnMessage(const mosquitto_message& message);
+  void OnPublished(int mid);
+  void PublishDiscovery();
+  void Publish(const std::string& topic, const std::string& payload, int qos);
+  void Store(const ThinnedReading& due);
+  void RefreshForecast();
+  void Stop();
+  int WaitMilliseconds() const;
+
+  const BridgeSettings& settings_;
+  Tankbuch& book_;
+  TankRecord tank_;
+  chart::ContentSource content_; // the stored tank's one content, whatever its form
+  mosquitto* client_;
+  TankTopics topics_;
+  ReadingThinner thinner_;
+  std::string where_;    // host:port, for the log
+  std::string haStatus_; // Home Assistant's own status: "online" after its restart
+  nlohmann::json forecast_ = nlohmann::json::object();
+  std::string lastState_; // published again after a reconnect, for a broker that lost it
+  Link link_ = Link::Down;
+  Clock::time_point nextAttempt_ = Clock::now();
+  Clock::time_point answerBy_{};
+  seconds retry_ = FirstRetry;
+  bool leaving_ = false;      // our own disconnect: no retry
+  bool storeFailed_ = false;  // a reading due for the Tankbuch is not in it
+  bool removed_ = false;      // --ha-entfernen: every removal acknowledged
+  bool removeFailed_ = false; // --ha-entfernen: the broker cannot be reached
+  std::vector<int> awaited_;  // the removals not yet acknowledged
+};
+
+void Bridge::Attempt()
+{
+  mosquitto_property* properties = nullptr;
+  // A payload beyond what a sensor sends is not even sent to us: MQTT 5
+  // lets the broker drop it. MQTT 3.1.1 has no such limit, and the
+  // library reads a packet whole before it is refused.
+  if (settings_.version == ProtocolVersion::V5)
+    mosquitto_property_add_int32(&properties, MQTT_PROP_MAXIMUM_PACKET_SIZE,
+                                 static_cast<std::uint32_t>(LargestPayload + 1024));
+  errno = 0;
+  const int code =
+      mosquitto_connect_bind_v5(client_, settings_.host.c_str(), settings_.port, KeepaliveSeconds, nullptr, properties);
+  mosquitto_property_free_all(&properties);
+  if (code == MOSQ_ERR_SUCCESS) {
+    link_ = Link::Answering;
+    answerBy_ = Clock::now() + AnswerTimeout;
+    return;
+  }
+  std::string why = code == MOSQ_ERR_ERRNO ? std::strerror(errno) : "Fehler " + std::to_string(code);
+  if (code == MOSQ_ERR_EAI)
+    why = "der Name ist unbekannt";
+  else if (code == MOSQ_ERR_ERRNO && errno == ECONNREFUSED)
+    why = "niemand nimmt die Verbindung an";
+  Retry("der Broker " + where_ + " ist nicht erreichbar: " + why);
+}
+
+void Bridge::Retry(const std::string& why)
+{
+  link_ = Link::Down;
+  if (settings_.removeDiscovery) {
+    LogEvent(why);
+    removeFailed_ = true;
+    return;
+  }
+  LogEvent(why + "; neuer Versuch in " + SecondsText(retry_));
+  nextAttempt_ = Clock::now() + retry_;
+  retry_ = std::min(retry_ * 2, LongestRetry);
+}
+
+void Bridge::OnConnect(int code)
+{
+  if (code != 0) {
+    Retry("der Broker " + where_ + " lehnt die Verbindung ab: " + RefusalText(code));
+    return;
+  }
+  link_ = Link::Up;
+  retry_ = FirstRetry;
+  if (settings_.removeDiscovery) {
+    std::vector<Publication> removals = DiscoveryConfigs(topics_, tank_.name, settings_.discoveryPrefix);
+    removals.push_back({.topic = topics_.state, .payload = {}});
+    removals.push_back({.topic = topics_.status, .payload = {}});
+    for (const Publication& removal : removals) {
+      int mid = 0;
+      if (mosquitto_publish(client_, &mid, removal.topic.c_str(), 0, nullptr, 1, true) == MOSQ_ERR_SUCCESS)
+        awaited_.push_back(mid);
+    }
+    return;
+  }
+  LogEvent("verbunden mit " + where_ + ", liest " + settings_.topic + ", schreibt " + topics_.state);
+  mosquitto_subscribe(client_, nullptr, settings_.topic.c_str(), 0);
+  mosquitto_subscribe(client_, nullptr, haStatus_.c_str(), 0);
+  PublishDiscovery();
+  Publish(topics_.status, "online", 1);
+  if (!lastState_.empty())
+    Publish(topics_.state, lastState_, 0);
+}
+
+void Bridge::OnDisconnect(int code)
+{
+  if (leaving_ || link_ == Link::Down)
+    return;
+  const bool answered = link_ == Link::Up;
+  (void)code; // the library's reasons are English; ours says what the user needs
+  Retry(answered ? "die Verbindung zum Broker " + where_ + " ist getrennt"
+                 : "der Broker " + where_ + " hat die Verbindung ohne Antwort geschlossen");
+}
+
+void Bridge::OnPublished(int mid)
+{
+  std::erase(awaited_, mid);
+  if (settings_.removeDiscovery && link_ == Link::Up && awaited_.empty())
+    removed_ = true;
+}
+
+void Bridge::Publish(const std::string& topic, const std::string& payload, int qos)
+{
+  mosquitto_publish(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), qos, true);
+}
+
+void Bridge::PublishDiscovery()
+{
+  for (const Publication& config : DiscoveryConfigs(topics_, tank_.name, settings_.discoveryPrefix))
+    Publish(config.topic, config.payload, 1);
+}
+
+void Bridge::OnMessage(const mosquitto_message& message)
+{
+  const std::string_view payload(static_cast<const char*>(message.payload),
+                                 static_cast<std::size_t>(std::max(message.payloadlen, 0)));
+  if (haStatus_ == message.topic) {
+    if (payload == "online") // Home Assistant restarted and asks for its configs again
+      PublishDiscovery();
+    return;
+  }
+  const std::int64_t now = NowUtc();
+  const std::string about = std::string(message.topic) + ": " + QuotedPayload(payload) + " verworfen: ";
+  const PayloadValue value = ReadPayload(payload, settings_.field, settings_.unit);
+  if (!value.cm) {
+    LogEvent(about + value.error);
+    return;
+  }
+  ReadingInput reading{.timeUtc = now,
+                       .heightCm = settings_.fromTop ? *value.cm - settings_.offsetCm : *value.cm + settings_.offsetCm,
+                       .fromTop = settings_.fromTop,
+                       .note = {}};
+  if (settings_.clamp)
+    reading = ClampedReading(reading, content_);
+  if (const std::string wrong = CheckReading(reading, tank_, now); !wrong.empty()) {
+    LogEvent(about + wrong);
+    return;
+  }
+  const double fill = FillHeightCm(reading, content_);
+  const ContentResult content = content_.content(fill);
+  if (content.kind != ContentKind::Partial && content.kind != ContentKind::Full) {
+    LogEvent(about + "mit den Maßen des Tanks lässt sich kein Inhalt berechnen");
+    return;
+  }
+  lastState_ = StateJson({.litres = content.litres,
+                          .percent = content.kind == ContentKind::Full ? 100.0 : content.percent,
+                          .fillHeightCm = fill,
+                          .measuredCm = *value.cm,
+                          .time = LocalIsoText(now)},
+                         forecast_);
+  Publish(topics_.state, lastState_, 0);
+  if (const std::optional<ThinnedReading> due = thinner_.Add(now, reading.heightCm))
+    Store(*due);
+}
+
+void Bridge::Store(const ThinnedReading& due)
+{
+  const ReadingInput reading{.timeUtc = due.timeUtc, .heightCm = due.value, .fromTop = settings_.fromTop, .note = {}};
+  const BookReply reply = AddReadingCommand(book_, tank_.name, reading, NowUtc(), settings_.decimalPoint);
+  if (!reply.ok) {
+    storeFailed_ = true;
+    LogEvent("die Peilung lässt sich nicht ins Tankbuch eintragen: " + reply.error);
+    return;
+  }
+  std::string text = reply.text.substr(0, reply.text.find('\n'));
+  if (due.count > 1)
+    text += ", Median aus " + std::to_string(due.count) + " Messungen";
+  LogEvent(text);
+  RefreshForecast();
+}
+
+void Bridge::RefreshForecast()
+{
+  const Fetched<LoadedLog> loaded = LoadDerived(book_, tank_.name, NowUtc());
+  if (!loaded)
+    return; // the state goes out without the forecast
+  const nlohmann::json all =
+      nlohmann::json::parse(ForecastAsJson(loaded.value->log, loaded.value->derived), nullptr, false);
+  nlohmann::json fields = nlohmann::json::object();
+  for (const char* key : {"datum", "tage"})
+    if (all.is_object() && all.contains(key))
+      fields[key] = all[key];
+  forecast_ = std::move(fields);
+}
+
+int Bridge::WaitMilliseconds() const
+{
+  const auto until = [](Clock::time_point when) {
+    return static_cast<int>(std::clamp<std::int64_t>(
+        std::chrono::duration_cast<milliseconds>(when - Clock::now()).count() + 1, 0, 3600 * 1000));
+  };
+  int wait = KeepaliveSeconds * 1000 / 3; // the keepalive's ping, sent by the library's housekeeping
+  if (link_ == Link::Down)
+    wait = until(nextAttempt_);
+  else if (link_ == Link::Answering)
+    wait = std::min(wait, until(answerBy_));
+  if (const std::optional<std::int64_t> end = thinner_.PendingEnd())
+    wait = std::min<std::int64_t>(wait, std::max<std::int64_t>(0, (*end - NowUtc()) * 1000 + 1));
+  return wait;
+}
+
+void Bridge::Stop()
+{
+  if (const std::optional<ThinnedReading> due = thinner_.Flush())
+    Store(*due);
+  leaving_ = true;
+  if (link_ == Link::Down)
+    return;
+  if (link_ == Link::Up && !settings_.removeDiscovery)
+    Publish(topics_.status, "offline", 1);
+  mosquitto_disconnect(client_);
+  // What is still queued goes out within the rest of the second.
+  const Clock::time_point until = Clock::now() + StopFlushTime;
+  while (mosquitto_want_write(client_) && mosquitto_socket(client_) >= 0 && Clock::now() < until) {
+    pollfd out{.fd = mosquitto_socket(client_), .events = POLLOUT, .revents = 0};
+    if (::poll(&out, 1, 100) > 0 && mosquitto_loop_write(client_, 1) != MOSQ_ERR_SUCCESS)
+      break;
+  }
+  if (!settings_.removeDiscovery)
+    LogEvent("beendet, „offline“ gemeldet");
+}
+
+int Bridge::Run(const StopSignals& signals)
+{
+  for (;;) {
+    if (settings_.removeDiscovery && (removed_ || removeFailed_))
+      break;
+    if (link_ == Link::Down && Clock::now() >= nextAttempt_)
+      Attempt();
+    if (link_ == Link::Answering && Clock::now() >= answerBy_) {
+      leaving_ = true; // our own disconnect is no lost connection
+      mosquitto_disconnect(client_);
+      leaving_ = false;
+      Retry("der Broker " + where_ + " antwortet nicht");
+    }
+    if (link_ != Link::Down) {
+      mosquitto_loop_misc(client_);
+      if (mosquitto_socket(client_) < 0 && link_ != Link::Down)
+        Retry("die Verbindung zum Broker " + where_ + " ist getrennt");
+    }
+    if (const std::optional<ThinnedReading> due = thinner_.Due(NowUtc()))
+      Store(*due);
+    if (settings_.removeDiscovery && (removed_ || removeFailed_))
+      break;
+
+    pollfd fds[2] = {{.fd = signals.Fd(), .events = POLLIN, .revents = 0}, {.fd = -1, .events = 0, .revents = 0}};
+    const int socket = link_ == Link::Down ? -1 : mosquitto_socket(client_);
+    if (socket >= 0)
+      fds[1] = {.fd = socket, .events = static_cast<short>(POLLIN | (mosquitto_want_write(client_) ? POLLOUT : 0)),
+                .revents = 0};
+    const int ready = ::poll(fds, 2, WaitMilliseconds());
+    if (ready < 0 && errno != EINTR) {
+      LogEvent(std::string("Warten auf den Broker fehlgeschlagen: ") + std::strerror(errno));
+      break;
+    }
+    if ((fds[0].revents & POLLIN) != 0 && signals.Raised())
+      break;
+    if (socket >= 0 && (fds[1].revents & (POLLIN | POLLERR | POLLHUP)) != 0)
+      mosquitto_loop_read(client_, 1);
+    if (link_ != Link::Down && mosquitto_socket(client_) >= 0 && mosquitto_want_write(client_))
+      mosquitto_loop_write(client_, 1);
+  }
+  Stop();
+  if (settings_.removeDiscovery) {
+    if (!removed_)
+      return 1;
+    LogEvent("Home-Assistant-Konfiguration und Zustand von „" + tank_.name + "“ entfernt");
+    return 0;
+  }
+  return storeFailed_ ? 1 : 0;
+}
+
+struct Library {
+  Library() { mosquitto_lib_init(); }
+  ~Library() { mosquitto_lib_cleanup(); }
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+};
+
+struct Client {
+  mosquitto* client;
+  ~Client()
+  {
+    if (client)
+      mosquitto_destroy(client);
+  }
+};
+
+} // namespace
+
+int RunBridge(const BridgeSettings& settings)
+{
+  Access access;
+  if (!settings.accessFile.empty()) {
+    AccessRead read = ReadAccessFile(settings.accessFile);
+    if (!read.access) {
+      LogEvent(read.error);
+      return 1;
+    }
+    access = std::move(*read.access);
+  }
+  const std::string path = settings.bookFile.empty() ? DefaultTankbuchPath() : settings.bookFile;
+  if (path.empty()) {
+    LogEvent("kein Ort für das Tankbuch: weder XDG_DATA_HOME noch HOME ist gesetzt; mit --buch-datei lässt sich eine "
+             "Datei angeben");
+    return 1;
+  }
+  OpenOutcome opened = Tankbuch::Open(path, Tankbuch::Use::OneChange);
+  if (!opened.notice.empty())
+    LogEvent(opened.notice);
+  if (!opened.book) {
+    LogEvent(opened.error);
+    return 1;
+  }
+  Fetched<TankRecord> tank = opened.book->FindTank(settings.tankName);
+  if (!tank) {
+    LogEvent(tank.error);
+    return 1;
+  }
+
+  BridgeSettings chosen = settings;
+  if (chosen.port == 0)
+    chosen.port = access.caFile.empty() ? 1883 : 8883;
+  const Library library;
+  const TankTopics topics = TopicsFor(tank.value->name);
+  const std::string id = "pegulon-" + topics.id.substr(0, 8) + "-" + std::to_string(::getpid());
+  const Client client{mosquitto_new(id.c_str(), true, nullptr)};
+  if (!client.client) {
+    LogEvent("die MQTT-Bibliothek lässt sich nicht einrichten");
+    return 1;
+  }
+  mosquitto_int_option(client.client, MOSQ_OPT_PROTOCOL_VERSION,
+                       settings.version == ProtocolVersion::V5 ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
+  if (!settings.removeDiscovery)
+    mosquitto_will_set(client.client, topics.status.c_str(), 7, "offline", 1, true);
+  if (!access.user.empty())
+    mosquitto_username_pw_set(client.client, access.user.c_str(),
+                              access.password.empty() ? nullptr : access.password.c_str());
+  if (!access.caFile.empty()) {
+    if (const int code = mosquitto_tls_set(client.client, access.caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
+        code != MOSQ_ERR_SUCCESS) {
+      LogEvent("--mqtt-zugang: die CA-Datei „" + access.caFile + "“ lässt sich nicht verwenden: " +
+               mosquitto_strerror(code));
+      return 1;
+    }
+  }
+  const StopSignals signals;
+  if (!signals.Ready()) {
+    LogEvent(std::string("die Signale lassen sich nicht einrichten: ") + std::strerror(errno));
+    return 1;
+  }
+  Bridge bridge(chosen, *opened.book, std::move(*tank.value), client.client);
+  return bridge.Run(signals);
+}
+
+} // namespace pegulon::mqtt

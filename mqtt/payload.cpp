@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mqtt/payload.h"
+
+#include "chart/number_style.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace pegulon::mqtt {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text)
+{
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos)
+    return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Sensors write the point, people the comma; either is one number here.
+std::optional<double> ReadEitherNumber(std::string_view text)
+{
+  text = Trimmed(text);
+  std::optional<double> number = chart::ReadNumber(text, chart::Separator::Point);
+  if (!number)
+    number = chart::ReadNumber(text, chart::Separator::Comma);
+  return number;
+}
+
+double Scale(Unit unit)
+{
+  switch (unit) {
+  case Unit::Millimetre:
+    return 0.1;
+  case Unit::Metre:
+    return 100.0;
+  case Unit::Centimetre:
+    break;
+  }
+  return 1.0;
+}
+
+PayloadValue Failed(std::string error) { return {.cm = std::nullopt, .error = std::move(error)}; }
+
+PayloadValue Value(std::optional<double> number, Unit unit)
+{
+  if (!number)
+    return Failed("keine Zahl");
+  const double cm = *number * Scale(unit);
+  if (!std::isfinite(cm))
+    return Failed("die Zahl ist zu groß");
+  return {.cm = cm, .error = {}};
+}
+
+} // namespace
+
+std::optional<Unit> UnitFromName(std::string_view name)
+{
+  if (name == "mm")
+    return Unit::Millimetre;
+  if (name == "cm")
+    return Unit::Centimetre;
+  if (name == "m")
+    return Unit::Metre;
+  return std::nullopt;
+}
+
+PayloadValue ReadPayload(std::string_view payload, std::string_view field, Unit unit)
+{
+  if (payload.size() > LargestPayload)
+    return Failed("die Nachricht ist mit " + std::to_string(payload.size()) + " Bytes länger als " +
+                  std::to_string(LargestPayload));
+  if (Trimmed(payload).empty())
+    return Failed("die Nachricht ist leer");
+  if (field.empty())
+    return Value(ReadEitherNumber(payload), unit);
+
+  const nlohmann::json json = nlohmann::json::parse(payload, nullptr, false);
+  if (json.is_discarded())
+    return Failed("kein JSON, erwartet ein Objekt mit dem Feld „" + std::string(field) + "“");
+  const nlohmann::json* at = &json;
+  std::string_view path = field;
+  while (!path.empty()) {
+    const std::size_t dot = path.find('.');
+    const std::string key(path.substr(0, dot));
+    if (!at->is_object() || !at->contains(key))
+      return Failed("das Feld „" + std::string(field) + "“ fehlt");
+    at = &(*at)[key];
+    path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+  }
+  if (at->is_number())
+    return Value(at->get<double>(), unit);
+  if (at->is_string())
+    return Value(ReadEitherNumber(at->get_ref<const std::string&>()), unit);
+  return Failed("das Feld „" + std::string(field) + "“ ist keine Zahl");
+}
+
+} // namespace pegulon::mqtt
+
+namespace pegulon::mqtt {
+
+std::string QuotedPayload(std::string_view payload)
+{
+  constexpr std::size_t Shown = 40;
+  std::string quoted = "„";
+  std::size_t at = 0;
+  for (; at < payload.size() && at < Shown; ++at) {
+    const auto byte = static_cast<unsigned char>(payload[at]);
+    // A UTF-8 character whole, else its bytes escaped.
+    std::size_t length = byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 && byte <= 0xEF ? 3 : byte >= 0xC2 && byte < 0xE0 ? 2 : 1;
+    bool whole = length > 1 && at + length <= payload.size();
+    for (std::size_t k = 1; whole && k < length; ++k)
+      whole = (static_cast<unsigned char>(payload[at + k]) & 0xC0) == 0x80;
+    if (whole) {
+      quoted.append(payload.substr(at, length));
+      at += length - 1;
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      static constexpr char Hex[] = "0123456789ABCDEF";
+      quoted += "\\x";
+      quoted += Hex[byte >> 4];
+      quoted += Hex[byte & 0xF];
+    } else {
+      quoted += static_cast<char>(byte);
+    }
+  }
+  quoted += "“";
+  if (at < payload.size())
+    quoted += " (gekürzt, " + std::to_string(payload.size()) + " Bytes)";
+  return quoted;
+}
+
+} // namespace pegulon::mqtt

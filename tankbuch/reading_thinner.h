@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// A sensor's stream of readings thinned for the Tankbuch: the first reading
+// is kept at once, after that one reading per period, the median of the
+// period's readings, because an ultrasonic sensor jitters by a centimetre or
+// two and a reading a minute would swamp the log. The MQTT bridge and
+// --buch-peilung - keep readings through this one class.
+
+namespace pegulon {
+
+struct ThinnedReading {
+  std::int64_t timeUtc = 0; // the time of the period's last reading
+  double value = 0.0;       // the median of the period's values
+  std::size_t count = 0;    // how many readings it stands for
+  friend bool operator==(const ThinnedReading&, const ThinnedReading&) = default;
+};
+
+class ReadingThinner {
+public:
+  // A period of 0 seconds keeps nothing at all.
+  explicit ReadingThinner(std::int64_t periodSeconds) : period_(periodSeconds) {}
+
+  // Takes a reading; returns what is to be stored now: the very first
+  // reading, or the median of the period that this reading's time ends.
+  std::optional<ThinnedReading> Add(std::int64_t timeUtc, double value);
+  // The median of the pending period once its end has come, for a clock
+  // that ticks without readings.
+  std::optional<ThinnedReading> Due(std::int64_t nowUtc);
+  // The pending period's median, at the end of the stream or on a signal.
+  std::optional<ThinnedReading> Flush();
+  // When the pending period ends; nothing while nothing is pending.
+  std::optional<std::int64_t> PendingEnd() const;
+
+  // A sensor sending without pause must not grow the period's readings
+  // without bound: a full period ends early.
+  static constexpr std::size_t MostPending = 65536;
+
+private:
+  std::int64_t period_;
+  std::optional<std::int64_t> periodEnd_;              // set by the first reading
+  std::vector<std::pair<std::int64_t, double>> pending_; // time, value
+};
+
+} // namespace pegulon
