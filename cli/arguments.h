@@ -53,25 +53,25 @@ struct Request {
   std::string output = "-"; // the chart's file, "-" for standard output
   std::string decimals;     // --stellen, empty for the default
   // The Tankbuch's tasks; empty for none or the default.
-  std::string bookFile; // --buch-datei
-  std::string tankName; // --tank
-  std::string reserve;  // --reserve
-  std::string time;     // --zeit
-  std::string note;     // --notiz
-  std::string price;    // --preis
-  std::string tankUse;  // --nutzung
-  std::string hotWater; // --warmwasser
-  std::string leadTime; // --lieferzeit
-  std::string energy;   // --heizwert
-  bool anyway = false;  // --trotzdem
+  std::string bookFile;  // --buch-datei
+  std::string tankName;  // --tank
+  std::string reserve;   // --reserve
+  std::string time;      // --zeit
+  std::string note;      // --notiz
+  std::string price;     // --preis
+  std::string tankUse;   // --nutzung
+  std::string hotWater;  // --warmwasser
+  std::string leadTime;  // --lieferzeit
+  std::string energy;    // --heizwert
+  bool anyway = false;   // --trotzdem
   std::string bookEvery; // --buch-alle
   // The MQTT bridge; empty for none or the default.
-  std::string topic;           // --thema
-  std::string field;           // --wert
-  std::string unit;            // --einheit
-  std::string mqttAccess;      // --mqtt-zugang
-  std::string mqttVersion;     // --mqtt-version
-  std::string discoveryPrefix; // --ha-praefix
+  std::string topic;            // --thema
+  std::string field;            // --wert
+  std::string unit;             // --einheit
+  std::string mqttAccess;       // --mqtt-zugang
+  std::string mqttVersion;      // --mqtt-version
+  std::string discoveryPrefix;  // --ha-praefix
   bool removeDiscovery = false; // --ha-entfernen
 };
 

@@ -84,7 +84,7 @@ int AnswerLines(int input, const ReadingAnswerer& answerer, std::span<const std:
       reply = answerer.Refused(fields.empty() ? std::string("die Zeile ist leer")
                                : wanted == 1  ? "erwartet einen Wert, gefunden " + std::to_string(fields.size())
                                               : "erwartet " + std::to_string(wanted) + " Werte, gefunden " +
-                                                    std::to_string(fields.size()));
+                                                   std::to_string(fields.size()));
     }
     if (!reply.answered) {
       allAnswered = false;

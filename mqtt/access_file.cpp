@@ -83,7 +83,8 @@ AccessRead ReadAccessFile(const std::string& path)
       continue;
     const std::size_t equals = line.find('=');
     const std::string key(Trimmed(line.substr(0, equals)));
-    const std::string_view value = equals == std::string_view::npos ? std::string_view() : Trimmed(line.substr(equals + 1));
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view() : Trimmed(line.substr(equals + 1));
     // The line itself is never shown: it may hold the password.
     const std::string where = about + "Zeile " + std::to_string(lineNumber) + ": ";
     if (equals == std::string_view::npos)
@@ -95,8 +96,7 @@ AccessRead ReadAccessFile(const std::string& path)
     else if (key == "ca")
       access.caFile = value;
     else
-      return {.access = std::nullopt,
-              .error = where + "unbekannter Eintrag, möglich sind benutzer, passwort und ca"};
+      return {.access = std::nullopt, .error = where + "unbekannter Eintrag, möglich sind benutzer, passwort und ca"};
   }
   if (!access.password.empty() && access.user.empty())
     return {.access = std::nullopt, .error = about + "ein Passwort braucht einen Benutzer"};

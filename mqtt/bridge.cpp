@@ -93,12 +93,12 @@ private:
 std::string RefusalText(int code)
 {
   switch (code) {
+  // Brokers answer a wrong password with either.
   case CONNACK_REFUSED_BAD_USERNAME_PASSWORD:
   case MQTT_RC_BAD_USERNAME_OR_PASSWORD:
-    return "Benutzer oder Passwort falsch (--mqtt-zugang)";
   case CONNACK_REFUSED_NOT_AUTHORIZED:
   case MQTT_RC_NOT_AUTHORIZED:
-    return "nicht berechtigt (--mqtt-zugang)";
+    return "Benutzer oder Passwort falsch, oder der Benutzer darf nicht (--mqtt-zugang)";
   case CONNACK_REFUSED_PROTOCOL_VERSION:
   case MQTT_RC_UNSUPPORTED_PROTOCOL_VERSION:
     return "diese MQTT-Version kennt der Broker nicht (--mqtt-version)";
@@ -107,7 +107,10 @@ std::string RefusalText(int code)
   }
 }
 
-std::string SecondsText(seconds wait) { return std::to_string(wait.count()) + (wait.count() == 1 ? " Sekunde" : " Sekunden"); }
+std::string SecondsText(seconds wait)
+{
+  return std::to_string(wait.count()) + (wait.count() == 1 ? " Sekunde" : " Sekunden");
+}
 
 class Bridge {
 public:
@@ -119,9 +122,8 @@ public:
     mosquitto_user_data_set(client_, this);
     mosquitto_connect_callback_set(client_, [](mosquitto*, void* self, int code) { Self(self).OnConnect(code); });
     mosquitto_disconnect_callback_set(client_, [](mosquitto*, void* self, int code) { Self(self).OnDisconnect(code); });
-    mosquitto_message_callback_set(client_, [](mosquitto*, void* self, const mosquitto_message* message) {
-      Self(self).OnMessage(*message);
-    });
+    mosquitto_message_callback_set(
+        client_, [](mosquitto*, void* self, const mosquitto_message* message) { Self(self).OnMessage(*message); });
     mosquitto_publish_callback_set(client_, [](mosquitto*, void* self, int mid) { Self(self).OnPublished(mid); });
     haStatus_ = settings_.discoveryPrefix + "/status";
     if (settings_.bookPeriodSeconds > 0 && !settings_.removeDiscovery)
@@ -401,7 +403,8 @@ int Bridge::Run(const StopSignals& signals)
     pollfd fds[2] = {{.fd = signals.Fd(), .events = POLLIN, .revents = 0}, {.fd = -1, .events = 0, .revents = 0}};
     const int socket = link_ == Link::Down ? -1 : mosquitto_socket(client_);
     if (socket >= 0)
-      fds[1] = {.fd = socket, .events = static_cast<short>(POLLIN | (mosquitto_want_write(client_) ? POLLOUT : 0)),
+      fds[1] = {.fd = socket,
+                .events = static_cast<short>(POLLIN | (mosquitto_want_write(client_) ? POLLOUT : 0)),
                 .revents = 0};
     const int ready = ::poll(fds, 2, WaitMilliseconds());
     if (ready < 0 && errno != EINTR) {
@@ -494,8 +497,8 @@ int RunBridge(const BridgeSettings& settings)
   if (!access.caFile.empty()) {
     if (const int code = mosquitto_tls_set(client.client, access.caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
         code != MOSQ_ERR_SUCCESS) {
-      LogEvent("--mqtt-zugang: die CA-Datei „" + access.caFile + "“ lässt sich nicht verwenden: " +
-               mosquitto_strerror(code));
+      LogEvent("--mqtt-zugang: die CA-Datei „" + access.caFile +
+               "“ lässt sich nicht verwenden: " + mosquitto_strerror(code));
       return 1;
     }
   }

@@ -17,7 +17,7 @@ enum class ProtocolVersion { V311, V5 };
 
 struct BridgeSettings {
   std::string host;
-  int port = 0; // 0: 1883, or 8883 with TLS
+  int port = 0;                 // 0: 1883, or 8883 with TLS
   std::string topic;            // the sensor's
   std::string field;            // the dotted path into a JSON payload, empty for a plain number
   Unit unit = Unit::Centimetre; // of the payload
@@ -27,7 +27,7 @@ struct BridgeSettings {
   std::string tankName;         // empty: the Tankbuch's default tank
   std::string bookFile;         // the Tankbuch's file
   std::string discoveryPrefix = "homeassistant";
-  bool removeDiscovery = false;         // remove the configs and the retained topics, then end
+  bool removeDiscovery = false;          // remove the configs and the retained topics, then end
   std::int64_t bookPeriodSeconds = 3600; // 0: nothing is stored
   std::string accessFile;                // empty: no user, no TLS
   ProtocolVersion version = ProtocolVersion::V311;

@@ -48,7 +48,11 @@ PayloadValue Value(std::optional<double> number, Unit unit)
 {
   if (!number)
     return Failed("keine Zahl");
-  const double cm = *number * Scale(unit);
+  double cm = *number * Scale(unit);
+  // 0,57 m times 100 is 56,99999999999999 in binary; no sensor resolves
+  // a nanometre, so the converted value is rounded there.
+  if (unit != Unit::Centimetre && std::isfinite(cm) && std::fabs(cm) < 1e9)
+    cm = std::round(cm * 1e9) / 1e9;
   if (!std::isfinite(cm))
     return Failed("die Zahl ist zu groß");
   return {.cm = cm, .error = {}};
@@ -109,7 +113,10 @@ std::string QuotedPayload(std::string_view payload)
   for (; at < payload.size() && at < Shown; ++at) {
     const auto byte = static_cast<unsigned char>(payload[at]);
     // A UTF-8 character whole, else its bytes escaped.
-    std::size_t length = byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 && byte <= 0xEF ? 3 : byte >= 0xC2 && byte < 0xE0 ? 2 : 1;
+    std::size_t length = byte >= 0xF0 && byte <= 0xF4   ? 4
+                         : byte >= 0xE0 && byte <= 0xEF ? 3
+                         : byte >= 0xC2 && byte < 0xE0  ? 2
+                                                        : 1;
     bool whole = length > 1 && at + length <= payload.size();
     for (std::size_t k = 1; whole && k < length; ++k)
       whole = (static_cast<unsigned char>(payload[at + k]) & 0xC0) == 0x80;

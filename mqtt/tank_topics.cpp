@@ -61,8 +61,7 @@ TankTopics TopicsFor(std::string_view tankName)
   return {.id = id, .state = "pegulon/" + id + "/zustand", .status = "pegulon/" + id + "/status"};
 }
 
-std::vector<Publication> DiscoveryConfigs(const TankTopics& topics, std::string_view tankName,
-                                          std::string_view prefix)
+std::vector<Publication> DiscoveryConfigs(const TankTopics& topics, std::string_view tankName, std::string_view prefix)
 {
   const nlohmann::json device = {{"identifiers", {"pegulon_" + topics.id}},
                                  {"name", "Pegulon " + std::string(tankName)},

@@ -43,7 +43,7 @@ public:
 
 private:
   std::int64_t period_;
-  std::optional<std::int64_t> periodEnd_;              // set by the first reading
+  std::optional<std::int64_t> periodEnd_;                // set by the first reading
   std::vector<std::pair<std::int64_t, double>> pending_; // time, value
 };
 

@@ -319,8 +319,8 @@ void BookCliTest::sensorStreamThinned()
   for (const QJsonValue& entry : entries)
     kept.append(entry.toObject().value("zeit_utc").toString() + " " +
                 QString::number(entry.toObject().value("fuellhoehe_cm").toDouble()));
-  QCOMPARE(kept, (QStringList{"2026-12-01T08:00:00Z 80", "2026-12-01T08:30:00Z 79.5",
-                              "2026-12-01T09:05:00Z 78", "2026-12-22T07:30:00Z 70"}));
+  QCOMPARE(kept, (QStringList{"2026-12-01T08:00:00Z 80", "2026-12-01T08:30:00Z 79.5", "2026-12-01T09:05:00Z 78",
+                              "2026-12-22T07:30:00Z 70"}));
 }
 
 // What is refused says why and leaves the Tankbuch as it was; a value that

@@ -292,8 +292,7 @@ void CliTest::outcome_data()
   QTest::newRow("from the top for a chart") << QStringList{"--von-oben", "--peiltabelle", "2", "3"} << 2 << ""
                                             << "--von-oben gilt nur mit --liter, --hoehe, --buch-peilung oder --mqtt";
   QTest::newRow("JSON for a chart") << QStringList{"--json", "--peiltabelle", "2", "3"} << 2
-                                    << "{\"fehler\":\"--json gilt nur mit --liter, --hoehe, --buch oder --prognose\"}
-"
+                                    << "{\"fehler\":\"--json gilt nur mit --liter, --hoehe, --buch oder --prognose\"}\n"
                                     << "--json gilt nur mit --liter, --hoehe, --buch oder --prognose";
 
   // The ends.
@@ -955,14 +954,13 @@ void CliTest::batch_data()
       << "pegulon: Zeile 2: Füllhöhe H „300“: größer als der Tankdurchmesser (200 cm)\n"
          "pegulon: Zeile 3: erwartet einen Wert, gefunden 3\n";
   QTest::newRow("one tank, sensor from the top")
-      << QStringList{"--punkt", "--von-oben", "--versatz", "12", "--liter", "-", "2", "6.25"} << QByteArray("57\n")
-      << 0 << "16328.132028732\t83.1584935625533\n"
+      << QStringList{"--punkt", "--von-oben", "--versatz", "12", "--liter", "-", "2", "6.25"} << QByteArray("57\n") << 0
+      << "16328.132028732\t83.1584935625533\n"
       << "";
   QTest::newRow("one tank, bare litres") << QStringList{"--hoehe", "-", "2", "6,25"} << QByteArray("5000\n") << 0
                                          << "60,3993192726591\n"
                                          << "";
-  QTest::newRow("one tank, D no number") << QStringList{"--liter", "-", "2m", "6,25"} << QByteArray("80\n") << 1
-                                         << "\n"
+  QTest::newRow("one tank, D no number") << QStringList{"--liter", "-", "2m", "6,25"} << QByteArray("80\n") << 1 << "\n"
                                          << "pegulon: Zeile 1: Tankdurchmesser D „2m“: keine gültige Zahl\n";
   QTest::newRow("nothing to read") << QStringList{"--liter", "-"} << QByteArray() << 0 << ""
                                    << "";

@@ -21,10 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointF>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,17 +210,16 @@ void LogTest::sensorStreamThinnedToMedians_data()
   QTest::newRow("a spike and a dropout leave the median")
       << std::int64_t{3600} << QList<QPointF>{{0, 100}, {1, 100}, {2, 101}, {3, 0}, {4, 99}, {5, 100}, {6, 250}}
       << std::int64_t{-1} << QList<Kept>{{0, 100, 1}, {6, 100, 6}};
-  QTest::newRow("even count: between the middle two")
-      << std::int64_t{60} << QList<QPointF>{{0, 10}, {1, 20}, {2, 40}} << std::int64_t{-1}
-      << QList<Kept>{{0, 10, 1}, {2, 30, 2}};
+  QTest::newRow("even count: between the middle two") << std::int64_t{60} << QList<QPointF>{{0, 10}, {1, 20}, {2, 40}}
+                                                      << std::int64_t{-1} << QList<Kept>{{0, 10, 1}, {2, 30, 2}};
   QTest::newRow("the clock ends a period without a reading")
       << std::int64_t{60} << QList<QPointF>{{0, 50}, {10, 40}, {20, 60}} << std::int64_t{60}
       << QList<Kept>{{0, 50, 1}, {20, 50, 2}};
   QTest::newRow("the clock before the end keeps waiting")
       << std::int64_t{60} << QList<QPointF>{{0, 50}, {10, 40}, {20, 60}} << std::int64_t{59}
       << QList<Kept>{{0, 50, 1}, {20, 50, 2}};
-  QTest::newRow("period 0 keeps nothing") << std::int64_t{0} << QList<QPointF>{{0, 50}, {7200, 40}}
-                                          << std::int64_t{7200} << QList<Kept>{};
+  QTest::newRow("period 0 keeps nothing")
+      << std::int64_t{0} << QList<QPointF>{{0, 50}, {7200, 40}} << std::int64_t{7200} << QList<Kept>{};
   QList<QPointF> flood;
   for (std::size_t i = 0; i <= ReadingThinner::MostPending + 1; ++i)
     flood.append(QPointF(1, 70));
