@@ -299,6 +299,9 @@ void Bridge::OnMessage(const mosquitto_message& message)
     LogEvent(about + "mit den Maßen des Tanks lässt sich kein Inhalt berechnen");
     return;
   }
+  // The Tankbuch first, so that the state carries the forecast with this reading.
+  if (const std::optional<ThinnedReading> due = thinner_.Add(now, reading.heightCm))
+    Store(*due);
   lastState_ = StateJson({.litres = content.litres,
                           .percent = content.kind == ContentKind::Full ? 100.0 : content.percent,
                           .fillHeightCm = fill,
@@ -306,8 +309,6 @@ void Bridge::OnMessage(const mosquitto_message& message)
                           .time = LocalIsoText(now)},
                          forecast_);
   Publish(topics_.state, lastState_, 0);
-  if (const std::optional<ThinnedReading> due = thinner_.Add(now, reading.heightCm))
-    Store(*due);
 }
 
 void Bridge::Store(const ThinnedReading& due)
@@ -334,7 +335,7 @@ void Bridge::RefreshForecast()
   const nlohmann::json all =
       nlohmann::json::parse(ForecastAsJson(loaded.value->log, loaded.value->derived), nullptr, false);
   nlohmann::json fields = nlohmann::json::object();
-  for (const char* key : {"datum", "tage"})
+  for (const char* key : {"datum", "tage", "bestellen_bis", "bestellmenge_l"})
     if (all.is_object() && all.contains(key))
       fields[key] = all[key];
   forecast_ = std::move(fields);

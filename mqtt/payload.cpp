@@ -2,6 +2,7 @@
 #include "mqtt/payload.h"
 
 #include "chart/number_style.h"
+#include "text/outside_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -108,34 +109,9 @@ namespace pegulon::mqtt {
 std::string QuotedPayload(std::string_view payload)
 {
   constexpr std::size_t Shown = 40;
-  std::string quoted = "„";
-  std::size_t at = 0;
-  for (; at < payload.size() && at < Shown; ++at) {
-    const auto byte = static_cast<unsigned char>(payload[at]);
-    // A UTF-8 character whole, else its bytes escaped.
-    std::size_t length = byte >= 0xF0 && byte <= 0xF4   ? 4
-                         : byte >= 0xE0 && byte <= 0xEF ? 3
-                         : byte >= 0xC2 && byte < 0xE0  ? 2
-                                                        : 1;
-    bool whole = length > 1 && at + length <= payload.size();
-    for (std::size_t k = 1; whole && k < length; ++k)
-      whole = (static_cast<unsigned char>(payload[at + k]) & 0xC0) == 0x80;
-    if (whole) {
-      quoted.append(payload.substr(at, length));
-      at += length - 1;
-    } else if (byte < 0x20 || byte >= 0x7F) {
-      static constexpr char Hex[] = "0123456789ABCDEF";
-      quoted += "\\x";
-      quoted += Hex[byte >> 4];
-      quoted += Hex[byte & 0xF];
-    } else {
-      quoted += static_cast<char>(byte);
-    }
-  }
-  quoted += "“";
-  if (at < payload.size())
-    quoted += " (gekürzt, " + std::to_string(payload.size()) + " Bytes)";
-  return quoted;
+  if (payload.size() <= Shown)
+    return QuotedText(payload);
+  return QuotedText(payload.substr(0, Shown)) + " (gekürzt, " + std::to_string(payload.size()) + " Bytes)";
 }
 
 } // namespace pegulon::mqtt

@@ -33,8 +33,8 @@ std::optional<Unit> UnitFromName(std::string_view name);
 
 namespace pegulon::mqtt {
 
-// The start of a payload for a message: in quotes, control characters and
-// bytes that are no UTF-8 escaped as \xNN, cut after a few dozen bytes.
+// The start of a payload for a message, quoted and escaped as all outside
+// text is, cut after a few dozen bytes.
 std::string QuotedPayload(std::string_view payload);
 
 } // namespace pegulon::mqtt

@@ -36,6 +36,8 @@ constexpr Sensor Sensors[] = {
     {"fuellhoehe", "Füllhöhe", "hoehe_cm", "cm", "distance", true},
     {"reicht_bis", "Vorrat reicht bis", "datum", nullptr, "date", false},
     {"tage", "Tage", "tage", "d", nullptr, false},
+    {"bestellen_bis", "Bestellen bis", "bestellen_bis", nullptr, "date", false},
+    {"bestellmenge", "Bestellmenge", "bestellmenge_l", "L", "volume", false},
 };
 
 } // namespace

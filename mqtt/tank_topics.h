@@ -30,7 +30,8 @@ struct Publication {
 };
 
 // One retained config per sensor under prefix: Inhalt, Füllung, Füllhöhe,
-// "Vorrat reicht bis" and Tage of the device "Pegulon <tank>".
+// "Vorrat reicht bis", Tage, "Bestellen bis" and Bestellmenge of the device
+// "Pegulon <tank>".
 std::vector<Publication> DiscoveryConfigs(const TankTopics& topics, std::string_view tankName, std::string_view prefix);
 
 // The state the sensors read: the reading and its content as --json names

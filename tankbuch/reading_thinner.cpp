@@ -11,6 +11,7 @@ std::optional<ThinnedReading> ReadingThinner::Add(std::int64_t timeUtc, double v
     return std::nullopt;
   if (!periodEnd_) {
     periodEnd_ = timeUtc + period_;
+    lastKept_ = timeUtc;
     return ThinnedReading{.timeUtc = timeUtc, .value = value, .count = 1};
   }
   std::optional<ThinnedReading> due;
@@ -51,7 +52,15 @@ std::optional<ThinnedReading> ReadingThinner::Flush()
   if (count % 2 == 0)
     median = (*std::max_element(values.begin(), middle) + median) / 2.0;
   pending_.clear();
-  return ThinnedReading{.timeUtc = last, .value = median, .count = count};
+  return Kept({.timeUtc = last, .value = median, .count = count});
+}
+
+ThinnedReading ReadingThinner::Kept(ThinnedReading reading)
+{
+  if (reading.timeUtc <= lastKept_)
+    reading.timeUtc = lastKept_ + 1;
+  lastKept_ = reading.timeUtc;
+  return reading;
 }
 
 std::optional<std::int64_t> ReadingThinner::PendingEnd() const

@@ -15,9 +15,11 @@
 namespace pegulon {
 
 struct ThinnedReading {
-  std::int64_t timeUtc = 0; // the time of the period's last reading
-  double value = 0.0;       // the median of the period's values
-  std::size_t count = 0;    // how many readings it stands for
+  // The time of the period's last reading, and always a second after the
+  // reading kept before: the Tankbuch keeps one reading a time.
+  std::int64_t timeUtc = 0;
+  double value = 0.0;    // the median of the period's values
+  std::size_t count = 0; // how many readings it stands for
   friend bool operator==(const ThinnedReading&, const ThinnedReading&) = default;
 };
 
@@ -42,8 +44,11 @@ public:
   static constexpr std::size_t MostPending = 65536;
 
 private:
+  ThinnedReading Kept(ThinnedReading reading);
+
   std::int64_t period_;
   std::optional<std::int64_t> periodEnd_;                // set by the first reading
+  std::int64_t lastKept_ = 0;                            // the time of the reading handed on last
   std::vector<std::pair<std::int64_t, double>> pending_; // time, value
 };
 

@@ -210,6 +210,9 @@ void LogTest::sensorStreamThinnedToMedians_data()
   QTest::newRow("a spike and a dropout leave the median")
       << std::int64_t{3600} << QList<QPointF>{{0, 100}, {1, 100}, {2, 101}, {3, 0}, {4, 99}, {5, 100}, {6, 250}}
       << std::int64_t{-1} << QList<Kept>{{0, 100, 1}, {6, 100, 6}};
+  QTest::newRow("a median in the first reading's second comes a second later")
+      << std::int64_t{60} << QList<QPointF>{{0, 50}, {0, 51}, {0, 52}} << std::int64_t{-1}
+      << QList<Kept>{{0, 50, 1}, {1, 51.5, 2}};
   QTest::newRow("even count: between the middle two") << std::int64_t{60} << QList<QPointF>{{0, 10}, {1, 20}, {2, 40}}
                                                       << std::int64_t{-1} << QList<Kept>{{0, 10, 1}, {2, 30, 2}};
   QTest::newRow("the clock ends a period without a reading")
@@ -223,9 +226,9 @@ void LogTest::sensorStreamThinnedToMedians_data()
   QList<QPointF> flood;
   for (std::size_t i = 0; i <= ReadingThinner::MostPending + 1; ++i)
     flood.append(QPointF(1, 70));
-  QTest::newRow("a flood ends its period early")
+  QTest::newRow("a flood ends its period early, each median a second on")
       << std::int64_t{3600} << flood << std::int64_t{-1}
-      << QList<Kept>{{1, 70, 1}, {1, 70, ReadingThinner::MostPending}, {1, 70, 1}};
+      << QList<Kept>{{1, 70, 1}, {2, 70, ReadingThinner::MostPending}, {3, 70, 1}};
 }
 
 void LogTest::sensorStreamThinnedToMedians()

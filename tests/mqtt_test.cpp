@@ -260,6 +260,13 @@ void MqttTest::stateDiscoveryAndStop_data()
 void MqttTest::stateDiscoveryAndStop()
 {
   QFETCH(QStringList, version);
+  // Two dips before, so that there is a forecast to carry.
+  int status = -1;
+  for (const auto& [days, height] : {std::pair{20, "180"}, {10, "170"}}) {
+    Run({"--buch-peilung", height, "--zeit", QDateTime::currentDateTimeUtc().addDays(-days).toString(Qt::ISODate)},
+        &status);
+    QCOMPARE(status, 0);
+  }
   QVERIFY(StartBroker());
   QVERIFY(StartBridge(QStringList{"--von-oben", "--versatz", "12"} + version));
   QVERIFY(WaitForLog("verbunden mit"));
@@ -273,10 +280,9 @@ void MqttTest::stateDiscoveryAndStop()
   QVERIFY(qAbs(state.value("prozent").toDouble() - answer[1].toDouble()) < 1e-9);
   QCOMPARE(state.value("hoehe_cm").toDouble(), 155.0);
   QVERIFY(QDateTime::fromString(state.value("zeit").toString(), Qt::ISODate).isValid());
-  QVERIFY(state.contains("datum") && state.contains("tage"));
 
-  const QList<QByteArray> lines = Retained("homeassistant/#", 5).split('\n');
-  QCOMPARE(lines.size(), 5);
+  const QList<QByteArray> lines = Retained("homeassistant/#", 7).split('\n');
+  QCOMPARE(lines.size(), 7);
   QSet<QString> ids;
   QSet<QString> names;
   for (const QByteArray& line : lines) {
@@ -296,18 +302,23 @@ void MqttTest::stateDiscoveryAndStop()
       QCOMPARE(config.value("unit_of_measurement").toString(), "L");
       QCOMPARE(config.value("state_class").toString(), "measurement");
     }
-    if (config.value("name") == "Vorrat reicht bis")
+    if (config.value("name") == "Vorrat reicht bis" || config.value("name") == "Bestellen bis")
       QCOMPARE(config.value("device_class").toString(), "date");
   }
-  QCOMPARE(ids.size(), 5);
-  QCOMPARE(names, (QSet<QString>{"Inhalt", "Füllung", "Füllhöhe", "Vorrat reicht bis", "Tage"}));
+  QCOMPARE(ids.size(), 7);
+  QCOMPARE(names, (QSet<QString>{"Inhalt", "Füllung", "Füllhöhe", "Vorrat reicht bis", "Tage", "Bestellen bis",
+                                 "Bestellmenge"}));
   QVERIFY(WaitForLog("Peilung eingetragen (Keller)"));
 
   QCOMPARE(StopBridge(), 0);
   QCOMPARE(Retained("pegulon/keller/status"), QByteArray("offline"));
   const QJsonArray entries = Object(Run({"--buch", "--json"})).value("eintraege").toArray();
-  QCOMPARE(entries.size(), 1);
-  QCOMPARE(entries[0].toObject().value("fuellhoehe_cm").toDouble(), 155.0);
+  QCOMPARE(entries.size(), 3);
+  QCOMPARE(entries[2].toObject().value("fuellhoehe_cm").toDouble(), 155.0);
+  const QJsonObject forecast = Object(Run({"--prognose", "--json"}));
+  QCOMPARE(forecast.value("prognose").toString(), "reicht");
+  for (const char* field : {"datum", "tage", "bestellen_bis", "bestellmenge_l"})
+    QCOMPARE(state.value(field), forecast.value(field));
 }
 
 // Numbers as sensors send them, in the units they measure in.
@@ -350,7 +361,7 @@ void MqttTest::badPayloads_data()
   QTest::newRow("above the top") << plain << QByteArray("-50")
                                  << "„-50“ verworfen: Die Höhe -62 cm liegt nicht zwischen 0 cm und dem Durchmesser";
   QTest::newRow("control characters") << plain << QByteArray("5\x1b[2J\n7")
-                                      << "„5\\x1B[2J\\x0A7“ verworfen: keine Zahl";
+                                      << "„5\\x1b[2J\\x0a7“ verworfen: keine Zahl";
   QTest::newRow("1 MB") << plain << QByteArray(1 << 20, '5')
                         << "(gekürzt, 1048576 Bytes) verworfen: die Nachricht ist mit 1048576 Bytes länger als 16384";
   QTest::newRow("1 MB, MQTT 5") << plain + QStringList{"--mqtt-version", "5"} << QByteArray(1 << 20, '5') << "";
@@ -401,7 +412,7 @@ void MqttTest::brokerRestart()
   QVERIFY(WaitForLog("verbunden mit", 2));
   QCOMPARE(Retained("pegulon/keller/status"), QByteArray("online"));
   QCOMPARE(Object(Retained("pegulon/keller/zustand")).value("messwert_cm").toDouble(), 80.0);
-  QCOMPARE(Retained("homeassistant/#", 5).count('\n'), 4);
+  QCOMPARE(Retained("homeassistant/#", 7).count('\n'), 6);
   Publish("90");
   QCOMPARE(StateOnceMeasured(90).value("hoehe_cm").toDouble(), 90.0);
   QCOMPARE(StopBridge(), 0);
