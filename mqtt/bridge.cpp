@@ -116,8 +116,8 @@ class Bridge {
 public:
   Bridge(const BridgeSettings& settings, Tankbuch& book, TankRecord tank, mosquitto* client)
       : settings_(settings), book_(book), tank_(std::move(tank)), content_(ContentOf(tank_)), client_(client),
-        topics_(TopicsFor(tank_.name)),
-        thinner_(settings.bookPeriodSeconds), where_(settings.host + ":" + std::to_string(settings.port))
+        topics_(TopicsFor(tank_.name)), thinner_(settings.bookPeriodSeconds),
+        where_(settings.host + ":" + std::to_string(settings.port))
   {
     mosquitto_user_data_set(client_, this);
     mosquitto_connect_callback_set(client_, [](mosquitto*, void* self, int code) { Self(self).OnConnect(code); });
