@@ -142,7 +142,11 @@ BookOutcome SaveTank(const Request& request, bool point)
     std::optional<chart::MakerChart> rows = LoadMakerChart(request.makerChart, error);
     if (!rows)
       return Failed(error);
-    chart = StoredChart{.id = 0, .source = request.makerChart, .chart = std::move(*rows), .count = count.count};
+    // From standard input the chart has no file name to show.
+    chart = StoredChart{.id = 0,
+                        .source = request.makerChart == "-" ? "Standardeingabe" : request.makerChart,
+                        .chart = std::move(*rows),
+                        .count = count.count};
   } else {
     const bool sphere = request.form == TankForm::Sphere;
     shape.diameter = read.Read("Tankdurchmesser D", request.values[1], Sign::Positive);
