@@ -362,20 +362,21 @@ void Bridge::Stop()
   if (const std::optional<ThinnedReading> due = thinner_.Flush())
     Store(*due);
   leaving_ = true;
-  if (link_ == Link::Down)
-    return;
-  if (link_ == Link::Up && !settings_.removeDiscovery)
+  const bool announced = link_ == Link::Up && !settings_.removeDiscovery;
+  if (announced)
     Publish(topics_.status, "offline", 1);
-  mosquitto_disconnect(client_);
-  // What is still queued goes out within the rest of the second.
-  const Clock::time_point until = Clock::now() + StopFlushTime;
-  while (mosquitto_want_write(client_) && mosquitto_socket(client_) >= 0 && Clock::now() < until) {
-    pollfd out{.fd = mosquitto_socket(client_), .events = POLLOUT, .revents = 0};
-    if (::poll(&out, 1, 100) > 0 && mosquitto_loop_write(client_, 1) != MOSQ_ERR_SUCCESS)
-      break;
+  if (link_ != Link::Down) {
+    mosquitto_disconnect(client_);
+    // What is still queued goes out within the rest of the second.
+    const Clock::time_point until = Clock::now() + StopFlushTime;
+    while (mosquitto_want_write(client_) && mosquitto_socket(client_) >= 0 && Clock::now() < until) {
+      pollfd out{.fd = mosquitto_socket(client_), .events = POLLOUT, .revents = 0};
+      if (::poll(&out, 1, 100) > 0 && mosquitto_loop_write(client_, 1) != MOSQ_ERR_SUCCESS)
+        break;
+    }
   }
   if (!settings_.removeDiscovery)
-    LogEvent("beendet, „offline“ gemeldet");
+    LogEvent(announced ? "beendet, „offline“ gemeldet" : "beendet, ohne Verbindung zum Broker");
 }
 
 int Bridge::Run(const StopSignals& signals)

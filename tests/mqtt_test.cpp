@@ -70,6 +70,7 @@ private slots:
   void burstLosesNothing();
   void accessFile_data();
   void accessFile();
+  void discoveryAfterHomeAssistantRestart();
   void discoveryRemoved();
 
 private:
@@ -491,6 +492,28 @@ void MqttTest::accessFile()
   }
   log_ += QString::fromUtf8(bridge_->readAllStandardError());
   QVERIFY(!log_.contains(QString::fromUtf8(password)));
+}
+
+// Home Assistant, restarted, says "online" on its status topic: the bridge
+// sends its configs again, here to a broker that lost one.
+void MqttTest::discoveryAfterHomeAssistantRestart()
+{
+  QVERIFY(StartBroker());
+  QVERIFY(StartBridge({}));
+  QVERIFY(WaitForLog("verbunden mit"));
+  const QString config = "homeassistant/sensor/pegulon_keller/inhalt/config";
+  const QByteArray sent = Retained(config);
+  QVERIFY(!sent.isEmpty());
+  QProcess clear;
+  clear.start("mosquitto_pub", {"-h", "127.0.0.1", "-p", QString::number(port_), "-t", config, "-r", "-n"});
+  QVERIFY(clear.waitForFinished(Patience));
+  QCOMPARE(Retained(config), QByteArray());
+  Publish("online", "homeassistant/status");
+  QDeadlineTimer deadline(Patience);
+  while (Retained(config) != sent && !deadline.hasExpired())
+    QTest::qWait(50);
+  QCOMPARE(Retained(config), sent);
+  QCOMPARE(StopBridge(), 0);
 }
 
 // --ha-entfernen takes the tank's sensors out of Home Assistant and its

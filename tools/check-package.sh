@@ -56,10 +56,22 @@ plugin=$(cd "$work/root" && find usr/lib -name libpegulon-tankbuch.so -path '*/p
 for file in usr/bin/pegulon usr/libexec/pegulon/pegulon-window "$plugin" usr/share/applications/de.pegulon.Pegulon.desktop \
   usr/share/metainfo/de.pegulon.Pegulon.metainfo.xml usr/share/icons/hicolor/48x48/apps/de.pegulon.Pegulon.png \
   usr/share/icons/hicolor/scalable/apps/de.pegulon.Pegulon.svg usr/share/doc/pegulon/copyright \
-  usr/share/doc/pegulon/changelog.gz usr/share/man/man1/pegulon.1.gz; do
+  usr/share/doc/pegulon/changelog.gz usr/share/man/man1/pegulon.1.gz usr/lib/systemd/user/pegulon-mqtt@.service; do
   [[ -f $work/root/$file ]] || fail "lacks /$file"
 done
 desktop-file-validate "$work/root/usr/share/applications/de.pegulon.Pegulon.desktop"
+# The MQTT bridge's user service starts the packaged program and is a unit
+# systemd reads without complaint.
+grep -q '^ExecStart=/usr/bin/pegulon --mqtt ' "$work/root/usr/lib/systemd/user/pegulon-mqtt@.service" ||
+  fail "the MQTT service does not start the packaged program"
+if command -v systemd-analyze >/dev/null; then
+  # Verified as an instance, with the unpacked program in the installed one's place.
+  mkdir "$work/unit"
+  sed "s|^ExecStart=/usr/bin/pegulon |ExecStart=$work/root/usr/bin/pegulon |" \
+    "$work/root/usr/lib/systemd/user/pegulon-mqtt@.service" >"$work/unit/pegulon-mqtt@Keller.service"
+  systemd-analyze verify --man=no "$work/unit/pegulon-mqtt@Keller.service" >"$work/unit.txt" 2>&1 ||
+    { cat "$work/unit.txt"; fail "systemd rejects the MQTT service"; }
+fi
 grep -q '^Icon=de.pegulon.Pegulon$' "$work/root/usr/share/applications/de.pegulon.Pegulon.desktop"
 grep -q '^Exec=/usr/libexec/pegulon/pegulon-window$' "$work/root/usr/share/applications/de.pegulon.Pegulon.desktop" ||
   fail "the menu entry does not start the packaged window program"
