@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the calculation as the three field texts h, D and
-// L would reach it, for a tank with each shape of end, and stops at the
+// L would reach it, for a tank with each shape of end, lying and upright, a
+// sphere and linked tanks, and stops at the
 // first result the program could not show. The text of L, or of h where it
 // is no number, is also read as the name of the ends (F:K and the others).
 
@@ -98,6 +99,17 @@ void CheckShapes(double h, double D, double L, std::string_view endsName)
   const pegulon::EndsParse parsed = pegulon::EndsFromName(endsName);
   if (parsed.ends)
     CheckResult(h, D, L, pegulon::TankContent(h, {.diameter = D, .length = L, .ends = *parsed.ends}));
+  // Upright with every end, L its height; the sphere of diameter D; and
+  // three linked tanks, which hold three times one.
+  for (const pegulon::TankEnds& ends : standard)
+    CheckResult(
+        h, D, L,
+        pegulon::TankContent(h, {.form = pegulon::TankForm::Upright, .diameter = D, .length = L, .ends = ends}));
+  CheckResult(h, D, L, pegulon::TankContent(h, {.form = pegulon::TankForm::Sphere, .diameter = D}));
+  const ContentResult three = pegulon::TankContent(h, {.diameter = D, .length = L, .count = 3});
+  CheckResult(h, D, L, three);
+  if (three.kind != cylinder.kind || (three.kind == ContentKind::Partial && three.litres != 3.0 * cylinder.litres))
+    Fail("three linked tanks are not three times one", h, D, L, three);
 }
 
 } // namespace
