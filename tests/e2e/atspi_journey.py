@@ -5,7 +5,8 @@ accessibility bus, what a screen reader gets: names, roles, the keyboard
 focus, the spoken result, the information windows, the message box and the
 end by Ctrl+Q; then, started again, the menu bar, Klöpper ends chosen by
 Alt+T and K and computed, the dip chart by Ctrl+P, and the ends still
-chosen at a third start.
+chosen at a third start; at a fourth, an upright tank chosen by Alt+T, R
+and S, its captions and its result.
 
   atspi_journey.py PATH/TO/pegulon
 
@@ -479,6 +480,55 @@ def ends_remembered(program):
     say(f"ok: after Ctrl+Q and a new start the window still says '{line}'")
 
 
+def upright_journey(program, command_line):
+    """Tank → Form → Stehend by keyboard, with the Klöpper ends chosen
+    before: the captions say "Tankhöhe" and the result is the command line's
+    for the same upright tank."""
+    focus_window()
+    frame = program.window("Pegulon")
+
+    def shown_item(name):
+        return lambda: pyatspi.findDescendant(program.app, lambda o: o.name == name and "menu item" in role(o)
+                                              and showing(o))
+
+    for attempt in range(3):
+        key("alt+t")
+        try:
+            wait_for("the menu 'Tank' open on Alt+T, with 'Form'", shown_item("Form"), seconds=5)
+            break
+        except Failure:
+            if attempt == 2:
+                raise
+            key("Escape")
+    key("r")
+    wait_for("the menu 'Form' open on R, with 'Stehend'", shown_item("Stehend"))
+    key("s")
+    caption = "Tankhöhe H über alles [m]:"
+    wait_for(f"the caption '{caption}'", lambda: pyatspi.findDescendant(
+        frame, lambda o: role(o) == "label" and o.name == caption))
+    line = f"Stehender Tank, {KLOEPPER}, H über alles"
+    wait_for(f"the line '{line} · voll …'", lambda: (ends_line(program) or "").startswith(line + " · voll "))
+    program.child(frame, "text", "Tankhöhe H über alles in Metern")
+    focus_window()
+    expect_focus(program, "text", "Tankdurchmesser D in Metern", "choosing the form")
+    key("shift+Home")
+    type_text("1,6")
+    key("Tab")
+    type_text("120")
+    key("Tab")
+    expect_focus(program, "text", "Tankhöhe H über alles in Metern", "Tab")
+    type_text("2,5")
+    key("Tab")
+    key("space")
+    result = program.child(frame, "text", "Inhalt V in Litern")
+    expected = subprocess.run([command_line, "--form", "stehend", "--boden", "kloepper", "--liter", "120", "1,6",
+                               "2,5"], capture_output=True, text=True, check=True, timeout=WAIT).stdout.split("\t")[0]
+    wait_for(f"the result {expected}", lambda: text_of(result) == expected)
+    say(f"ok: Alt+T, R, S chose an upright tank; the caption says '{caption}', the line '{ends_line(program)}'; "
+        f"120 / 1,6 / 2,5 gives {expected} litres, as 'pegulon --form stehend --boden kloepper --liter' says")
+    quit_by_keyboard(program)
+
+
 def run(path, steps):
     """Starts the program, runs the steps on it and ends it; the failure, if any."""
     program = Program(path)
@@ -515,7 +565,7 @@ def main():
         sys.exit(__doc__)
     path = sys.argv[1]
     return run_all(path, journey, lambda program, _: ends_journey(program, path),
-                   lambda program, _: ends_remembered(program))
+                   lambda program, _: ends_remembered(program), lambda program, _: upright_journey(program, path))
 
 
 if __name__ == "__main__":
