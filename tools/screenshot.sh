@@ -17,11 +17,13 @@
 #            tankbuch-dark and tankbuch-contrast as dark and contrast do
 # PEGULON defaults to build/release/pegulon, else build/ci/pegulon.
 # QT_SCALE_FACTOR from the environment is honoured; XVFB_FIRST_DISPLAY
-# (default 71) is where the search for a free display starts.
+# (default 71) is where the search for a free display starts. SETTINGS, if
+# set, are lines of the section [Optionen] written before the start, e.g.
+# SETTINGS=$'Form=stehend\nBoden=kloepper' for an upright tank.
 set -euo pipefail
 
 usage() {
-  sed -n '3,20p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '3,22p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 [[ $# -ge 2 && $# -le 3 ]] || usage
@@ -75,6 +77,10 @@ kloepper | chart)
   printf '[Optionen]\nh.Text=80\nD.Text="1,6"\nL.Text="3,75"\nBoden=kloepper\n' >"$XDG_CONFIG_HOME/Zisto.conf"
   ;;
 esac
+if [[ -n ${SETTINGS:-} ]]; then
+  [[ -f $XDG_CONFIG_HOME/Zisto.conf ]] || printf '[Optionen]\n' >"$XDG_CONFIG_HOME/Zisto.conf"
+  printf '%s\n' "$SETTINGS" >>"$XDG_CONFIG_HOME/Zisto.conf"
+fi
 if [[ $scenario == tankbuch* ]]; then
   fixture=$(dirname "$pegulon")/tests/logbook_fixture
   [[ -x $fixture ]] || { echo "screenshot.sh: no built logbook_fixture at $fixture" >&2; exit 1; }
