@@ -20,7 +20,7 @@ struct AccessibleText {
 // The fields are named after their captions, in words a screen reader says well.
 constexpr AccessibleText MainWindowTexts[] = {
     {"h", "Füllhöhe h in Zentimetern", "Höhe der Flüssigkeit, vom tiefsten Punkt des Tanks gemessen"},
-    {"D", "Tankdurchmesser D in Metern", "Innerer Durchmesser des liegenden Tanks"},
+    {"D", "Tankdurchmesser D in Metern", "Innerer Durchmesser des Tanks"},
     {"L", "Tanklänge L in Metern", "Länge des liegenden Tanks"},
     {"txt_Liter", "Inhalt V in Litern", "Ergebnis der Berechnung"},
     {"cmd_start", "Inhalt berechnen", "Berechnet den Inhalt aus Füllhöhe, Durchmesser und Länge"},
@@ -43,7 +43,7 @@ constexpr AccessibleText MainWindowTexts[] = {
 void DescribeMainWindow(QWidget& form1)
 {
   form1.setAccessibleName(QStringLiteral("Pegulon"));
-  form1.setAccessibleDescription(QStringLiteral("Inhalt eines liegenden zylindrischen Tanks berechnen"));
+  form1.setAccessibleDescription(QStringLiteral("Inhalt eines Tanks berechnen"));
   for (const AccessibleText& text : MainWindowTexts) {
     auto* control = form1.findChild<QWidget*>(QString::fromLatin1(text.control));
     if (!control)

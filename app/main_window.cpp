@@ -361,6 +361,7 @@ void Form1::ShowEnds()
   // beside the inputs.
   PlaceInTwips(*Label3, {120, 1380, choice_.form == TankForm::Upright ? 1905.0f : 1575.0f, 315});
   L->setAccessibleName(LengthFieldName(choice_.form));
+  L->setAccessibleDescription(LengthFieldDescription(choice_.form));
   L->setToolTip(lengthTip);
   L->setEnabled(!choice_.maker && choice_.form != TankForm::Sphere);
   D->setToolTip(DiameterToolTip(choice_));

@@ -96,6 +96,19 @@ QString LengthFieldName(TankForm form)
                                    : QStringLiteral("Tanklänge L in Metern");
 }
 
+QString LengthFieldDescription(TankForm form)
+{
+  switch (form) {
+  case TankForm::Upright:
+    return QStringLiteral("Höhe des stehenden Tanks über alles");
+  case TankForm::Sphere:
+    return QStringLiteral("Nicht gebraucht: eine Kugel hat keine Länge");
+  case TankForm::Lying:
+    break;
+  }
+  return QStringLiteral("Länge des liegenden Tanks");
+}
+
 QString LengthToolTip(const TankChoice& choice)
 {
   if (choice.maker)

@@ -51,6 +51,7 @@ QString TankLineText(const TankChoice& choice, std::optional<double> fullLitres)
 QString LengthCaption(TankForm form);
 // The same as a screen reader names the field, and what it says of it.
 QString LengthFieldName(TankForm form);
+QString LengthFieldDescription(TankForm form);
 
 // What "über alles" means for this form, for the tool tips of the field and
 // the line; for a sphere or a maker's chart why the fields are not used.
