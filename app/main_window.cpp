@@ -425,6 +425,7 @@ void Form1::ChangeChoice(const TankChoice& choice)
 void Form1::ChooseMakerChart()
 {
   auto* dialog = new MakerChartDialog(this, choice_.maker);
+  dialog->setPalette(palette()); // a window of its own: not passed on by itself
   connect(dialog, &QDialog::accepted, this, [this, dialog] { SetMakerChart(dialog->Chosen()); });
   dialog->open();
 }
@@ -433,6 +434,7 @@ void Form1::ChooseCount()
 {
   auto* dialog = new QInputDialog(this);
   dialog->setObjectName(QStringLiteral("AnzahlDialog"));
+  dialog->setPalette(palette());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("Anzahl der Tanks"));
   dialog->setInputMode(QInputDialog::IntInput);

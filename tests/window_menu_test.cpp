@@ -495,6 +495,11 @@ void WindowMenuTest::highContrast()
   const double contrast = GaugeLabelContrast(*form);
   QVERIFY2(contrast >= 7.0, qPrintable(QString::number(contrast)));
   QVERIFY(TextsBlack(*form));
+  Item(*form, "Herstellertabelle").trigger(); // its dialog in the same colours
+  auto* chartDialog = form->findChild<QDialog*>(QStringLiteral("HerstellertabelleDialog"));
+  QVERIFY(chartDialog);
+  QCOMPARE(chartDialog->palette().color(QPalette::Mid), QColor(Qt::black));
+  chartDialog->reject();
   QVERIFY(ZoneEdge(*form) < 30); // black, as a JPEG keeps it
   QCOMPARE(ChartGridLine(*form), 0);
   form->close();
