@@ -19,16 +19,18 @@ QString NotANumberMessage(const QString& fieldName)
 
 std::optional<QString> TooShortMessage(const TankShape& tank)
 {
-  if (tank.ends.kind == EndKind::Flat)
+  // A sphere has no length and no ends.
+  if (tank.ends.kind == EndKind::Flat || tank.form == TankForm::Sphere)
     return std::nullopt;
   const double shortest = ShortestLength(tank.diameter, tank.ends);
   if (!(tank.length < shortest) || !std::isfinite(shortest))
     return std::nullopt;
   // Rounded up, so that the length named can be typed and computed.
   const double shown = std::ceil(shortest * 1000.0) / 1000.0;
-  return QStringLiteral("Der Tank ist kürzer als seine beiden Böden ! Mit %1 und D = %2 m ist die Tanklänge L "
-                        "über alles mindestens %3 m. Bitte erneut eingeben !")
+  return QStringLiteral("Der Tank ist kürzer als seine beiden Böden ! Mit %1 und D = %2 m ist die %3 über alles "
+                        "mindestens %4 m. Bitte erneut eingeben !")
       .arg(EndsTitleText(tank.ends), QString::fromStdString(NumberToText(tank.diameter)),
+           tank.form == TankForm::Upright ? QStringLiteral("Tankhöhe H") : QStringLiteral("Tanklänge L"),
            QString::fromStdString(NumberToText(shown)));
 }
 

@@ -20,8 +20,9 @@ std::optional<double> FieldValue(const QLineEdit& field);
 QString NotANumberMessage(const QString& fieldName);
 
 // For a tank shorter over all than its two ends: names the shortest length,
-// rounded up to the millimetre, that these ends allow. Nothing for a tank
-// that is long enough, and for flat ends, which take no length.
+// rounded up to the millimetre, that these ends allow (the height of an
+// upright tank). Nothing for a tank that is long enough, for flat ends,
+// which take no length, and for a sphere.
 std::optional<QString> TooShortMessage(const TankShape& tank);
 
 } // namespace pegulon

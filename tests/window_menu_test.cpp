@@ -408,6 +408,11 @@ void WindowMenuTest::tooShort()
   QVERIFY2(catcher.text.contains(QStringLiteral("Halbkugelböden")), qPrintable(catcher.text));
   QVERIFY2(catcher.text.contains(QStringLiteral("mindestens 2 m")), qPrintable(catcher.text));
   QVERIFY(Child<QLineEdit>(*form, "txt_Liter").text().isEmpty());
+  // Upright, the height is named.
+  Item(*form, "Form_stehend").trigger();
+  form->cmd_start_Click();
+  QCOMPARE(catcher.count, 2);
+  QVERIFY2(catcher.text.contains(QStringLiteral("Tankhöhe H über alles mindestens 2 m")), qPrintable(catcher.text));
 }
 
 // Litres of flat ends do not stay beside the name of dished ones.
@@ -526,6 +531,7 @@ void WindowMenuTest::forms_data()
   QTest::addColumn<QString>("caption");
   QTest::addColumn<bool>("lengthUsed");
   QTest::addColumn<QString>("line");
+  QTest::addColumn<int>("chartRows"); // of "Peiltabelle…", one a centimetre up to the full height
   // pegulon --form stehend --boden kloepper --liter 120 1,6 2,5, and so on.
   QTest::newRow("upright, Klöpper") << "Form_stehend"
                                     << "Boden_kloepper"
@@ -533,34 +539,35 @@ void WindowMenuTest::forms_data()
                                     << "120"
                                     << "2194,73795933706"
                                     << "Tankhöhe H über alles [m]:" << true
-                                    << "Stehender Tank, Klöpperböden (DIN 28011), H über alles · voll 4 591 l";
+                                    << "Stehender Tank, Klöpperböden (DIN 28011), H über alles · voll 4 591 l" << 251;
   QTest::newRow("upright, flat") << "Form_stehend"
                                  << "Boden_flach"
                                  << "2,5"
                                  << "120"
                                  << "2412,74315795696"
                                  << "Tankhöhe H über alles [m]:" << true
-                                 << "Stehender Tank, Flache Böden · voll 5 027 l";
+                                 << "Stehender Tank, Flache Böden · voll 5 027 l" << 251;
   QTest::newRow("upright, hemispheres") << "Form_stehend"
                                         << "Boden_halbkugel"
                                         << "2,5"
                                         << "30"
                                         << "197,920337176157"
                                         << "Tankhöhe H über alles [m]:" << true
-                                        << "Stehender Tank, Halbkugelböden, H über alles · voll 3 954 l";
+                                        << "Stehender Tank, Halbkugelböden, H über alles · voll 3 954 l" << 251;
   // A sphere has no length: what the field holds is not read.
   QTest::newRow("sphere") << "Form_kugel"
                           << "Boden_kloepper"
                           << "keine"
                           << "80"
                           << "1474,45415208481"
-                          << "Tanklänge L [m]:" << false << "Kugeltank · voll 4 189 l";
+                          << "Tanklänge L [m]:" << false << "Kugeltank · voll 4 189 l" << 201;
   QTest::newRow("lying again") << "Form_liegend"
                                << "Boden_kloepper"
                                << "3,75"
                                << "80"
                                << "3551,90598568785"
-                               << "Tanklänge L [m]:" << true << "Klöpperböden (DIN 28011), L über alles · voll 7 104 l";
+                               << "Tanklänge L [m]:" << true << "Klöpperböden (DIN 28011), L über alles · voll 7 104 l"
+                               << 161;
 }
 
 // Tank → Form: the digits of the command line for the same tank, the
@@ -603,6 +610,11 @@ void WindowMenuTest::forms()
     QVERIFY2(length.toolTip().contains(QStringLiteral("über alles")), qPrintable(length.toolTip()));
   QVERIFY(Child<QLineEdit>(*window, "D").isEnabled());
   QCOMPARE(LineText(*window), line);
+  QFETCH(int, chartRows);
+  window->OpenDipChart();
+  QCOMPARE(catcher.count, 0);
+  auto& chart = Child<QTableView>(*window, "tbl_Peiltabelle");
+  QCOMPARE(chart.model()->rowCount(), chartRows);
 }
 
 // The form comes back at the next start, with its caption; an unknown
