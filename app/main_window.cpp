@@ -30,6 +30,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -353,9 +354,19 @@ void Form1::ShowEnds()
     full = chart::MakerSource(choice_.maker->chart, choice_.count).fullLitres;
   else if (const std::optional<TankShape> tank = FieldsShape())
     full = TankFullContent(*tank);
-  lbl_Boden->setText(TankLineText(choice_, full));
+  QString line = TankLineText(choice_, full);
+  const QFontMetrics metrics = lbl_Boden->fontMetrics();
+  if (choice_.maker && metrics.horizontalAdvance(line) > lbl_Boden->width()) {
+    // A long file name gives way in its middle; the tool tip has it whole.
+    TankChoice shown = choice_;
+    const QString name = QFileInfo(choice_.maker->file).fileName();
+    const int room = lbl_Boden->width() - metrics.horizontalAdvance(line) + metrics.horizontalAdvance(name);
+    shown.maker->file = metrics.elidedText(name, Qt::ElideMiddle, std::max(room, 0));
+    line = TankLineText(shown, full);
+  }
+  lbl_Boden->setText(line);
   const QString lengthTip = LengthToolTip(choice_);
-  lbl_Boden->setToolTip(choice_.maker ? QString() : lengthTip);
+  lbl_Boden->setToolTip(choice_.maker ? choice_.maker->file : lengthTip);
   Label3->setText(LengthCaption(choice_.form));
   // The upright caption is longer: its box reaches nearly to the line
   // beside the inputs.

@@ -680,10 +680,11 @@ QString WriteChart(const QString& name, const QByteArray& text)
 MakerChartDialog& OpenChartDialog(Form1& form)
 {
   Item(form, "Herstellertabelle").trigger();
-  auto* dialog = form.findChild<MakerChartDialog*>(QStringLiteral("HerstellertabelleDialog"));
-  if (!dialog || !dialog->isVisible())
-    qFatal("no dialog for the maker's chart");
-  return *dialog;
+  // One closed before may wait for its deletion.
+  for (auto* dialog : form.findChildren<MakerChartDialog*>(QStringLiteral("HerstellertabelleDialog")))
+    if (dialog->isVisible())
+      return *dialog;
+  qFatal("no dialog for the maker's chart");
 }
 
 void ChooseFile(MakerChartDialog& dialog, const QString& path)
@@ -745,6 +746,23 @@ void WindowMenuTest::makerChart()
   QVERIFY(Child<QLineEdit>(*again, "D").isEnabled());
   QVERIFY(!again->Choice().maker);
   QVERIFY(Item(*again, "Form_liegend").isChecked());
+
+  // A name too long for the line gives way in its middle.
+  const QString longPath = WriteChart(QStringLiteral("tabelle-des-herstellers-fuer-die-tankbatterie-im-keller-unter-"
+                                                     "der-treppe-gemessen-im-jahr-2024.csv"),
+                                      "0;0\n100;1000\n");
+  {
+    MakerChartDialog& dialog = OpenChartDialog(*again);
+    ChooseFile(dialog, longPath);
+    Child<QPushButton>(dialog, "cmd_Verwenden").click();
+    auto& line = Child<QLabel>(*again, "lbl_Boden");
+    QVERIFY2(line.fontMetrics().horizontalAdvance(line.text()) <= line.width(), qPrintable(line.text()));
+    QVERIFY2(line.text().contains(QStringLiteral("tabelle-des-")) && line.text().contains(QStringLiteral("…")) &&
+                 line.text().endsWith(QStringLiteral("2024.csv, 1 Tank · voll 1 000 l")),
+             qPrintable(line.text()));
+    QCOMPARE(line.toolTip(), longPath);
+  }
+  QVERIFY(QFile::remove(longPath));
 }
 
 void WindowMenuTest::makerChartRefused_data()
