@@ -21,4 +21,8 @@ struct DegreeDaysFile {
 
 DegreeDaysFile ReadDegreeDays(std::string_view text);
 
+// A month's or a day's degree days, "2026-01" or "2026-01-15", from 0 to a
+// bound no place reaches: empty, or what is wrong (a phrase for "Zeile 3: …").
+std::string CheckDegreeDays(const DegreeDays& days);
+
 } // namespace pegulon

@@ -139,44 +139,6 @@ std::optional<TankUse> UseFromName(std::string_view name)
   return std::nullopt;
 }
 
-namespace {
-
-bool Digits(std::string_view text, std::size_t from, std::size_t count)
-{
-  for (std::size_t i = from; i < from + count; ++i)
-    if (i >= text.size() || text[i] < '0' || text[i] > '9')
-      return false;
-  return true;
-}
-
-} // namespace
-
-std::string CheckDegreeDays(const DegreeDays& days)
-{
-  const std::string_view p = days.period;
-  const bool monthly = p.size() == 7 && Digits(p, 0, 4) && p[4] == '-' && Digits(p, 5, 2);
-  const bool daily =
-      p.size() == 10 && Digits(p, 0, 4) && p[4] == '-' && Digits(p, 5, 2) && p[7] == '-' && Digits(p, 8, 2);
-  if (!monthly && !daily)
-    return "erwartet JJJJ-MM oder JJJJ-MM-TT vor dem Semikolon";
-  const int year = std::stoi(std::string(p.substr(0, 4)));
-  const int month = std::stoi(std::string(p.substr(5, 2)));
-  if (year < 1970 || month < 1 || month > 12)
-    return "kein gültiger Monat " + QuotedText(p.substr(0, 7));
-  if (daily) {
-    static constexpr int lengths[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int day = std::stoi(std::string(p.substr(8, 2)));
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (day < 1 || day > lengths[month - 1] || (month == 2 && day == 29 && !leap))
-      return "kein gültiger Tag " + QuotedText(p);
-  }
-  // A day's degree days stay below 40 anywhere people heat with oil; a month's below 1000.
-  const double most = daily ? 100.0 : 2000.0;
-  if (!(std::isfinite(days.value) && days.value >= 0.0 && days.value <= most))
-    return "die Gradtage müssen zwischen 0 und " + NumberToText(most) + " liegen";
-  return {};
-}
-
 std::string CheckReading(const ReadingInput& reading, const TankRecord& tank, std::int64_t now)
 {
   const double h = reading.heightCm;

@@ -20,9 +20,6 @@ std::string CheckTank(const TankInput& tank);
 std::string CheckReading(const ReadingInput& reading, const TankRecord& tank, std::int64_t now);
 std::string CheckDelivery(const DeliveryInput& delivery, const TankRecord& tank, std::int64_t now);
 
-// A month's or a day's degree days: "2026-01" or "2026-01-15", 0 or more.
-std::string CheckDegreeDays(const DegreeDays& days);
-
 // "heizung" and "gleichmaessig", as the command line and the file name them.
 std::string_view UseName(TankUse use);
 std::optional<TankUse> UseFromName(std::string_view name);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tankbuch/tankbuch.h"
 
+#include "tankbuch/degree_days.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/schema.h"

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to what reads outside input on the command line:
 // the batch reader (lines from a sensor on standard input), the time of an
-// entry, and the quoting of input in messages. The first byte chooses the
+// entry, the quoting of input in messages, and a file of degree days. The first byte chooses the
 // reader and its options; the rest is the input.
 
 #include "cli/arguments.h"
 #include "cli/batch.h"
 #include "cli/readings.h"
+#include "tankbuch/degree_days.h"
 #include "tankbuch/time_text.h"
 #include "text/outside_text.h"
 
@@ -125,6 +126,22 @@ void Quote(std::string_view input)
   }
 }
 
+// A degree-day file is read whole or refused with a line and a reason in
+// UTF-8; every value read passes the check the store makes again.
+void DegreeDays(std::string_view input)
+{
+  const pegulon::DegreeDaysFile file = pegulon::ReadDegreeDays(input);
+  if (!file.days.empty() && (file.wrongLine != 0 || !file.reason.empty()))
+    Fail("degree days both read and refused", input);
+  if (file.days.empty() && file.reason.empty())
+    Fail("degree days refused without a reason", input);
+  if (!pegulon::IsUtf8(file.reason))
+    Fail("a message on degree days is no UTF-8", input);
+  for (const pegulon::DegreeDays& days : file.days)
+    if (!pegulon::CheckDegreeDays(days).empty())
+      Fail("degree days read that the store refuses", input);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -140,16 +157,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0)
     return 0;
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 4) {
-  case 0:
-  case 1:
-    Batch(static_cast<std::uint8_t>(data[0] >> 2), input);
+  switch (data[0] % 8) {
+  case 7:
+    DegreeDays(input);
     break;
   case 2:
+  case 6:
     Time(input);
     break;
-  default:
+  case 3:
     Quote(input);
+    break;
+  default:
+    Batch(static_cast<std::uint8_t>(data[0] >> 2), input);
     break;
   }
   return 0;
