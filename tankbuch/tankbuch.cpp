@@ -827,9 +827,24 @@ Saved Tankbuch::ChangeReading(std::int64_t readingId, const ReadingInput& readin
 {
   const ReadingInput clean = CleanReading(reading);
   return Change([&]() {
-    const Fetched<TankRecord> tank = OwnerTank("readings", readingId, "Diese Peilung gibt es im Tankbuch nicht mehr.");
+    Fetched<TankRecord> tank = OwnerTank("readings", readingId, "Diese Peilung gibt es im Tankbuch nicht mehr.");
     if (!tank)
       return Failed(tank.error);
+    // A reading keeps the version of the chart it was entered with, and is
+    // judged by that version when changed.
+    Statement version(db_, "SELECT chart_id FROM readings WHERE id = ?1");
+    version.Bind(1, readingId);
+    if (const int code = version.Step(); code != SQLITE_ROW)
+      return Failed(WriteFailure(db_, code));
+    if (const std::int64_t chartId = version.Integer(0);
+        chartId != 0 && chartId != tank.value->chart.value_or(StoredChart{}).id) {
+      int code = SQLITE_OK;
+      tank.value->chart = ChartById(db_, chartId, code);
+      if (code != SQLITE_OK)
+        return Failed(WriteFailure(db_, code));
+      if (!tank.value->chart)
+        return Failed("Die Peiltabelle, mit der diese Peilung eingetragen wurde, fehlt im Tankbuch.");
+    }
     if (std::string wrong = CheckReading(clean, *tank.value, now); !wrong.empty())
       return Failed(std::move(wrong));
     Statement update(db_, "UPDATE readings SET time_utc = ?1, height_cm = ?2, from_top = ?3, note = ?4 WHERE id = ?5");

@@ -860,16 +860,22 @@ void LogTest::makersChartTank()
   // Saving the same chart again makes no new version.
   QVERIFY(book->SaveTank(chartTank(first, 2)).saved);
 
-  const chart::MakerChart second{.rows = {{0, 0}, {50, 500}, {100, 1000}, {150, 1500}}};
+  const chart::MakerChart second{.rows = {{0, 0}, {50, 500}, {100, 1000}, {140, 1400}}};
   QVERIFY(book->SaveTank(chartTank(second, 2)).saved);
   QVERIFY(book->AddReading(book->FindTank("Batterie").value->id, Reading(Local(2026, 12, 5), 75), now).saved);
   QVERIFY(book->SaveTank(chartTank(second, 3)).saved);
   QVERIFY(book->AddReading(book->FindTank("Batterie").value->id, Reading(Local(2026, 12, 9), 75, true), now).saved);
+  // The first reading, changed, is judged by its own chart, which reaches
+  // higher than the tank's current one, and keeps it.
+  const Fetched<TankLog> before = book->Load(book->FindTank("Batterie").value->id);
+  QVERIFY(before);
+  const Saved changed = book->ChangeReading(before.value->readings.at(0).id, Reading(Local(2026, 12, 1), 145.0), now);
+  QVERIFY2(changed.saved, changed.error.c_str());
   const BookReply beyond = AddReadingCommand(*book, "Batterie", Reading(Local(2026, 12, 10), 151), now);
   QVERIFY(!beyond.ok);
   QCOMPARE(beyond.error,
            std::string("Die Höhe 151 cm liegt nicht zwischen der ersten und der letzten Zeile der Tabelle (0 cm bis "
-                       "150 cm)."));
+                       "140 cm)."));
 
   book = Opened(path);
   QVERIFY(book);
@@ -877,12 +883,12 @@ void LogTest::makersChartTank()
   QVERIFY2(loaded, loaded.error.c_str());
   const std::vector<DerivedReading>& readings = loaded.value->derived.readings;
   QCOMPARE(readings.size(), std::size_t{3});
-  QCOMPARE(readings[0].litres.value(), 1300.0);
-  QCOMPARE(readings[1].litres.value(), 1500.0);
-  QCOMPARE(readings[2].fillHeightCm, 75.0);
-  QCOMPARE(readings[2].litres.value(), 2250.0);
-  QCOMPARE(readings[0].percent.value(), 650.0 / 1450.0 * 100.0);
-  QCOMPARE(loaded.value->derived.fullLitres.value(), 4500.0);
+  QCOMPARE(readings[0].litres.value(), 2 * 1395.0);
+  QCOMPARE(readings[0].percent.value(), 1395.0 / 1450.0 * 100.0);
+  QCOMPARE(readings[1].litres.value(), 2 * 750.0);
+  QCOMPARE(readings[2].fillHeightCm, 65.0);
+  QCOMPARE(readings[2].litres.value(), 3 * 650.0);
+  QCOMPARE(loaded.value->derived.fullLitres.value(), 3 * 1400.0);
   QCOMPARE(loaded.value->log.olderCharts.size(), std::size_t{2});
   book.reset();
 
@@ -894,7 +900,7 @@ void LogTest::makersChartTank()
   QCOMPARE(sqlite3_column_int(versions, 0), 3);
   sqlite3_finalize(versions);
   // Rows spoiled in the file make the tank unreadable, with a reason.
-  QCOMPARE(sqlite3_exec(db, "UPDATE tank_chart_rows SET litres = 100 WHERE height_cm = 150", nullptr, nullptr, nullptr),
+  QCOMPARE(sqlite3_exec(db, "UPDATE tank_chart_rows SET litres = 100 WHERE height_cm = 140", nullptr, nullptr, nullptr),
            SQLITE_OK);
   sqlite3_close(db);
   book = Opened(path);
