@@ -77,7 +77,7 @@ void MainMenu::MakeMenus()
     QAction* item = AddItem(*form, QString::fromLatin1(name), QString::fromUtf8(text));
     item->setCheckable(true);
     formItems_->addAction(item);
-    connect(item, &QAction::triggered, this, [this, value] { emit FormChosen(value); });
+    connect(item, &QAction::triggered, this, [this, chosen = value] { emit FormChosen(chosen); });
   }
   ShowForm(form_, makerChart_);
   connect(AddItem(*tank, QStringLiteral("Herstellertabelle"), QStringLiteral("&Peiltabelle des Herstellers…")),
