@@ -439,7 +439,8 @@ constexpr std::array options = {
         .value = OptionValue::Required,
         .tasks = ForBookLog | ForForecast,
         .tasksText = "mit --buch oder --prognose",
-        .help = "Die Energie eines Liters in kWh für die Heizperioden und den Verbrauch (Vorgabe 10, Heizöl EL).",
+        .help = "Die Energie eines Liters in kWh, für diese Ausgabe statt der des Tanks: der Verbrauch nennt dann "
+                "auch die kWh; die Heizperioden rechnen ohne sie mit 10 kWh je Liter (Heizöl EL).",
         .example = "",
         .exampleText = "",
     },
