@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mqtt/access_file.h"
 
+#include "text/outside_text.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,7 +45,7 @@ private:
 
 AccessRead ReadAccessFile(const std::string& path)
 {
-  const std::string about = "--mqtt-zugang „" + path + "“: ";
+  const std::string about = "--mqtt-zugang " + QuotedText(path) + ": ";
   const File file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (file.fd() < 0)
     return {.access = std::nullopt, .error = about + "die Datei lässt sich nicht lesen: " + std::strerror(errno)};
@@ -55,8 +57,8 @@ AccessRead ReadAccessFile(const std::string& path)
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
     return {.access = std::nullopt,
-            .error = about + "die Datei ist für andere lesbar (Modus " + mode + "); mit „chmod 600 " + path +
-                     "“ liest sie nur ihr Besitzer"};
+            .error = about + "die Datei ist für andere lesbar (Modus " + mode + "); mit „chmod 600 " +
+                     EscapedText(path) + "“ liest sie nur ihr Besitzer"};
   }
   if (status.st_size > static_cast<off_t>(LargestFile))
     return {.access = std::nullopt, .error = about + "die Datei ist größer als 64 KiB"};

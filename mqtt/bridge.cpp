@@ -11,6 +11,7 @@
 #include "tankbuch/tank_content.h"
 #include "tankbuch/tankbuch_path.h"
 #include "tankbuch/time_text.h"
+#include "text/outside_text.h"
 
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
@@ -107,6 +108,9 @@ std::string RefusalText(int code)
   }
 }
 
+constexpr const char* TlsFailure =
+    "TLS scheitert: das Zertifikat des Brokers ist nicht von der CA aus --mqtt-zugang oder nennt einen anderen Namen";
+
 std::string SecondsText(seconds wait)
 {
   return std::to_string(wait.count()) + (wait.count() == 1 ? " Sekunde" : " Sekunden");
@@ -117,7 +121,7 @@ public:
   Bridge(const BridgeSettings& settings, Tankbuch& book, TankRecord tank, mosquitto* client)
       : settings_(settings), book_(book), tank_(std::move(tank)), content_(ContentOf(tank_)), client_(client),
         topics_(TopicsFor(tank_.name)), thinner_(settings.bookPeriodSeconds),
-        where_(settings.host + ":" + std::to_string(settings.port))
+        where_(EscapedText(settings.host) + ":" + std::to_string(settings.port))
   {
     mosquitto_user_data_set(client_, this);
     mosquitto_connect_callback_set(client_, [](mosquitto*, void* self, int code) { Self(self).OnConnect(code); });
@@ -193,6 +197,8 @@ void Bridge::Attempt()
   std::string why = code == MOSQ_ERR_ERRNO ? std::strerror(errno) : "Fehler " + std::to_string(code);
   if (code == MOSQ_ERR_EAI)
     why = "der Name ist unbekannt";
+  else if (code == MOSQ_ERR_TLS)
+    why = TlsFailure;
   else if (code == MOSQ_ERR_ERRNO && errno == ECONNREFUSED)
     why = "niemand nimmt die Verbindung an";
   Retry("der Broker " + where_ + " ist nicht erreichbar: " + why);
@@ -230,7 +236,8 @@ void Bridge::OnConnect(int code)
     }
     return;
   }
-  LogEvent("verbunden mit " + where_ + ", liest " + settings_.topic + ", schreibt " + topics_.state);
+  LogEvent("verbunden mit " + where_ + ", liest " + EscapedText(settings_.topic) + ", schreibt " +
+           EscapedText(topics_.state));
   mosquitto_subscribe(client_, nullptr, settings_.topic.c_str(), 0);
   mosquitto_subscribe(client_, nullptr, haStatus_.c_str(), 0);
   PublishDiscovery();
@@ -244,9 +251,12 @@ void Bridge::OnDisconnect(int code)
   if (leaving_ || link_ == Link::Down)
     return;
   const bool answered = link_ == Link::Up;
-  (void)code; // the library's reasons are English; ours says what the user needs
-  Retry(answered ? "die Verbindung zum Broker " + where_ + " ist getrennt"
-                 : "der Broker " + where_ + " hat die Verbindung ohne Antwort geschlossen");
+  // The library's reasons are English; ours says what the user needs.
+  if (code == MOSQ_ERR_TLS)
+    Retry("der Broker " + where_ + " ist nicht erreichbar: " + TlsFailure);
+  else
+    Retry(answered ? "die Verbindung zum Broker " + where_ + " ist getrennt"
+                   : "der Broker " + where_ + " hat die Verbindung ohne Antwort geschlossen");
 }
 
 void Bridge::OnPublished(int mid)
@@ -277,7 +287,7 @@ void Bridge::OnMessage(const mosquitto_message& message)
     return;
   }
   const std::int64_t now = NowUtc();
-  const std::string about = std::string(message.topic) + ": " + QuotedPayload(payload) + " verworfen: ";
+  const std::string about = EscapedText(message.topic) + ": " + QuotedPayload(payload) + " verworfen: ";
   const PayloadValue value = ReadPayload(payload, settings_.field, settings_.unit);
   if (!value.cm) {
     LogEvent(about + value.error);
@@ -395,7 +405,8 @@ int Bridge::Run(const StopSignals& signals)
     if (link_ != Link::Down) {
       mosquitto_loop_misc(client_);
       if (mosquitto_socket(client_) < 0 && link_ != Link::Down)
-        Retry("die Verbindung zum Broker " + where_ + " ist getrennt");
+        Retry(link_ == Link::Up ? "die Verbindung zum Broker " + where_ + " ist getrennt"
+                                : "der Broker " + where_ + " hat die Verbindung ohne Antwort geschlossen");
     }
     if (const std::optional<ThinnedReading> due = thinner_.Due(NowUtc()))
       Store(*due);
@@ -415,16 +426,21 @@ int Bridge::Run(const StopSignals& signals)
     }
     if ((fds[0].revents & POLLIN) != 0 && signals.Raised())
       break;
+    int code = MOSQ_ERR_SUCCESS;
     if (socket >= 0 && (fds[1].revents & (POLLIN | POLLERR | POLLHUP)) != 0)
-      mosquitto_loop_read(client_, 1);
-    if (link_ != Link::Down && mosquitto_socket(client_) >= 0 && mosquitto_want_write(client_))
-      mosquitto_loop_write(client_, 1);
+      code = mosquitto_loop_read(client_, 1);
+    if (code == MOSQ_ERR_SUCCESS && link_ != Link::Down && mosquitto_socket(client_) >= 0 &&
+        mosquitto_want_write(client_))
+      code = mosquitto_loop_write(client_, 1);
+    // A failed TLS handshake closes the socket without a word.
+    if (code == MOSQ_ERR_TLS && link_ != Link::Down)
+      Retry("der Broker " + where_ + " ist nicht erreichbar: " + TlsFailure);
   }
   Stop();
   if (settings_.removeDiscovery) {
     if (!removed_)
       return 1;
-    LogEvent("Home-Assistant-Konfiguration und Zustand von „" + tank_.name + "“ entfernt");
+    LogEvent("Home-Assistant-Konfiguration und Zustand von " + QuotedText(tank_.name) + " entfernt");
     return 0;
   }
   return storeFailed_ ? 1 : 0;
@@ -499,8 +515,8 @@ int RunBridge(const BridgeSettings& settings)
   if (!access.caFile.empty()) {
     if (const int code = mosquitto_tls_set(client.client, access.caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
         code != MOSQ_ERR_SUCCESS) {
-      LogEvent("--mqtt-zugang: die CA-Datei „" + access.caFile +
-               "“ lässt sich nicht verwenden: " + mosquitto_strerror(code));
+      LogEvent("--mqtt-zugang: die CA-Datei " + QuotedText(access.caFile) + " lässt sich nicht lesen (Fehler " +
+               std::to_string(code) + ")");
       return 1;
     }
   }

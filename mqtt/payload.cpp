@@ -84,14 +84,14 @@ PayloadValue ReadPayload(std::string_view payload, std::string_view field, Unit 
 
   const nlohmann::json json = nlohmann::json::parse(payload, nullptr, false);
   if (json.is_discarded())
-    return Failed("kein JSON, erwartet ein Objekt mit dem Feld „" + std::string(field) + "“");
+    return Failed("kein JSON, erwartet ein Objekt mit dem Feld " + QuotedText(field));
   const nlohmann::json* at = &json;
   std::string_view path = field;
   while (!path.empty()) {
     const std::size_t dot = path.find('.');
     const std::string key(path.substr(0, dot));
     if (!at->is_object() || !at->contains(key))
-      return Failed("das Feld „" + std::string(field) + "“ fehlt");
+      return Failed("das Feld " + QuotedText(field) + " fehlt");
     at = &(*at)[key];
     path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
   }
@@ -99,7 +99,7 @@ PayloadValue ReadPayload(std::string_view payload, std::string_view field, Unit 
     return Value(at->get<double>(), unit);
   if (at->is_string())
     return Value(ReadEitherNumber(at->get_ref<const std::string&>()), unit);
-  return Failed("das Feld „" + std::string(field) + "“ ist keine Zahl");
+  return Failed("das Feld " + QuotedText(field) + " ist keine Zahl");
 }
 
 } // namespace pegulon::mqtt

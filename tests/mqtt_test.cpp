@@ -70,6 +70,8 @@ private slots:
   void burstLosesNothing();
   void accessFile_data();
   void accessFile();
+  void tls_data();
+  void tls();
   void discoveryAfterHomeAssistantRestart();
   void discoveryRemoved();
 
@@ -513,6 +515,54 @@ void MqttTest::discoveryAfterHomeAssistantRestart()
   while (Retained(config) != sent && !deadline.hasExpired())
     QTest::qWait(50);
   QCOMPARE(Retained(config), sent);
+  QCOMPARE(StopBridge(), 0);
+}
+
+// TLS against the CA named in the credentials file; a broker whose
+// certificate another CA signed is refused, and said so.
+void MqttTest::tls_data()
+{
+  QTest::addColumn<bool>("rightCa");
+  QTest::newRow("the broker's CA") << true;
+  QTest::newRow("another CA") << false;
+}
+
+void MqttTest::tls()
+{
+  QFETCH(bool, rightCa);
+  const auto openssl = [&](const QStringList& arguments) {
+    QProcess process;
+    process.setWorkingDirectory(dir_->path());
+    process.start("openssl", arguments);
+    return process.waitForFinished(Patience) && process.exitCode() == 0;
+  };
+  const QStringList newKey{"-newkey", "rsa:2048", "-nodes", "-days", "2"};
+  QVERIFY(openssl(QStringList{"req", "-x509"} + newKey +
+                  QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-subj", "/CN=Pegulon Test"}));
+  QVERIFY(openssl(QStringList{"req", "-x509"} + newKey +
+                  QStringList{"-keyout", "other.key", "-out", "other.pem", "-subj", "/CN=Fremd"}));
+  QVERIFY(openssl(QStringList{"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
+                              "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"}));
+  QVERIFY(openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+                   "server.pem", "-days", "2", "-copy_extensions", "copy"}));
+  QVERIFY(StartBroker(QStringLiteral("allow_anonymous true\ncafile %1\ncertfile %2\nkeyfile %3\n")
+                          .arg(dir_->filePath("ca.pem"), dir_->filePath("server.pem"), dir_->filePath("server.key"))));
+  login_ = {"--cafile", dir_->filePath("ca.pem")};
+  const QString access = dir_->filePath("zugang");
+  QFile file(access);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("ca = " + dir_->filePath(rightCa ? "ca.pem" : "other.pem").toUtf8() + "\n");
+  file.close();
+  QVERIFY(::chmod(access.toLocal8Bit().constData(), 0600) == 0);
+  QVERIFY(StartBridge({"--mqtt-zugang", access}));
+  if (rightCa) {
+    QVERIFY(WaitForLog("verbunden mit"));
+    Publish("80");
+    QCOMPARE(StateOnceMeasured(80).value("hoehe_cm").toDouble(), 80.0);
+  } else {
+    QVERIFY(WaitForLog("TLS scheitert: das Zertifikat des Brokers ist nicht von der CA aus --mqtt-zugang"));
+    QVERIFY(!log_.contains("verbunden mit"));
+  }
   QCOMPARE(StopBridge(), 0);
 }
 
