@@ -10,7 +10,9 @@
 #include "text/outside_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 
 namespace pegulon {
 
@@ -160,6 +162,47 @@ BookReply ForecastReport(Tankbuch& book, std::string_view tankName, ReportFormat
 WriteOutcome ExportLogCsv(const std::string& path, const LoadedLog& loaded, NonRegularTarget nonRegular)
 {
   return WriteFileSafely(path, LogAsCsv(loaded.log, loaded.derived), nonRegular);
+}
+
+namespace {
+
+// The name as a part of a file name: letters, digits and what lies beyond
+// ASCII stay, anything else is a dash.
+std::string FileNamePart(std::string_view name)
+{
+  std::string part;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    part += (std::isalnum(byte) || byte >= 0x80) ? c : '-';
+  }
+  return part;
+}
+
+} // namespace
+
+TankDeleted DeleteTankKeepingEntries(Tankbuch& book, std::string_view tankName, std::int64_t now)
+{
+  const Fetched<LoadedLog> loaded = LoadDerived(book, tankName, now);
+  if (!loaded)
+    return {.deleted = false, .csvPath = {}, .error = loaded.error};
+  const std::filesystem::path folder = std::filesystem::path(book.Path()).parent_path();
+  std::string stamp = LocalIsoText(now).substr(0, 19); // 2026-12-26T08:30:00
+  stamp.erase(std::remove(stamp.begin(), stamp.end(), ':'), stamp.end());
+  const std::string stem = "tankbuch-" + FileNamePart(loaded.value->log.tank.name) + "-" + stamp;
+  std::string path = (folder / (stem + ".csv")).string();
+  std::error_code ignored;
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(path, ignored)); ++n)
+    path = (folder / (stem + "-" + std::to_string(n) + ".csv")).string();
+  const WriteOutcome written = ExportLogCsv(path, *loaded.value);
+  if (!written.written)
+    return {.deleted = false,
+            .csvPath = {},
+            .error = "Die Einträge des Tanks ließen sich nicht nach " + QuotedText(path) +
+                     " retten: " + written.reason + ". Der Tank bleibt."};
+  const Saved deleted = book.DeleteTank(loaded.value->log.tank.id);
+  if (!deleted.saved)
+    return {.deleted = false, .csvPath = path, .error = deleted.error};
+  return {.deleted = true, .csvPath = path, .error = {}};
 }
 
 } // namespace pegulon

@@ -55,6 +55,16 @@ struct LoadedLog {
 Fetched<LoadedLog> LoadDerived(Tankbuch& book, std::string_view tankName, std::int64_t now,
                                std::optional<double> energyKwhPerLitre = std::nullopt);
 
+// Deletes the named tank after its log was written as CSV beside the store,
+// "tankbuch-Keller-2026-12-26T083000.csv", never over another file; where
+// that file cannot be written the tank stays.
+struct TankDeleted {
+  bool deleted = false;
+  std::string csvPath; // where its entries are kept
+  std::string error;   // German, when not deleted
+};
+TankDeleted DeleteTankKeepingEntries(Tankbuch& book, std::string_view tankName, std::int64_t now);
+
 // Writes the log as CSV, whole or not at all.
 WriteOutcome ExportLogCsv(const std::string& path, const LoadedLog& loaded,
                           NonRegularTarget nonRegular = NonRegularTarget::Refuse);

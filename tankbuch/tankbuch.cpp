@@ -933,6 +933,24 @@ Saved Tankbuch::DeleteDelivery(std::int64_t deliveryId)
       [&]() { return DeleteEntry(db_, "deliveries", deliveryId, "Diese Lieferung gibt es im Tankbuch nicht mehr."); });
 }
 
+Saved Tankbuch::DeleteTank(std::int64_t tankId)
+{
+  return Change([&]() {
+    // What refers to the tank or its charts goes first.
+    for (const char* sql :
+         {"UPDATE tanks SET chart_id = NULL WHERE id = ?1", "DELETE FROM readings WHERE tank_id = ?1",
+          "DELETE FROM deliveries WHERE tank_id = ?1", "DELETE FROM degree_days WHERE tank_id = ?1",
+          "DELETE FROM tank_chart_rows WHERE chart_id IN (SELECT id FROM tank_charts WHERE tank_id = ?1)",
+          "DELETE FROM tank_charts WHERE tank_id = ?1"}) {
+      Statement erase(db_, sql);
+      erase.Bind(1, tankId);
+      if (const int code = erase.Step(); code != SQLITE_DONE)
+        return Failed(WriteFailure(db_, code));
+    }
+    return DeleteEntry(db_, "tanks", tankId, "Diesen Tank gibt es im Tankbuch nicht mehr.");
+  });
+}
+
 Saved Tankbuch::AddEntries(std::int64_t tankId, const std::vector<ReadingInput>& readings,
                            const std::vector<DeliveryInput>& deliveries, std::int64_t now)
 {

@@ -57,6 +57,8 @@ public:
   Fetched<std::vector<TankRecord>> Tanks();
   // The tank of that name; for an empty name the default tank, the first one made.
   Fetched<TankRecord> FindTank(std::string_view name);
+  // The tank with all its entries, degree days and charts.
+  Saved DeleteTank(std::int64_t tankId);
 
   // now is the current UTC time, against which a future time is refused.
   Saved AddReading(std::int64_t tankId, const ReadingInput& reading, std::int64_t now);

@@ -174,6 +174,7 @@ private slots:
   void entryTimes_data();
   void entryTimes();
   void changeAndDelete();
+  void deletedTankKeptAsCsv();
   void csvExportImportsBack();
   void csvImportRefusesWithLineNumbers();
   void defaultPathAndFolder();
@@ -586,6 +587,63 @@ void LogTest::changeAndDelete()
   QCOMPARE(book->Tanks().value->size(), std::size_t{2});
   QCOMPARE(book->FindTank("Dach").error, std::string("Im Tankbuch gibt es keinen Tank „Dach“."));
   QCOMPARE(book->SaveTank(Tank("")).error, std::string("Der Tank braucht einen Namen."));
+}
+
+// A tank goes with its entries, charts and degree days; its entries stay in a
+// CSV beside the store, never over another file.
+void LogTest::deletedTankKeptAsCsv()
+{
+  const std::string path = NewPath();
+  std::unique_ptr<Tankbuch> book = Opened(path);
+  QVERIFY(book);
+  const std::int64_t now = Local(2026, 12, 22);
+  const std::int64_t keller = book->SaveTank(Tank("Keller")).id;
+  QVERIFY(book->AddReading(keller, Reading(Local(2026, 12, 1), 80), now).saved);
+  QVERIFY(book->AddDelivery(keller, Delivery(Local(2026, 12, 2), 800, 99.5), now).saved);
+  QVERIFY(book->AddDegreeDays(keller, {DegreeDays{.period = "2026-11", .value = 400.0}}).saved);
+  const chart::MakerChart rows{.rows = {{0, 0}, {50, 400}, {100, 900}}};
+  const std::int64_t battery =
+      book->SaveTank(TankInput{.name = "Öl/Batterie",
+                               .shape = {.count = 1},
+                               .reserveLitres = std::nullopt,
+                               .energyKwhPerLitre = std::nullopt,
+                               .forecast = {},
+                               .chart = StoredChart{.id = 0, .source = "b.csv", .chart = rows, .count = 1}})
+          .id;
+  QVERIFY(book->AddReading(battery, Reading(Local(2026, 12, 3), 75), now).saved);
+
+  const QString folder = QFileInfo(QString::fromStdString(path)).path();
+  // A file of that name already there is left alone.
+  const QString taken = folder + QStringLiteral("/tankbuch-Keller-2026-12-22T080000.csv");
+  {
+    QFile old(taken);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("alt");
+  }
+  for (const char* name : {"Keller", "Öl/Batterie"}) {
+    const TankDeleted deleted = DeleteTankKeepingEntries(*book, name, now);
+    QVERIFY2(deleted.deleted, deleted.error.c_str());
+    QCOMPARE(QFileInfo(QString::fromStdString(deleted.csvPath)).path(), folder);
+    QFile csv(QString::fromStdString(deleted.csvPath));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QByteArray kept = csv.readAll();
+    QVERIFY2(kept.startsWith("Art;Zeit;") && kept.contains("Peilung;"), kept.constData());
+    QCOMPARE(kept.contains("Lieferung;"), std::string(name) == "Keller");
+  }
+  QFile old(taken);
+  QVERIFY(old.open(QIODevice::ReadOnly));
+  QCOMPARE(old.readAll(), QByteArray("alt"));
+  QCOMPARE(QDir(folder).entryList({QStringLiteral("tankbuch-*.csv")}, QDir::Files),
+           (QStringList{QStringLiteral("tankbuch-Keller-2026-12-22T080000-2.csv"),
+                        QStringLiteral("tankbuch-Keller-2026-12-22T080000.csv"),
+                        QStringLiteral("tankbuch-Öl-Batterie-2026-12-22T080000.csv")}));
+  QVERIFY(book->Tanks().value->empty());
+  QCOMPARE(DeleteTankKeepingEntries(*book, "Keller", now).error,
+           std::string("Im Tankbuch gibt es keinen Tank „Keller“."));
+  // Nothing of either is left in the file, and a tank of the same name starts afresh.
+  const std::int64_t again = book->SaveTank(Tank("Keller")).id;
+  const TankLog log = *book->Load(again).value;
+  QVERIFY(log.readings.empty() && log.deliveries.empty() && log.degreeDays.empty());
 }
 
 void LogTest::csvExportImportsBack()
