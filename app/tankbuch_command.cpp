@@ -24,8 +24,13 @@ void Form1::OpenTankbuch()
     auto* module = LoadModuleOf<TankbuchModule>(QStringLiteral("pegulon-tankbuch"), missing);
     if (!module)
       return ShowMessage(this, missing);
-    TankbuchView* window = module->MakeWindow(
-        this, [this] { return FieldsTank{.diameter = D->text(), .length = L->text(), .ends = choice_.ends}; });
+    TankbuchView* window = module->MakeWindow(this, [this] {
+      return FieldsTank{.diameter = D->text(),
+                        .length = L->text(),
+                        .ends = choice_.ends,
+                        .form = choice_.form,
+                        .count = choice_.count};
+    });
     if (const std::optional<QString> problem = window->Open(path)) {
       delete window;
       return ShowMessage(this, *problem);

@@ -23,6 +23,8 @@ struct FieldsTank {
   QString diameter; // m
   QString length;   // m
   TankEnds ends;
+  TankForm form = TankForm::Lying;
+  int count = 1;
 };
 
 class TankbuchView : public QWidget {

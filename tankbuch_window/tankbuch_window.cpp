@@ -20,6 +20,8 @@
 #include "tankbuch_window/entry_table_model.h"
 #include "tankbuch_window/form_controls.h"
 #include "tankbuch_window/seasons_table.h"
+#include "tankbuch_window/tank_dialog.h"
+#include "tankbuch_window/tank_picker.h"
 
 #include <QApplication>
 #include <QDir>
@@ -163,7 +165,13 @@ void TankbuchWindow::CreateControls()
   deliveryRow->addWidget(delivery);
   // The log's own matters above it, the entries' below: the rows stay
   // narrow enough for a small screen at scale 2.
+  picker_ = new TankPicker(this);
+  connect(picker_, &TankPicker::TankChosen, this, &TankbuchWindow::ShowTank);
+  connect(picker_, &TankPicker::NewRequested, this, &TankbuchWindow::NewTank);
+  connect(picker_, &TankPicker::ChangeRequested, this, &TankbuchWindow::ChangeTank);
+  connect(picker_, &TankPicker::DeleteRequested, this, &TankbuchWindow::DeleteTank);
   tankRow_ = new QHBoxLayout;
+  tankRow_->addWidget(picker_);
   tankRow_->addStretch();
   for (QPushButton* button : {exportCsv, importCsv})
     tankRow_->addWidget(button);
@@ -206,35 +214,128 @@ std::optional<QString> TankbuchWindow::Open(const std::string& path)
   if (!opened.book)
     return QString::fromStdString(opened.error);
   book_ = std::move(opened.book);
-  if (!opened.notice.empty())
-    Tell(QString::fromStdString(opened.notice));
+  const QString notice = QString::fromStdString(opened.notice);
 
   const Fetched<std::vector<TankRecord>> tanks = book_->Tanks();
   if (!tanks)
     return QString::fromStdString(tanks.error);
   if (tanks.value->empty()) {
-    // The fields' tank; measures that make no tank are refused by the store
-    // with its own message.
-    const FieldsTank fields = fieldsTank_ ? fieldsTank_() : FieldsTank{};
-    const TankShape newTank{.diameter = Number(fields.diameter).value_or(0.0),
-                            .length = Number(fields.length).value_or(0.0),
-                            .ends = fields.ends};
-    const Saved saved = book_->SaveTank(TankInput{.name = "Tank",
-                                                  .shape = newTank,
-                                                  .reserveLitres = std::nullopt,
-                                                  .energyKwhPerLitre = std::nullopt,
-                                                  .forecast = {}});
-    if (!saved.saved)
-      return QString::fromStdString(saved.error);
+    // A new Tankbuch offers the main window's tank once the window is up,
+    // after what became of a file put aside.
+    QTimer::singleShot(0, this, [this, notice] {
+      if (!notice.isEmpty())
+        ShowMessage(this, notice);
+      NewTank();
+    });
+    Reload();
+  } else {
+    Tell(notice);
+    ShowTank(tanks.value->front().name);
   }
-  const Fetched<TankRecord> tank = book_->FindTank("");
-  if (!tank)
-    return QString::fromStdString(tank.error);
-  tankName_ = tank.value->name;
-  changes_ = std::make_unique<EntryChanges>(*book_, tank.value->id, [this](const QString& error) { Tell(error); });
-  Reload();
   watch_->start();
   return std::nullopt;
+}
+
+void TankbuchWindow::ShowTank(const std::string& name)
+{
+  const Fetched<TankRecord> tank = book_->FindTank(name);
+  if (!tank)
+    return Tell(QString::fromStdString(tank.error));
+  if (!changes_ || tankName_ != tank.value->name) {
+    // Undo stays with the tank it was done on.
+    undo_->clear();
+    tankName_ = tank.value->name;
+    changes_ = std::make_unique<EntryChanges>(*book_, tank.value->id, [this](const QString& error) { Tell(error); });
+  }
+  Reload();
+}
+
+std::vector<std::string> TankbuchWindow::TankNames()
+{
+  std::vector<std::string> names;
+  if (const Fetched<std::vector<TankRecord>> tanks = book_->Tanks())
+    for (const TankRecord& tank : *tanks.value)
+      names.push_back(tank.name);
+  return names;
+}
+
+void TankbuchWindow::NewTank()
+{
+  if (!book_)
+    return;
+  const std::vector<std::string> names = TankNames();
+  const FieldsTank fields = fieldsTank_ ? fieldsTank_() : FieldsTank{};
+  const TankInput shown{.name = names.empty() ? "Tank" : "",
+                        .shape = {.form = fields.form,
+                                  .diameter = Number(fields.diameter).value_or(0.0),
+                                  .length = Number(fields.length).value_or(0.0),
+                                  .ends = fields.ends,
+                                  .count = fields.count},
+                        .reserveLitres = std::nullopt,
+                        .energyKwhPerLitre = std::nullopt,
+                        .forecast = {}};
+  TankDialog dialog(this, shown, fields.diameter, fields.length, true, names);
+  SaveTankFrom(dialog);
+}
+
+void TankbuchWindow::ChangeTank()
+{
+  if (!changes_)
+    return;
+  const TankRecord& tank = loaded_.log.tank;
+  const TankInput shown{.name = tank.name,
+                        .shape = tank.shape,
+                        .reserveLitres = tank.reserveLitres,
+                        .energyKwhPerLitre = tank.energyKwhPerLitre,
+                        .forecast = tank.forecast,
+                        .chart = tank.chart};
+  TankDialog dialog(this, shown, QString::fromStdString(NumberToText(tank.shape.diameter)),
+                    QString::fromStdString(NumberToText(tank.shape.length)), false, {});
+  SaveTankFrom(dialog);
+}
+
+void TankbuchWindow::SaveTankFrom(TankDialog& dialog)
+{
+  PlaceOpeningWindow(dialog, dialog.sizeHint(), StoredWindowGeometry(dialog.objectName()));
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  StoreWindowGeometry(dialog.objectName(), dialog.normalGeometry());
+  if (!accepted)
+    return;
+  const Saved saved = book_->SaveTank(dialog.Input());
+  if (!saved.saved)
+    return Tell(QString::fromStdString(saved.error));
+  // A change of measures is not undone with the entries: the table starts afresh.
+  undo_->clear();
+  tankName_.clear();
+  ShowTank(dialog.Input().name);
+}
+
+void TankbuchWindow::DeleteTank()
+{
+  if (!changes_)
+    return;
+  const std::size_t entries = loaded_.log.readings.size() + loaded_.log.deliveries.size();
+  const QString name = QString::fromStdString(tankName_);
+  if (!AskBeforeGoingOn(this,
+                        QStringLiteral("Den Tank „%1“ mit seinen %2 Einträgen löschen? Die Einträge werden vorher als "
+                                       "CSV-Datei neben dem Tankbuch gesichert.")
+                            .arg(name)
+                            .arg(entries),
+                        QStringLiteral("Tank löschen"), QStringLiteral("Zurück")))
+    return;
+  const TankDeleted deleted = DeleteTankKeepingEntries(*book_, tankName_, NowUtc());
+  if (!deleted.deleted)
+    return Tell(QString::fromStdString(deleted.error));
+  undo_->clear();
+  changes_.reset();
+  tankName_.clear();
+  Tell(QStringLiteral("Der Tank „%1“ ist gelöscht. Seine Einträge stehen in\n%2")
+           .arg(name, QString::fromStdString(deleted.csvPath)));
+  const std::vector<std::string> names = TankNames();
+  if (names.empty())
+    Reload();
+  else
+    ShowTank(names.front());
 }
 
 QString TankbuchWindow::FileStamp() const
@@ -258,6 +359,17 @@ void TankbuchWindow::Reload()
   if (!book_)
     return;
   stamp_ = FileStamp();
+  picker_->SetTanks(TankNames(), tankName_);
+  if (!changes_) {
+    loaded_ = LoadedLog{};
+    model_->SetLog(loaded_);
+    heading_->setText(QStringLiteral("Noch kein Tank im Tankbuch: „Tank…“ und „Neuer Tank…“ legen einen an."));
+    forecast_->clear();
+    consumption_->clear();
+    plot_->Show(loaded_);
+    seasons_->Show(loaded_);
+    return;
+  }
   Fetched<LoadedLog> got = LoadDerived(*book_, tankName_, NowUtc());
   if (!got) {
     // Told in the window, not in a box: the file is read again every second.
@@ -355,7 +467,8 @@ bool TankbuchWindow::GoOnDespite(const QString& question)
 void TankbuchWindow::Push(EntryCommand::Action action, const EntryKey& key, Entry before, Entry after)
 {
   if (!changes_)
-    return;
+    return Tell(
+        QStringLiteral("Noch kein Tank im Tankbuch: bitte zuerst mit „Tank…“ und „Neuer Tank…“ einen anlegen."));
   QString error;
   std::shared_ptr<EntryKey> handle;
   if (action == EntryCommand::Action::Add) {

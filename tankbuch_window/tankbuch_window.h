@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QHBoxLayout;
 class QLabel;
@@ -24,6 +26,8 @@ namespace pegulon {
 
 class ContentPlot;
 class EntryRow;
+class TankDialog;
+class TankPicker;
 class SaveNotice;
 class EntryTableModel;
 class SeasonsTable;
@@ -59,6 +63,12 @@ protected:
 
 private:
   void CreateControls();
+  void ShowTank(const std::string& name);
+  std::vector<std::string> TankNames();
+  void NewTank();
+  void ChangeTank();
+  void SaveTankFrom(TankDialog& dialog);
+  void DeleteTank();
   std::optional<std::int64_t> EntryTime();
   void AddReading();
   void AddDelivery();
@@ -80,6 +90,7 @@ private:
   LoadedLog loaded_;
   QString stamp_; // the file's size and time when last read
 
+  TankPicker* picker_ = nullptr;
   QHBoxLayout* tankRow_ = nullptr;
   QLabel* heading_ = nullptr;
   QLabel* forecast_ = nullptr;

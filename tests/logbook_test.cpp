@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateTimeAxis>
 #include <QDateTimeEdit>
 #include <QDialog>
@@ -30,12 +31,14 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QValueAxis>
 
 #include <cmath>
+#include <functional>
 
 using namespace pegulon;
 
@@ -54,7 +57,14 @@ public:
   {
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* dialog = qobject_cast<QDialog*>(modal);
+          dialog && rejectTankDialog && dialog->objectName() == QLatin1String("TankDialog")) {
+        ++tankDialogs;
+        dialog->reject();
+        return;
+      }
+      auto* box = qobject_cast<QMessageBox*>(modal);
       if (!box)
         return;
       texts.append(box->text());
@@ -72,11 +82,44 @@ public:
   }
   QStringList texts;
   QStringList titles;
+  bool rejectTankDialog = false; // "Abbrechen" in a tank's dialog
+  int tankDialogs = 0;
 
 private:
   QString answer_;
   QTimer timer_;
 };
+
+// Fills in the next tank dialog once it is open, as the user would.
+class TankDialogAnswer : public QObject {
+public:
+  explicit TankDialogAnswer(std::function<void(QDialog&)> answer) : answer_(std::move(answer))
+  {
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog || seen || dialog->objectName() != QLatin1String("TankDialog"))
+        return;
+      seen = true;
+      QTimer::singleShot(0, dialog, [this, dialog] { answer_(*dialog); });
+    });
+    timer_.start(10);
+  }
+  bool seen = false;
+
+private:
+  std::function<void(QDialog&)> answer_;
+  QTimer timer_;
+};
+
+template <class Control> Control& In(QWidget& window, const char* name)
+{
+  auto* control = window.findChild<Control*>(QString::fromLatin1(name));
+  if (!control)
+    qFatal("no %s", name);
+  return *control;
+}
+
+void Choose(QWidget& window, const char* action) { In<QAction>(window, action).trigger(); }
 
 } // namespace
 
@@ -628,16 +671,155 @@ private slots:
     garbage.write(QByteArray(8192, 'x'));
     garbage.close();
     MessageAnswerer answerer;
+    answerer.rejectTankDialog = true;
     auto window = OpenWindow();
     QTRY_COMPARE(answerer.texts.size(), 1);
     QCOMPARE(answerer.titles.at(0), QStringLiteral("Zisto"));
     QCOMPARE(Rows(*window), 0);
+    // Then the new log offers a tank; called off, the window has none.
+    QTRY_COMPARE(answerer.tankDialogs, 1);
+    QVERIFY(Field(*window, "txt_Fuellhoehe").isEnabled());
+    EnterReading(*window, QStringLiteral("65"));
+    QTRY_COMPARE(answerer.texts.size(), 2);
+    QVERIFY2(answerer.texts.at(1).contains(QStringLiteral("Noch kein Tank")), qPrintable(answerer.texts.at(1)));
     const QStringList aside =
         QDir(folder_->path()).entryList({QStringLiteral("tankbuch.sqlite.*")}, QDir::Files | QDir::NoDotAndDotDot);
     QVERIFY2(!aside.isEmpty(), qPrintable(answerer.texts.at(0)));
     QFile kept(QDir(folder_->path()).filePath(aside.at(0)));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray(8192, 'x'));
+  }
+
+  // A tank made in the window from the fields' measures, chosen, changed
+  // and deleted; each keeps its own entries.
+  void tanksMadeChosenChangedDeleted()
+  {
+    MakeStore({{21, 80.0}, {11, 74.0}, {1, 69.0}});
+    auto window = OpenWindow();
+    {
+      QString shownD;
+      TankDialogAnswer answer([&](QDialog& dialog) {
+        shownD = In<QLineEdit>(dialog, "txt_TankD").text();
+        In<QLineEdit>(dialog, "txt_TankName").setText(QStringLiteral("Garage"));
+        In<QLineEdit>(dialog, "txt_TankD").setText(QStringLiteral("1,6"));
+        In<QLineEdit>(dialog, "txt_TankL").setText(QStringLiteral("3,75"));
+        In<QComboBox>(dialog, "cmb_Boeden").setCurrentIndex(1);
+        In<QLineEdit>(dialog, "txt_Reserve").setText(QStringLiteral("500"));
+        In<QComboBox>(dialog, "cmb_Nutzung").setCurrentIndex(1);
+        In<QSpinBox>(dialog, "spn_Lieferzeit").setValue(7);
+        In<QPushButton>(dialog, "cmd_TankSpeichern").click();
+      });
+      Choose(*window, "NeuerTank");
+      QVERIFY(answer.seen);
+      QCOMPARE(shownD, QStringLiteral("2")); // the main window's tank
+    }
+    OpenOutcome opened = Tankbuch::Open(Path().toStdString());
+    const TankRecord garage = *opened.book->FindTank("Garage").value;
+    QCOMPARE(garage.shape.diameter, 1.6);
+    QCOMPARE(garage.shape.length, 3.75);
+    QVERIFY(garage.shape.ends == KloepperEnds);
+    QCOMPARE(garage.reserveLitres, std::optional<double>(500.0));
+    QVERIFY(garage.forecast.use == TankUse::Even);
+    QCOMPARE(garage.forecast.leadTimeDays, 7);
+    QComboBox& picker = In<QComboBox>(*window, "cmb_Tank");
+    QCOMPARE(picker.currentText(), QStringLiteral("Garage"));
+    QCOMPARE(picker.count(), 2);
+    QCOMPARE(Rows(*window), 0);
+    EnterReading(*window, QStringLiteral("65"));
+    QTRY_COMPARE(Rows(*window), 1);
+    QCOMPARE(opened.book->Load(garage.id).value->readings.size(), std::size_t{1});
+
+    picker.setCurrentIndex(0);
+    emit picker.activated(0);
+    QCOMPARE(Rows(*window), 3);
+    QVERIFY(In<QLabel>(*window, "lbl_Tank").text().contains(QStringLiteral("Keller")));
+    {
+      bool nameFixed = false;
+      TankDialogAnswer answer([&](QDialog& dialog) {
+        nameFixed = In<QLineEdit>(dialog, "txt_TankName").isReadOnly();
+        In<QLineEdit>(dialog, "txt_Reserve").setText(QStringLiteral("1500"));
+        In<QPushButton>(dialog, "cmd_TankSpeichern").click();
+      });
+      Choose(*window, "TankAendern");
+      QVERIFY(answer.seen && nameFixed);
+    }
+    QCOMPARE(opened.book->FindTank("Keller").value->reserveLitres, std::optional<double>(1500.0));
+    QVERIFY(In<QLabel>(*window, "lbl_Tank").text().contains(QStringLiteral("Reserve 1500 l")));
+
+    {
+      MessageAnswerer back(QStringLiteral("Zurück"));
+      Choose(*window, "TankLoeschen");
+      QCOMPARE(back.texts.size(), 1);
+      QVERIFY2(back.texts.at(0).contains(QStringLiteral("„Keller“ mit seinen 3 Einträgen")),
+               qPrintable(back.texts.at(0)));
+      QCOMPARE(opened.book->Tanks().value->size(), std::size_t{2});
+    }
+    MessageAnswerer gone(QStringLiteral("Tank löschen"));
+    Choose(*window, "TankLoeschen");
+    QTRY_COMPARE(gone.texts.size(), 2); // the question, then where the entries went
+    QCOMPARE(opened.book->Tanks().value->size(), std::size_t{1});
+    const QStringList kept = QDir(folder_->path()).entryList({QStringLiteral("tankbuch-Keller-*.csv")}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(gone.texts.at(1).contains(folder_->filePath(kept.at(0))), qPrintable(gone.texts.at(1)));
+    QCOMPARE(picker.count(), 1);
+    QCOMPARE(picker.currentText(), QStringLiteral("Garage"));
+    QCOMPARE(Rows(*window), 1);
+  }
+
+  void tankDialogRefuses_data()
+  {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("diameter");
+    QTest::addColumn<QString>("reserve");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a name taken") << "Keller"
+                                  << "1,6"
+                                  << ""
+                                  << "Einen Tank „Keller“ gibt es im Tankbuch schon";
+    QTest::newRow("no name") << ""
+                             << "1,6"
+                             << ""
+                             << "Der Tank braucht einen Namen.";
+    QTest::newRow("D pasted, not a number") << "Garage"
+                                            << "1,6,0"
+                                            << ""
+                                            << "„1,6,0“ ist keine gültige Zahl für den Durchmesser D";
+    QTest::newRow("no tank of D 0") << "Garage"
+                                    << "0"
+                                    << ""
+                                    << "Durchmesser";
+    QTest::newRow("reserve beyond full") << "Garage"
+                                         << "1,6"
+                                         << "99999"
+                                         << "Die Reserve muss zwischen 0 l und dem vollen Tank";
+  }
+  // A wrong value is named and the dialog stays open with what was typed;
+  // nothing is stored.
+  void tankDialogRefuses()
+  {
+    QFETCH(QString, name);
+    QFETCH(QString, diameter);
+    QFETCH(QString, reserve);
+    QFETCH(QString, message);
+    MakeStore({});
+    auto window = OpenWindow();
+    MessageAnswerer answerer;
+    bool stayed = false;
+    TankDialogAnswer answer([&](QDialog& dialog) {
+      In<QLineEdit>(dialog, "txt_TankName").setText(name);
+      In<QLineEdit>(dialog, "txt_TankD").setText(diameter);
+      In<QLineEdit>(dialog, "txt_Reserve").setText(reserve);
+      In<QPushButton>(dialog, "cmd_TankSpeichern").click();
+      stayed = dialog.isVisible() && In<QLineEdit>(dialog, "txt_TankD").text() == diameter;
+      dialog.reject();
+    });
+    Choose(*window, "NeuerTank");
+    QVERIFY(answer.seen);
+    QVERIFY(stayed);
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY2(answerer.texts.at(0).contains(message), qPrintable(answerer.texts.at(0)));
+    OpenOutcome opened = Tankbuch::Open(Path().toStdString());
+    QCOMPARE(opened.book->Tanks().value->size(), std::size_t{1});
   }
 
   // Digits and the comma are typed, other characters are not; the editing
@@ -716,14 +898,30 @@ private slots:
     QTRY_VERIFY(form.findChild<QAction*>(QStringLiteral("Tankbuch")));
     QAction* item = form.findChild<QAction*>(QStringLiteral("Tankbuch"));
     QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+    form.findChild<QAction*>(QStringLiteral("Boden_kloepper"))->trigger();
+    // The new log offers the fields' tank.
+    QString shownD;
+    QString shownL;
+    QString shownEnds;
+    TankDialogAnswer offer([&](QDialog& dialog) {
+      shownD = In<QLineEdit>(dialog, "txt_TankD").text();
+      shownL = In<QLineEdit>(dialog, "txt_TankL").text();
+      shownEnds = In<QComboBox>(dialog, "cmb_Boeden").currentText();
+      QTest::keyClick(&In<QLineEdit>(dialog, "txt_TankName"), Qt::Key_Return);
+    });
     item->trigger();
+    QTRY_VERIFY(offer.seen);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(shownD, QStringLiteral("1,6"));
+    QCOMPARE(shownL, QStringLiteral("3,75"));
+    QCOMPARE(shownEnds, QString::fromStdString(EndsTitle(KloepperEnds)));
     auto* window = form.findChild<QWidget*>(QStringLiteral("TankbuchWindow"));
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("Tankbuch"));
-    QVERIFY(window->findChild<QLabel*>(QStringLiteral("lbl_Tank"))
-                ->text()
-                .contains(QStringLiteral("D = 1,6 m, L = 3,75 m")));
+    QTRY_VERIFY(window->findChild<QLabel*>(QStringLiteral("lbl_Tank"))
+                    ->text()
+                    .contains(QStringLiteral("D = 1,6 m, L = 3,75 m")));
     QLineEdit& height = Field(*window, "txt_Fuellhoehe");
     QVERIFY(height.accessibleName().contains(QStringLiteral("Füllhöhe")));
     QTest::keyClicks(&height, QStringLiteral("65"));

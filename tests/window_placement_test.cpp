@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where Pegulon's windows open: within the screen's free area at any scale,
-// over the main window, and where they stood when last closed.
+// over the main window, and where they stood when last closed; the tank
+// dialog as well.
 #include "app/main_window.h"
 #include "form_fixture.h"
 #include "surface/placement.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 using namespace pegulon;
 using namespace pegulon::test;
@@ -34,6 +38,48 @@ QWidget* Open(Form1& form, const char* item, const char* window)
     return nullptr;
   return opened;
 }
+
+// Within the free area, no more than 90 % of it: what is wrong, or nothing.
+QString Misfit(const QWidget& window, const QRect& available)
+{
+  const QRect inner = window.geometry();
+  if (available.contains(window.frameGeometry()) && inner.width() <= available.width() * 9 / 10 &&
+      inner.height() <= available.height() * 9 / 10)
+    return {};
+  return QStringLiteral("%1 at %2,%3 %4×%5 on %6×%7")
+      .arg(window.objectName())
+      .arg(inner.x())
+      .arg(inner.y())
+      .arg(inner.width())
+      .arg(inner.height())
+      .arg(available.width())
+      .arg(available.height());
+}
+
+// The tank dialog a new Tankbuch offers: checked where it opens, then saved.
+class TankDialogWatch : public QObject {
+public:
+  TankDialogWatch()
+  {
+    connect(&poll_, &QTimer::timeout, this, [this] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog || dialog->objectName() != QLatin1String("TankDialog"))
+        return;
+      ++seen;
+      misfit = Misfit(*dialog, dialog->screen()->availableGeometry());
+      if (auto* save = dialog->findChild<QPushButton*>(QStringLiteral("cmd_TankSpeichern")))
+        save->click();
+      else
+        dialog->reject();
+    });
+    poll_.start(10);
+  }
+  int seen = 0;
+  QString misfit;
+
+private:
+  QTimer poll_;
+};
 
 } // namespace
 
@@ -103,17 +149,16 @@ private slots:
     QFETCH(QString, window);
     auto form = OpenForm1();
     const QRect available = form->screen()->availableGeometry();
+    const TankDialogWatch tankDialog; // a new Tankbuch offers a tank
     QWidget* opened = Open(*form, item.toLatin1().constData(), window.toLatin1().constData());
     QVERIFY(opened);
+    if (window == QLatin1String("TankbuchWindow")) {
+      QTRY_COMPARE(tankDialog.seen, 1);
+      QVERIFY2(tankDialog.misfit.isEmpty(), qPrintable(tankDialog.misfit));
+    }
+    const QString misfit = Misfit(*opened, available);
+    QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
     const QRect inner = opened->geometry();
-    QVERIFY2(available.contains(opened->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3×%4 on %5×%6")
-                                                                         .arg(inner.x())
-                                                                         .arg(inner.y())
-                                                                         .arg(inner.width())
-                                                                         .arg(inner.height())
-                                                                         .arg(available.width())
-                                                                         .arg(available.height())));
-    QVERIFY(inner.width() <= available.width() * 9 / 10 && inner.height() <= available.height() * 9 / 10);
     // Over the main window, as far as the screen lets it be.
     const QPoint offset = inner.center() - form->frameGeometry().center();
     const bool clamped = inner.left() == available.left() || inner.right() == available.right() ||
