@@ -358,6 +358,25 @@ void BookCliTest::refused_data()
   QTest::newRow("JSON and CSV") << false << QStringList{"--buch", "--json", "--csv"} << 2
                                 << "--json und --csv schließen einander aus";
   QTest::newRow("two tasks") << false << QStringList{"--buch", "--prognose"} << 2 << "nur eine der Optionen";
+  QTest::newRow("bridge without a topic")
+      << false << QStringList{"--mqtt", "127.0.0.1"} << 2 << "--mqtt braucht --thema, das Topic des Sensors";
+  QTest::newRow("bridge, unknown unit") << false
+                                        << QStringList{"--mqtt", "127.0.0.1", "--thema", "t", "--einheit", "km"} << 1
+                                        << "--einheit „km“: möglich sind mm, cm und m";
+  QTest::newRow("bridge, port 0") << false << QStringList{"--mqtt", "127.0.0.1:0", "--thema", "t"} << 1
+                                  << "--mqtt „127.0.0.1:0“: erwartet HOST oder HOST:PORT";
+  QTest::newRow("bridge, a wildcard topic")
+      << false << QStringList{"--mqtt", "127.0.0.1", "--thema", "tank/#"} << 1 << "ohne + und #";
+  QTest::newRow("bridge, MQTT 4") << false << QStringList{"--mqtt", "127.0.0.1", "--thema", "t", "--mqtt-version", "4"}
+                                  << 1 << "--mqtt-version „4“: möglich sind 3.1.1 und 5";
+  QTest::newRow("stream, period no number") << false << QStringList{"--buch-peilung", "-", "--buch-alle", "1h"} << 1
+                                            << "--buch-alle „1h“: eine ganze Zahl von Minuten";
+  QTest::newRow("stream, period 0") << false << QStringList{"--buch-peilung", "-", "--buch-alle", "0"} << 1
+                                    << "--buch-alle 0 trägt nichts ein";
+  QTest::newRow("period for one reading") << false << QStringList{"--buch-peilung", "80", "--buch-alle", "5"} << 2
+                                          << "--buch-alle gilt nur mit --buch-peilung -";
+  QTest::newRow("stream with one time") << false << QStringList{"--buch-peilung", "-", "--zeit", "2026-12-01T08:00"}
+                                        << 2 << "jede Zeile trägt ihre eigene Zeit";
   QTest::newRow("21 linked tanks") << false << QStringList{"--anzahl", "21", "--buch-tank", "K", "2", "3"} << 1
                                    << "--anzahl „21“: eine ganze Zahl von 1 bis 20 erwartet";
   QTest::newRow("chart missing") << false << QStringList{"--buch-tank", "K", "--tabelle", "fehlt.csv"} << 1

@@ -68,6 +68,7 @@ private slots:
   void badPayloads();
   void brokerRestart();
   void burstLosesNothing();
+  void periodZeroStoresNothing();
   void accessFile_data();
   void accessFile();
   void tls_data();
@@ -444,6 +445,20 @@ void MqttTest::burstLosesNothing()
   QCOMPARE(entries.size(), 2);
   QCOMPARE(entries[0].toObject().value("hoehe_cm").toDouble(), 50.0);
   QCOMPARE(entries[1].toObject().value("hoehe_cm").toDouble(), 45.5);
+}
+
+// --buch-alle 0: the state for every reading, nothing into the Tankbuch.
+void MqttTest::periodZeroStoresNothing()
+{
+  QVERIFY(StartBroker());
+  QVERIFY(StartBridge({"--buch-alle", "0"}));
+  QVERIFY(WaitForLog("verbunden mit"));
+  Publish("80");
+  Publish("81");
+  QCOMPARE(StateOnceMeasured(81).value("hoehe_cm").toDouble(), 81.0);
+  QCOMPARE(StopBridge(), 0);
+  QVERIFY(!log_.contains("Peilung eingetragen"));
+  QCOMPARE(Object(Run({"--buch", "--json"})).value("eintraege").toArray().size(), 0);
 }
 
 // The credentials file: only its owner may read it, and its password opens
