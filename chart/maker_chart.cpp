@@ -2,6 +2,7 @@
 #include "chart/maker_chart.h"
 
 #include "chart/number_style.h"
+#include "text/blanks.h"
 #include "text/outside_text.h"
 
 #include <algorithm>
@@ -10,14 +11,6 @@
 namespace pegulon::chart {
 
 namespace {
-
-std::string_view Trimmed(std::string_view text)
-{
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 std::vector<std::string_view> Fields(std::string_view line)
 {
@@ -29,7 +22,7 @@ std::vector<std::string_view> Fields(std::string_view line)
   std::vector<std::string_view> fields;
   for (std::size_t start = 0;;) {
     const std::size_t end = line.find(separator, start);
-    fields.push_back(Trimmed(line.substr(start, end == std::string_view::npos ? end : end - start)));
+    fields.push_back(TrimmedBlanks(line.substr(start, end == std::string_view::npos ? end : end - start)));
     if (end == std::string_view::npos)
       return fields;
     start = end + 1;
@@ -58,7 +51,7 @@ MakerChartRead ReadMakerChart(std::string_view text)
   while (!text.empty()) {
     ++lineNumber;
     const std::size_t end = text.find('\n');
-    const std::string_view line = Trimmed(text.substr(0, end));
+    const std::string_view line = TrimmedBlanks(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.empty())
       continue;

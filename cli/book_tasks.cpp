@@ -11,6 +11,7 @@
 #include "tankbuch/tank_content.h"
 #include "tankbuch/tankbuch_path.h"
 #include "tankbuch/time_text.h"
+#include "text/blanks.h"
 #include "text/outside_text.h"
 
 #include <charconv>
@@ -237,14 +238,6 @@ std::optional<std::int64_t> PeriodSeconds(const std::string& text)
 
 const char* PeriodError = ": eine ganze Zahl von Minuten von 0 bis 527040 (ein Jahr) erwartet";
 
-std::string_view Trimmed(std::string_view text)
-{
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // --buch-peilung -: a sensor's readings, "WERT" or "ZEIT WERT" a line,
 // thinned as the MQTT bridge thins them; each stored reading is reported
 // as it is stored.
@@ -293,10 +286,11 @@ BookOutcome AddReadingStream(const Request& request, bool point)
   std::size_t capacity = 0;
   for (ssize_t length; (length = ::getline(&line, &capacity, stdin)) >= 0;) {
     ++lineNumber;
-    const std::string_view text = Trimmed(std::string_view(line, static_cast<std::size_t>(length)));
+    const std::string_view text = TrimmedBlanks(std::string_view(line, static_cast<std::size_t>(length)));
     const std::size_t split = text.find_last_of(" \t");
     const std::string_view value = split == std::string_view::npos ? text : text.substr(split + 1);
-    const std::string_view time = split == std::string_view::npos ? std::string_view() : Trimmed(text.substr(0, split));
+    const std::string_view time =
+        split == std::string_view::npos ? std::string_view() : TrimmedBlanks(text.substr(0, split));
     ValueReader fields(request.separator);
     const std::int64_t now = NowUtc();
     const double number = fields.Read(request.fromTop ? "Abstand von oben H" : "Füllhöhe H", value,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mqtt/access_file.h"
 
+#include "text/blanks.h"
 #include "text/outside_text.h"
 
 #include <cerrno>
@@ -16,14 +17,6 @@ namespace pegulon::mqtt {
 namespace {
 
 constexpr std::size_t LargestFile = 65536;
-
-std::string_view Trimmed(std::string_view text)
-{
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 class File {
 public:
@@ -78,15 +71,15 @@ AccessRead ReadAccessFile(const std::string& path)
   std::size_t lineNumber = 0;
   for (std::string_view rest = text; !rest.empty();) {
     const std::size_t end = rest.find('\n');
-    const std::string_view line = Trimmed(rest.substr(0, end));
+    const std::string_view line = TrimmedBlanks(rest.substr(0, end));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     ++lineNumber;
     if (line.empty() || line.front() == '#')
       continue;
     const std::size_t equals = line.find('=');
-    const std::string key(Trimmed(line.substr(0, equals)));
+    const std::string key(TrimmedBlanks(line.substr(0, equals)));
     const std::string_view value =
-        equals == std::string_view::npos ? std::string_view() : Trimmed(line.substr(equals + 1));
+        equals == std::string_view::npos ? std::string_view() : TrimmedBlanks(line.substr(equals + 1));
     // The line itself is never shown: it may hold the password.
     const std::string where = about + "Zeile " + std::to_string(lineNumber) + ": ";
     if (equals == std::string_view::npos)

@@ -2,6 +2,7 @@
 #include "mqtt/payload.h"
 
 #include "chart/number_style.h"
+#include "text/blanks.h"
 #include "text/outside_text.h"
 
 #include <nlohmann/json.hpp>
@@ -12,18 +13,10 @@ namespace pegulon::mqtt {
 
 namespace {
 
-std::string_view Trimmed(std::string_view text)
-{
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // Sensors write the point, people the comma; either is one number here.
 std::optional<double> ReadEitherNumber(std::string_view text)
 {
-  text = Trimmed(text);
+  text = TrimmedBlanks(text);
   std::optional<double> number = chart::ReadNumber(text, chart::Separator::Point);
   if (!number)
     number = chart::ReadNumber(text, chart::Separator::Comma);
@@ -77,7 +70,7 @@ PayloadValue ReadPayload(std::string_view payload, std::string_view field, Unit 
   if (payload.size() > LargestPayload)
     return Failed("die Nachricht ist mit " + std::to_string(payload.size()) + " Bytes länger als " +
                   std::to_string(LargestPayload));
-  if (Trimmed(payload).empty())
+  if (TrimmedBlanks(payload).empty())
     return Failed("die Nachricht ist leer");
   if (field.empty())
     return Value(ReadEitherNumber(payload), unit);

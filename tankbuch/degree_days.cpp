@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tankbuch/degree_days.h"
 
+#include "text/blanks.h"
 #include "text/outside_text.h"
 
 #include <charconv>
@@ -10,14 +11,6 @@
 namespace pegulon {
 
 namespace {
-
-std::string_view Trimmed(std::string_view text)
-{
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 bool Digits(std::string_view text, std::size_t from, std::size_t count)
 {
@@ -91,7 +84,7 @@ DegreeDaysFile ReadDegreeDays(std::string_view text)
   };
   for (std::size_t at = 0; at <= text.size(); ++line) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
-    const std::string_view content = Trimmed(text.substr(at, end - at));
+    const std::string_view content = TrimmedBlanks(text.substr(at, end - at));
     at = end + 1;
     if (end == text.size() && content.empty())
       break;
@@ -104,8 +97,8 @@ DegreeDaysFile ReadDegreeDays(std::string_view text)
     const std::size_t split = content.find_first_of(";\t");
     if (split == std::string_view::npos)
       return wrong("erwartet „JJJJ-MM;Gradtage“ oder „JJJJ-MM-TT;Gradtage“");
-    DegreeDays entry{.period = std::string(Trimmed(content.substr(0, split))), .value = 0.0};
-    const std::string_view valueText = Trimmed(content.substr(split + 1));
+    DegreeDays entry{.period = std::string(TrimmedBlanks(content.substr(0, split))), .value = 0.0};
+    const std::string_view valueText = TrimmedBlanks(content.substr(split + 1));
     const std::optional<double> value = Number(valueText);
     if (!value)
       return wrong(QuotedText(valueText) + " ist keine Zahl von Gradtagen");
