@@ -113,8 +113,8 @@ void TankbuchWindow::CreateControls()
   table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table_->horizontalHeader()->setStretchLastSection(true);
-  table_->setColumnWidth(EntryTableModel::Time,
-                         fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 16);
+  table_->horizontalHeader()->setTextElideMode(Qt::ElideNone);
+  FitColumns();
 
   plot_ = new ContentPlot(this);
   seasons_ = new SeasonsTable(this);
@@ -380,11 +380,10 @@ void TankbuchWindow::Reload()
   const QModelIndex current = table_->currentIndex();
   const std::optional<EntryKey> kept =
       current.isValid() ? std::optional<EntryKey>(model_->KeyAt(current.row())) : std::nullopt;
-  const bool first = model_->rowCount() == 0;
+  const int rowsBefore = model_->rowCount();
   model_->SetLog(loaded_);
-  // Sized to the first entries shown; Qt measures at most a thousand rows.
-  if (first && model_->rowCount() > 0)
-    table_->resizeColumnsToContents();
+  if (model_->rowCount() != rowsBefore)
+    FitColumns();
   if (kept) {
     const int row = model_->RowOf(*kept);
     if (row >= 0)
@@ -407,6 +406,16 @@ void TankbuchWindow::Reload()
           .trimmed());
   plot_->Show(loaded_);
   seasons_->Show(loaded_);
+}
+
+// Every column as wide as its heading and its cells, so that none is cut;
+// only the note, the last, takes the room that is left and elides. A
+// narrow window scrolls the table sideways. Qt measures at most a thousand
+// rows, around those in view.
+void TankbuchWindow::FitColumns()
+{
+  for (int column = 0; column < EntryTableModel::Note; ++column)
+    table_->resizeColumnToContents(column);
 }
 
 std::optional<std::int64_t> TankbuchWindow::EntryTime()

@@ -63,6 +63,7 @@ protected:
 
 private:
   void CreateControls();
+  void FitColumns();
   void ShowTank(const std::string& name);
   std::vector<std::string> TankNames();
   void NewTank();

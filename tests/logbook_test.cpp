@@ -24,6 +24,7 @@
 #include <QDateTimeAxis>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -820,6 +821,46 @@ private slots:
     QVERIFY2(answerer.texts.at(0).contains(message), qPrintable(answerer.texts.at(0)));
     OpenOutcome opened = Tankbuch::Open(Path().toStdString());
     QCOMPARE(opened.book->Tanks().value->size(), std::size_t{1});
+  }
+
+  void columnsNotCut_data()
+  {
+    QTest::addColumn<bool>("entries");
+    QTest::newRow("a new book: the headings") << false;
+    QTest::newRow("large figures") << true;
+  }
+  // Every column but the note is as wide as its heading and its cells, the
+  // window as small as it goes too: the table scrolls sideways instead.
+  void columnsNotCut()
+  {
+    QFETCH(bool, entries);
+    const std::int64_t tank = MakeStore(entries ? std::vector<std::pair<int, double>>{{3, 199.5}, {2, 12.25}}
+                                                : std::vector<std::pair<int, double>>{});
+    if (entries) {
+      OpenOutcome opened = Tankbuch::Open(Path().toStdString());
+      QVERIFY(opened.book
+                  ->AddDelivery(tank,
+                                {.timeUtc = NowUtc() - Day, .litres = 12345.6, .pricePer100Litres = 987.65, .note = {}},
+                                NowUtc())
+                  .saved);
+    }
+    auto window = OpenWindow();
+    QTableView& table = Table(*window);
+    QCOMPARE(Rows(*window), entries ? 3 : 0);
+    for (const QSize size : {window->size(), window->minimumSizeHint()}) {
+      window->resize(size);
+      QApplication::processEvents();
+      QHeaderView& header = *table.horizontalHeader();
+      for (int column = 0; column < EntryTableModel::Note; ++column) {
+        const QAbstractItemView& view = table;
+        const int needed = std::max(header.sectionSizeHint(column), view.sizeHintForColumn(column));
+        QVERIFY2(header.sectionSize(column) >= needed,
+                 qPrintable(QStringLiteral("%1: %2 < %3")
+                                .arg(table.model()->headerData(column, Qt::Horizontal).toString())
+                                .arg(header.sectionSize(column))
+                                .arg(needed)));
+      }
+    }
   }
 
   // Digits and the comma are typed, other characters are not; the editing
