@@ -147,6 +147,7 @@ private:
   void OnDisconnect(int code);
   void OnMessage(const mosquitto_message& message);
   void OnPublished(int mid);
+  void Refused(const std::string& message);
   void PublishDiscovery();
   void Publish(const std::string& topic, const std::string& payload, int qos);
   void Store(const ThinnedReading& due);
@@ -174,6 +175,8 @@ private:
   bool removed_ = false;      // --ha-entfernen: every removal acknowledged
   bool removeFailed_ = false; // --ha-entfernen: the broker cannot be reached
   std::vector<int> awaited_;  // the removals not yet acknowledged
+  std::string lastRefusal_;   // a sensor sending the same bad payload every second
+  long refusals_ = 0;         // fills the log once, then at the 10th, 100th … time
 };
 
 void Bridge::Attempt()
@@ -290,7 +293,7 @@ void Bridge::OnMessage(const mosquitto_message& message)
   const std::string about = EscapedText(message.topic) + ": " + QuotedPayload(payload) + " verworfen: ";
   const PayloadValue value = ReadPayload(payload, settings_.field, settings_.unit);
   if (!value.cm) {
-    LogEvent(about + value.error);
+    Refused(about + value.error);
     return;
   }
   ReadingInput reading{.timeUtc = now,
@@ -300,15 +303,16 @@ void Bridge::OnMessage(const mosquitto_message& message)
   if (settings_.clamp)
     reading = ClampedReading(reading, content_);
   if (const std::string wrong = CheckReading(reading, tank_, now); !wrong.empty()) {
-    LogEvent(about + wrong);
+    Refused(about + wrong);
     return;
   }
   const double fill = FillHeightCm(reading, content_);
   const ContentResult content = content_.content(fill);
   if (content.kind != ContentKind::Partial && content.kind != ContentKind::Full) {
-    LogEvent(about + "mit den Maßen des Tanks lässt sich kein Inhalt berechnen");
+    Refused(about + "mit den Maßen des Tanks lässt sich kein Inhalt berechnen");
     return;
   }
+  lastRefusal_.clear();
   // The Tankbuch first, so that the state carries the forecast with this reading.
   if (const std::optional<ThinnedReading> due = thinner_.Add(now, reading.heightCm))
     Store(*due);
@@ -319,6 +323,20 @@ void Bridge::OnMessage(const mosquitto_message& message)
                           .time = LocalIsoText(now)},
                          forecast_);
   Publish(topics_.state, lastState_, 0);
+}
+
+void Bridge::Refused(const std::string& message)
+{
+  if (message != lastRefusal_) {
+    lastRefusal_ = message;
+    refusals_ = 0;
+  }
+  ++refusals_;
+  long shown = 1;
+  while (shown < refusals_)
+    shown *= 10;
+  if (shown == refusals_)
+    LogEvent(refusals_ == 1 ? message : message + " (zum " + std::to_string(refusals_) + ". Mal in Folge)");
 }
 
 void Bridge::Store(const ThinnedReading& due)

@@ -66,6 +66,7 @@ private slots:
   void payloadForms();
   void badPayloads_data();
   void badPayloads();
+  void repeatedRefusalLoggedSparingly();
   void brokerRestart();
   void burstLosesNothing();
   void periodZeroStoresNothing();
@@ -398,6 +399,25 @@ void MqttTest::badPayloads()
   QCOMPARE(StateOnceMeasured(60).value("messwert_cm").toDouble(), 60.0);
   QCOMPARE(log_.count("verworfen"), message.isEmpty() ? 0 : 1);
   QCOMPARE(StopBridge(), 0);
+}
+
+// A sensor sending the same bad payload again and again fills the log once,
+// then at the 10th time; a good reading in between starts the count anew.
+void MqttTest::repeatedRefusalLoggedSparingly()
+{
+  QVERIFY(StartBroker());
+  QVERIFY(StartBridge({}));
+  QVERIFY(WaitForLog("verbunden mit"));
+  QProcess publish;
+  publish.start("mosquitto_pub", {"-h", "127.0.0.1", "-p", QString::number(port_), "-t", "sensor/abstand", "-l"});
+  publish.write(QByteArray("abc\n").repeated(12) + "80\nabc\n");
+  publish.closeWriteChannel();
+  QVERIFY(publish.waitForFinished(Patience));
+  QVERIFY(WaitForLog("„abc“ verworfen: keine Zahl", 3));
+  QCOMPARE(StateOnceMeasured(80).value("hoehe_cm").toDouble(), 80.0);
+  QCOMPARE(StopBridge(), 0);
+  QCOMPARE(log_.count("„abc“ verworfen"), 3);
+  QCOMPARE(log_.count("(zum 10. Mal in Folge)"), 1);
 }
 
 // A broker that goes and comes back on the same port: the bridge connects
