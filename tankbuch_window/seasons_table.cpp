@@ -35,8 +35,10 @@ SeasonsTable::SeasonsTable(QWidget* parent) : QTableWidget(0, Columns, parent)
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setTabKeyNavigation(false);
+  // Every column as wide as its heading and cells, the last one too: a
+  // narrow window scrolls the table sideways rather than cut a heading.
   horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  horizontalHeader()->setStretchLastSection(true);
+  horizontalHeader()->setTextElideMode(Qt::ElideNone);
   // A few seasons: three rows tall, the rest by scrolling; on a small
   // screen one row, so that the window still fits.
   const int header = horizontalHeader()->sizeHint().height();

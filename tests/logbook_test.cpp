@@ -845,20 +845,25 @@ private slots:
                   .saved);
     }
     auto window = OpenWindow();
-    QTableView& table = Table(*window);
     QCOMPARE(Rows(*window), entries ? 3 : 0);
     for (const QSize size : {window->size(), window->minimumSizeHint()}) {
       window->resize(size);
       QApplication::processEvents();
-      QHeaderView& header = *table.horizontalHeader();
-      for (int column = 0; column < EntryTableModel::Note; ++column) {
-        const QAbstractItemView& view = table;
-        const int needed = std::max(header.sectionSizeHint(column), view.sizeHintForColumn(column));
-        QVERIFY2(header.sectionSize(column) >= needed,
-                 qPrintable(QStringLiteral("%1: %2 < %3")
-                                .arg(table.model()->headerData(column, Qt::Horizontal).toString())
-                                .arg(header.sectionSize(column))
-                                .arg(needed)));
+      // The entries but their note, and every heating season's column.
+      for (const auto& [name, columns] :
+           {std::pair{"tbl_Tankbuch", int{EntryTableModel::Note}}, std::pair{"tbl_Heizperioden", 7}}) {
+        auto& table = In<QTableView>(*window, name);
+        QHeaderView& header = *table.horizontalHeader();
+        QCOMPARE(header.count() >= columns, true);
+        for (int column = 0; column < columns; ++column) {
+          const QAbstractItemView& view = table;
+          const int needed = std::max(header.sectionSizeHint(column), view.sizeHintForColumn(column));
+          QVERIFY2(header.sectionSize(column) >= needed,
+                   qPrintable(QStringLiteral("%1: %2 < %3")
+                                  .arg(table.model()->headerData(column, Qt::Horizontal).toString())
+                                  .arg(header.sectionSize(column))
+                                  .arg(needed)));
+        }
       }
     }
   }
