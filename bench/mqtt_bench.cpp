@@ -74,6 +74,15 @@ void End(pid_t pid)
   ::waitpid(pid, nullptr, 0);
 }
 
+// A program started here, ended when the bench ends, also on a failure.
+struct Running {
+  explicit Running(pid_t started) : pid(started) {}
+  ~Running() { End(pid); }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+  pid_t pid;
+};
+
 // A field of /proc/PID/status (or another file there), in kB or as a count.
 long Status(pid_t pid, const std::string& field, const char* file = "status")
 {
@@ -189,8 +198,9 @@ int main(int argc, char* argv[])
   const Broker broker(folder);
   const std::string port = std::to_string(broker.port);
   // No readings into the Tankbuch after the first: the state alone is timed.
-  const pid_t bridge = Spawn(
-      {pegulon, "--mqtt", "127.0.0.1:" + port, "--thema", "sensor/abstand", "--buch-datei", book, "--buch-alle", "0"});
+  const Running bridgeProcess(Spawn(
+      {pegulon, "--mqtt", "127.0.0.1:" + port, "--thema", "sensor/abstand", "--buch-datei", book, "--buch-alle", "0"}));
+  const pid_t bridge = bridgeProcess.pid;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
   // A publish until the reading comes back, through the bridge's state and
@@ -226,8 +236,9 @@ int main(int argc, char* argv[])
 
   // Idle: wake-ups in 10 s without a message, the bridge against a bare
   // subscriber connected with the same keepalive.
-  const pid_t subscriber =
-      Spawn({"mosquitto_sub", "-h", "127.0.0.1", "-p", port, "-t", "sensor/abstand", "-k", "60"}, "/dev/null");
+  const Running subscriberProcess(
+      Spawn({"mosquitto_sub", "-h", "127.0.0.1", "-p", port, "-t", "sensor/abstand", "-k", "60"}, "/dev/null"));
+  const pid_t subscriber = subscriberProcess.pid;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const auto switches = [](pid_t pid) {
     return Status(pid, "voluntary_ctxt_switches") + Status(pid, "nonvoluntary_ctxt_switches");
@@ -250,14 +261,15 @@ int main(int argc, char* argv[])
   const std::string publish = "mosquitto_pub -h 127.0.0.1 -p " + port + " -t sensor/abstand -l <" + file;
   double subscriberMs = 0.0;
   {
-    const pid_t counted =
+    Running counted(
         Spawn({"mosquitto_sub", "-h", "127.0.0.1", "-p", port, "-t", "sensor/abstand", "-C", std::to_string(Burst + 1)},
-              "/dev/null");
+              "/dev/null"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const Clock::time_point start = Clock::now();
     if (std::system(publish.c_str()) != 0)
       return 1;
-    ::waitpid(counted, nullptr, 0);
+    ::waitpid(counted.pid, nullptr, 0);
+    counted.pid = -1;
     subscriberMs = Milliseconds(Clock::now() - start);
   }
   double bridgeBurstMs = 0.0;
@@ -282,8 +294,6 @@ int main(int argc, char* argv[])
   const long subscriberOwn = Status(subscriber, "Private_Dirty", "smaps_rollup");
   std::printf("MQTT: private memory bridge %ld kB, bare subscriber %ld kB (ratio %.2f)\n", bridgeOwn, subscriberOwn,
               static_cast<double>(bridgeOwn) / static_cast<double>(subscriberOwn));
-  End(subscriber);
-  End(bridge);
   mosquitto_lib_cleanup();
   if (std::system(("rm -rf '" + folder + "'").c_str()) != 0)
     std::fprintf(stderr, "mqtt_bench: %s is left behind\n", folder.c_str());
