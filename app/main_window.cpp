@@ -428,9 +428,9 @@ void Form1::ChangeChoice(const TankChoice& choice)
       chart_->ChangeKind(choice_.form, choice_.ends, choice_.count);
   }
   if (formula_)
-    formula_->ShowTank(PicturedTank(choice_));
+    formula_->ShowTank(PicturedTank(choice_, highContrast_));
   if (model_)
-    model_->ShowTank(PicturedTank(choice_));
+    model_->ShowTank(PicturedTank(choice_, highContrast_));
 }
 
 void Form1::ChooseMakerChart()
@@ -489,6 +489,8 @@ void Form1::SetHighContrast(bool on)
   QFont gaugeFont = font();
   gaugeFont.setBold(on);
   lbl_MEM->setFont(gaugeFont);
+  if (model_)
+    model_->ShowTank(PicturedTank(choice_, highContrast_));
   if (chart_)
     chart_->setPalette(palette());
   if (tankbuch_) {
@@ -561,7 +563,7 @@ void Form1::clip_Click()
 void Form1::cmd_formel_Click()
 {
   if (!formula_)
-    formula_ = new Form2(this, PicturedTank(choice_));
+    formula_ = new Form2(this, PicturedTank(choice_, highContrast_));
   formula_->show();
   formula_->raise();
   formula_->activateWindow();
@@ -571,7 +573,7 @@ void Form1::cmd_Bild_Click()
 {
   Image1->show();
   if (!model_)
-    model_ = new Form3(this, PicturedTank(choice_));
+    model_ = new Form3(this, PicturedTank(choice_, highContrast_));
   model_->show();
   model_->raise();
   model_->activateWindow();

@@ -132,19 +132,19 @@ QString DiameterToolTip(const TankChoice& choice)
   return {};
 }
 
-PictureChoice PicturedTank(const TankChoice& choice)
+PictureChoice PicturedTank(const TankChoice& choice, bool highContrast)
 {
   if (choice.maker)
-    return {.form = PictureForm::MakerChart, .ends = {}};
+    return {.form = PictureForm::MakerChart, .ends = {}, .contrast = highContrast};
   switch (choice.form) {
   case TankForm::Sphere:
-    return {.form = PictureForm::Sphere, .ends = {}};
+    return {.form = PictureForm::Sphere, .ends = {}, .contrast = highContrast};
   case TankForm::Upright:
-    return {.form = PictureForm::Upright, .ends = choice.ends};
+    return {.form = PictureForm::Upright, .ends = choice.ends, .contrast = highContrast};
   case TankForm::Lying:
     break;
   }
-  return {.form = PictureForm::Lying, .ends = choice.ends};
+  return {.form = PictureForm::Lying, .ends = choice.ends, .contrast = highContrast};
 }
 
 } // namespace pegulon

@@ -58,6 +58,7 @@ QString LengthFieldDescription(TankForm form);
 QString LengthToolTip(const TankChoice& choice);
 QString DiameterToolTip(const TankChoice& choice);
 
-PictureChoice PicturedTank(const TankChoice& choice);
+// What "Formel" and "Bild" show of it, in high contrast where asked.
+PictureChoice PicturedTank(const TankChoice& choice, bool highContrast);
 
 } // namespace pegulon

@@ -50,6 +50,7 @@ figure_icon.gif GIF 32 32
 formula.jpg JPEG 528 65
 brain_icon.gif GIF 33 30
 tank_model.gif GIF 407 407
+tank_model_contrast.gif GIF 407 407
 gauge_icon.gif GIF 33 31
 EOF
 )
@@ -91,6 +92,7 @@ brain_icon.gif brain_icon.svg 33x30 0.01
 tank_model.gif tank_model.svg 407x407 0.01
 gauge_icon.gif gauge_icon.svg 33x31 0.01
 tank_model@2x.gif tank_model.svg 814x814 0.01
+tank_model_contrast.gif tank_model_contrast.svg 407x407 0.01
 figure_icon.gif pegulon.svg 32x32 0.06
 figure_icon@2x.gif pegulon.svg 64x64 0.06
 EOF

@@ -358,17 +358,37 @@ def formulas():
             ["*h*_i_ ≤ *h* ≤ *h*_i+1_: die Zeilen der Tabelle um *h*,  *N* Anzahl der verbundenen Tanks"])
 
 
+def contrast(svg, source):
+    """The same drawing for "Hoher Kontrast": the measures, their labels and
+    the wall black."""
+    for colour in (ORANGE, RED, GREY, STEEL, "#8a8f94"):
+        svg = svg.replace(colour, "#000000")
+    svg = svg.replace("<!-- Pegulon: ", f"<!-- Pegulon, for high contrast ({source} in black): ", 1)
+    if "Made by draw_shapes.py" not in svg:
+        svg = svg.replace("<svg ", "<!-- Made by draw_shapes.py; edit that, not this file. -->\n<svg ", 1)
+    return svg
+
+
+def write_model(name, svg):
+    """NAME.svg and its high-contrast twin NAME_contrast.svg."""
+    for file, text in ((name, svg), (f"{name}_contrast", contrast(svg, f"{name}.svg"))):
+        with open(os.path.join(HERE, f"{file}.svg"), "w", encoding="utf-8") as out:
+            out.write(text)
+
+
 def main():
     for name in ENDS:
         if name != "flach":
-            with open(os.path.join(HERE, f"model_lying_{name}.svg"), "w", encoding="utf-8") as out:
-                out.write(lying_model(name))
-        with open(os.path.join(HERE, f"model_upright_{name}.svg"), "w", encoding="utf-8") as out:
-            out.write(upright_model(name))
-    with open(os.path.join(HERE, "model_sphere.svg"), "w", encoding="utf-8") as out:
-        out.write(sphere_model())
-    with open(os.path.join(HERE, "model_battery.svg"), "w", encoding="utf-8") as out:
-        out.write(battery_model())
+            write_model(f"model_lying_{name}", lying_model(name))
+        write_model(f"model_upright_{name}", upright_model(name))
+    write_model("model_sphere", sphere_model())
+    write_model("model_battery", battery_model())
+    # The model of the lying tank with flat ends is drawn by hand.
+    with open(os.path.join(HERE, "tank_model.svg"), encoding="utf-8") as drawn:
+        with open(os.path.join(HERE, "tank_model_contrast.svg"), "w", encoding="utf-8") as out:
+            # D runs across the dark inside of the open face: white there.
+            out.write(contrast(drawn.read(), "tank_model.svg").replace(
+                'x2="92" y2="353" stroke="#000000"', 'x2="92" y2="353" stroke="#ffffff"'))
     formulas()
 
 

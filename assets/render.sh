@@ -92,6 +92,7 @@ done
 
 # Model window (white)
 gif tank_model '#ffffff'
+gif tank_model_contrast '#ffffff'
 gif gauge_icon '#ffffff'
 for source in "$here"/model_*.svg; do
     gif "$(basename "$source" .svg)" '#ffffff'

@@ -117,6 +117,8 @@ QString UprightEndsInWords(EndsPicture ends)
   }
 }
 
+InfoWindow::Look ModelOfForm(const PictureChoice& choice);
+
 } // namespace
 
 InfoWindow::Look FormulaLook(const PictureChoice& choice)
@@ -173,6 +175,17 @@ InfoWindow::Look FormulaLook(const PictureChoice& choice)
 
 InfoWindow::Look ModelLook(const PictureChoice& choice)
 {
+  InfoWindow::Look look = ModelOfForm(choice);
+  // Each model has a twin drawn for high contrast beside it.
+  if (choice.contrast)
+    look.picture.replace(QStringLiteral(".gif"), QStringLiteral("_contrast.gif"));
+  return look;
+}
+
+namespace {
+
+InfoWindow::Look ModelOfForm(const PictureChoice& choice)
+{
   const EndsPicture ends = PictureOf(choice.ends);
   static const QString measures = QStringLiteral("; eingezeichnet sind der Durchmesser D, die Füllhöhe h und die ");
   switch (choice.form) {
@@ -210,5 +223,7 @@ InfoWindow::Look ModelLook(const PictureChoice& choice)
                          QStringLiteral("Liegender Tank ") + WithEnds(ends) + measures +
                              QStringLiteral("Länge L über alles von Scheitel zu Scheitel der beiden Böden."));
 }
+
+} // namespace
 
 } // namespace pegulon

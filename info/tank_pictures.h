@@ -11,7 +11,8 @@ enum class PictureForm { Lying, Upright, Sphere, MakerChart };
 
 struct PictureChoice {
   PictureForm form = PictureForm::Lying;
-  TankEnds ends; // of lying and upright tanks
+  TankEnds ends;         // of lying and upright tanks
+  bool contrast = false; // "Hoher Kontrast": the models' measures black
   friend bool operator==(const PictureChoice&, const PictureChoice&) = default;
 };
 

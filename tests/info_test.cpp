@@ -63,6 +63,8 @@ private slots:
   void darkScheme();
   void picturesOfTheEnds_data();
   void picturesOfTheEnds();
+  void modelInHighContrast_data();
+  void modelInHighContrast();
 };
 
 void InfoTest::init() { ForgetSettings(); }
@@ -367,6 +369,55 @@ void InfoTest::picturesOfTheEnds()
   QCOMPARE(Child<TwipsPicture>(*formulaWindow, "Image1").grab().toImage(), flatFormula);
   QCOMPARE(formulaWindow->size(), QSize(526, 65));
   QCOMPARE(modelWindow->size(), QSize(434, 422));
+}
+
+void InfoTest::modelInHighContrast_data()
+{
+  QTest::addColumn<QString>("form");
+  QTest::addColumn<QString>("model");
+  QTest::newRow("lying, flat") << "Form_liegend"
+                               << "tank_model";
+  QTest::newRow("upright") << "Form_stehend"
+                           << "model_upright_flach";
+}
+
+// "Hoher Kontrast" reaches "Bild": its measures and their letters black,
+// from the twin drawn for it; switched while the window is open, and back.
+void InfoTest::modelInHighContrast()
+{
+  QFETCH(QString, form);
+  QFETCH(QString, model);
+  const auto main = OpenForm1();
+  main->findChild<QAction*>(form)->trigger();
+  QTest::mouseClick(&Child<QPushButton>(*main, "cmd_Bild"), Qt::LeftButton);
+  auto& window = *OpenWindows<Form3>().first();
+  const auto onWhite = [](const QString& file) {
+    const QPixmap drawn = LoadPicture(file);
+    QImage image(drawn.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).drawPixmap(0, 0, drawn);
+    return image;
+  };
+  const auto shown = [&window] {
+    return Child<TwipsPicture>(window, "Image2").grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage usual = onWhite(model + QStringLiteral(".gif"));
+  const QImage contrast = onWhite(model + QStringLiteral("_contrast.gif"));
+  QVERIFY(usual != contrast);
+  QCOMPARE(shown(), usual);
+  main->findChild<QAction*>(QStringLiteral("HoherKontrast"))->trigger();
+  QCOMPARE(shown(), contrast);
+  // No orange or red of the measures is left: every strongly coloured
+  // pixel is the liquid's blue, or the gauge drawn on the flat tank.
+  int warm = 0;
+  for (int y = 0; y < contrast.height(); ++y)
+    for (int x = 0; x < contrast.width(); ++x) {
+      const QColor pixel = contrast.pixelColor(x, y);
+      warm += pixel.hsvSaturation() > 150 && (pixel.hsvHue() < 45 || pixel.hsvHue() > 330);
+    }
+  QVERIFY2(warm < (model == QLatin1String("tank_model") ? 200 : 1), qPrintable(QString::number(warm)));
+  main->findChild<QAction*>(QStringLiteral("HoherKontrast"))->trigger();
+  QCOMPARE(shown(), usual);
 }
 
 PEGULON_TEST_MAIN(InfoTest)
