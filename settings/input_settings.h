@@ -63,8 +63,8 @@ struct SaveOutcome {
   QString file;   // the store's path
 };
 
-// Writes the texts into the store, keeping everything else in it. Never
-// waits more than a second. Where the store cannot be written the old file
+// Writes the texts into the store, keeping everything else in it. Waits
+// about a second at most for another program's lock. Where the store cannot be written the old file
 // stays whole and the reason says why; nothing is printed, the caller tells
 // the user.
 SaveOutcome SaveInputs(const InputTexts& texts);

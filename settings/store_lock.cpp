@@ -15,12 +15,15 @@ namespace pegulon {
 
 namespace {
 
-enum class Owner { Gone, Stale, Living, NotAFile };
+// Unreadable: empty or garbled, and too young to tell a program that ended
+// from one writing it now.
+enum class Owner { Gone, Stale, Living, Unreadable, NotAFile };
 
 struct LockFileState {
   Owner owner = Owner::Gone;
   struct stat info {};
   qint64 pid = 0;
+  qint64 age = 0; // ms
 };
 
 qint64 MillisecondsSince(const struct timespec& then)
@@ -50,14 +53,20 @@ LockFileState Inspect(const QString& lockFile)
     state.owner = Owner::NotAFile;
     return state;
   }
-  const qint64 age = MillisecondsSince(state.info.st_mtim);
   QString host;
   QString program;
   const QLockFile probe(lockFile);
-  if (!probe.getLockInfo(&state.pid, &host, &program) || age > StaleLockMilliseconds || age < -1000) {
-    state.owner = Owner::Stale;
+  if (!probe.getLockInfo(&state.pid, &host, &program)) {
+    // Empty or garbled: a program that ended between making the lock and
+    // writing its name into it, or one doing so right now. Only the age
+    // tells them apart; a clock set back makes a date in the future.
+    state.age = MillisecondsSince(state.info.st_mtim);
+    state.owner = state.age > UnreadableLockMilliseconds || state.age < -UnreadableLockMilliseconds ? Owner::Stale
+                                                                                                    : Owner::Unreadable;
     return state;
   }
+  // A lock whose owner runs is never broken, however old: the owner may
+  // have waited for a slow disk. One of another machine cannot be checked.
   const bool here = host.isEmpty() || host == QSysInfo::machineHostName();
   state.owner = here && !IsRunning(state.pid, program) ? Owner::Stale : Owner::Living;
   return state;
@@ -95,10 +104,12 @@ StoreLock::StoreLock(const QString& storeFile)
 {
   const QString lockFile = storeFile + QStringLiteral(".lock");
   lock_ = std::make_unique<QLockFile>(lockFile);
-  lock_->setStaleLockTime(StaleLockMilliseconds);
+  // QLockFile would take a lock older than its stale time for a leftover
+  // even while its owner runs; which lock is left over is decided here.
+  lock_->setStaleLockTime(0);
   // The lock is inspected before QLockFile sees it, which would warn about
-  // a date in the future and wait for an empty lock to age.
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  // a date in the future.
+  for (int attempt = 0; attempt < 4; ++attempt) {
     const LockFileState state = Inspect(lockFile);
     if (state.owner == Owner::NotAFile) {
       reason_ = NotAFileReason(lockFile, state.info.st_mode);
@@ -108,7 +119,10 @@ StoreLock::StoreLock(const QString& storeFile)
       RemoveLeftover(lockFile, state);
       continue;
     }
-    const int wait = state.owner == Owner::Living ? LivingLockWaitMilliseconds : 0;
+    // An unreadable lock is waited on until it is either written or old.
+    const int wait = state.owner == Owner::Living       ? LivingLockWaitMilliseconds
+                     : state.owner == Owner::Unreadable ? int(UnreadableLockMilliseconds - state.age) + 20
+                                                        : 0;
     if (lock_->tryLock(wait))
       return;
     const LockFileState after = Inspect(lockFile);

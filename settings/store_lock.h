@@ -13,14 +13,15 @@ class QLockFile;
 // QSettings itself waits without end on a lock it cannot break (measured
 // with Qt 6.4: 31.9 s for an empty lock or a leftover ".rmlock", forever
 // for a folder), so every save here checks the lock itself first: a lock
-// that is empty or unreadable, whose owner has died, that is older than
-// StaleLockMilliseconds or dated in the future is left over from a program
-// that ended while saving and is removed with its ".rmlock". A lock a
-// running program holds is waited on for LivingLockWaitMilliseconds.
+// whose owner on this machine has ended, or one that is empty or unreadable
+// and older than UnreadableLockMilliseconds (or dated that far in the
+// future), is left over from a program that ended while saving and is
+// removed with its ".rmlock". A lock whose owner runs is never broken,
+// whatever its age; it is waited on for LivingLockWaitMilliseconds.
 
 namespace pegulon {
 
-inline constexpr int StaleLockMilliseconds = 3000;
+inline constexpr int UnreadableLockMilliseconds = 1000;
 inline constexpr int LivingLockWaitMilliseconds = 500;
 
 class StoreLock {

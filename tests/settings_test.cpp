@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringEncoder>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <array>
 #include <ctime>
 #include <optional>
 #include <sys/time.h>
@@ -104,6 +106,7 @@ enum class Fault {
   LockIsFolder,
   LockFromTheFuture,
   LivingLock,
+  OldLivingLock,
   DeviceBehindLink,
   Utf16,
   Garbage,
@@ -142,6 +145,7 @@ private slots:
   void linkStaysLink_data();
   void linkStaysLink();
   void readAndWriteSetting();
+  void programsSavingAtOnce();
 };
 
 void SettingsTest::init()
@@ -287,6 +291,11 @@ void SettingsTest::faults_data()
       << Fault::LivingLock << TextsBefore << ""
       << ""
       << "von einem anderen laufenden Pegulon gesperrt" << QStringList{"Zisto.conf", "Zisto.conf.lock"};
+  // Its age alone never makes a lock left over while its owner runs.
+  QTest::newRow("an hour old lock of a running program")
+      << Fault::OldLivingLock << TextsBefore << ""
+      << ""
+      << "von einem anderen laufenden Pegulon gesperrt" << QStringList{"Zisto.conf", "Zisto.conf.lock"};
   QTest::newRow("link to a device") << Fault::DeviceBehindLink << Defaults
                                     << gone.arg("%1", "dort steht keine gewöhnliche Datei, sondern ein Gerät") << ""
                                     << "dort steht keine gewöhnliche Datei, sondern ein Gerät" << store;
@@ -368,8 +377,11 @@ void SettingsTest::faults()
     QVERIFY(QDir().mkdir(lock));
     break;
   case Fault::LivingLock:
+  case Fault::OldLivingLock:
     living.emplace(lock);
     QVERIFY(living->tryLock());
+    if (fault == Fault::OldLivingLock)
+      MakeOlder(lock, 3600);
     break;
   case Fault::Utf16:
   case Fault::UnreadableInReadOnlyFolder: {
@@ -657,6 +669,41 @@ void SettingsTest::readAndWriteSetting()
   QVERIFY(!WriteSetting(zisto, section, "h.Text", "9"));
   QCOMPARE(ReadSetting(zisto, section, "h.Text", "50"), QStringLiteral("50"));
   QCOMPARE(Contents(notAFolder), QByteArray("kein Ordner"));
+}
+
+// Programs saving at the same moment, again and again: each waits for the
+// others' lock and never breaks it, so none finds its own lock gone (with a
+// lock broken while its owner was making it, a run of this size found it
+// gone a few times), and the store is always one of them whole.
+void SettingsTest::programsSavingAtOnce()
+{
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+  environment.insert(QStringLiteral("HOME"), home.path());
+  constexpr int Saves = 300;
+  std::array<QProcess, 4> savers;
+  for (std::size_t i = 0; i < savers.size(); ++i) {
+    savers[i].setProcessEnvironment(environment);
+    savers[i].start(QStringLiteral(PEGULON_SETTINGS_SAVER), {QString::number(Saves), QString(QChar(u'a' + int(i)))});
+  }
+  int saved = 0;
+  for (QProcess& saver : savers) {
+    QVERIFY(saver.waitForFinished(120000));
+    QCOMPARE(QString::fromLocal8Bit(saver.readAllStandardError()), QString());
+    QCOMPARE(saver.exitCode(), 0);
+    const QStringList lines = QString::fromLocal8Bit(saver.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), Saves);
+    for (const QString& line : lines)
+      QVERIFY2(line == QStringLiteral("saved") || line == QStringLiteral("locked"), qPrintable(line));
+    saved += int(lines.count(QStringLiteral("saved")));
+  }
+  QVERIFY(saved > Saves); // a lock is waited for, not given up on at once
+  QSettings store(home.filePath(QStringLiteral("Zisto.conf")), QSettings::IniFormat);
+  const QString h = store.value(QStringLiteral("Optionen/h.Text")).toString();
+  QVERIFY2(h.startsWith(store.value(QStringLiteral("Optionen/L.Text")).toString()), qPrintable(h));
+  QVERIFY(!QFile::exists(home.filePath(QStringLiteral("Zisto.conf.lock"))));
 }
 
 PEGULON_TEST_MAIN(SettingsTest)
