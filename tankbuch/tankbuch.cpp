@@ -28,6 +28,24 @@ namespace {
 using sqlite::Execute;
 using sqlite::Statement;
 
+// Why the file cannot be written, as the refusal of a change says it: the
+// folder, the file, or the WAL's files beside it (made by another user).
+std::string WhyNotWritable(const std::string& path)
+{
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const auto refused = [](const std::string& file) { return access(file.c_str(), W_OK) != 0 && errno != ENOENT; };
+  if (access(folder.c_str(), W_OK) != 0)
+    return errno == EROFS ? "das Dateisystem ist nur lesbar"
+                          : "der Ordner " + QuotedText(folder) + " ist schreibgeschützt";
+  for (const std::string& file : {path, path + "-wal", path + "-shm"})
+    if (refused(file))
+      return errno == EROFS ? "das Dateisystem ist nur lesbar"
+             : file == path ? "die Datei ist schreibgeschützt"
+                            : "die Datei " + QuotedText(file) + " ist schreibgeschützt";
+  return {};
+}
+
 // Why SQLite failed, as a user reads it.
 std::string Reason(sqlite3* db, int code)
 {
@@ -36,6 +54,9 @@ std::string Reason(sqlite3* db, int code)
   case SQLITE_FULL:
     return "kein Platz mehr auf dem Gerät";
   case SQLITE_READONLY:
+    if (const char* file = db != nullptr ? sqlite3_db_filename(db, "main") : nullptr; file != nullptr && *file != 0)
+      if (std::string why = WhyNotWritable(file); !why.empty())
+        return why;
     return "die Datei ist schreibgeschützt";
   case SQLITE_BUSY:
   case SQLITE_LOCKED:
@@ -64,7 +85,7 @@ std::string Reason(sqlite3* db, int code)
 
 std::string WriteFailure(sqlite3* db, int code)
 {
-  return "Das Tankbuch konnte nicht gespeichert werden: " + Reason(db, code) + ". Nichts wurde geändert.";
+  return "Das Tankbuch lässt sich nicht schreiben: " + Reason(db, code) + ". Nichts wurde geändert.";
 }
 
 std::string ReadFailure(sqlite3* db, int code)
@@ -113,18 +134,20 @@ struct Examined {
   Verdict verdict = Verdict::Unusable;
   std::string error;
   bool readOnly = false;
+  std::string readOnlyReason; // German, why a read-only file cannot be written
 };
 
 Examined Unusable(sqlite3* db, std::string error)
 {
   sqlite3_close(db);
-  return Examined{.db = nullptr, .verdict = Verdict::Unusable, .error = std::move(error), .readOnly = false};
+  return Examined{
+      .db = nullptr, .verdict = Verdict::Unusable, .error = std::move(error), .readOnly = false, .readOnlyReason = {}};
 }
 
 Examined Judged(sqlite3* db, Verdict verdict)
 {
   sqlite3_close(db);
-  return Examined{.db = nullptr, .verdict = verdict, .error = {}, .readOnly = false};
+  return Examined{.db = nullptr, .verdict = verdict, .error = {}, .readOnly = false, .readOnlyReason = {}};
 }
 
 // WAL lets the window read while a cron job writes. Switching needs a moment
@@ -149,7 +172,7 @@ int UseWriteAheadLog(sqlite3* db)
 Examined Prepare(sqlite3* db, const std::string& path, bool readOnly, std::int64_t version)
 {
   if (version == TankbuchSchemaVersion)
-    return Examined{.db = db, .verdict = Verdict::Usable, .error = {}, .readOnly = readOnly};
+    return Examined{.db = db, .verdict = Verdict::Usable, .error = {}, .readOnly = readOnly, .readOnlyReason = {}};
   if (readOnly)
     return Unusable(db,
                     "Das Tankbuch " + QuotedText(path) + " ist schreibgeschützt und kann nicht eingerichtet werden.");
@@ -174,7 +197,7 @@ Examined Prepare(sqlite3* db, const std::string& path, bool readOnly, std::int64
     return Unusable(db,
                     "Das Tankbuch " + QuotedText(path) + " kann nicht eingerichtet werden: " + Reason(db, code) + ".");
   }
-  return Examined{.db = db, .verdict = Verdict::Usable, .error = {}, .readOnly = readOnly};
+  return Examined{.db = db, .verdict = Verdict::Usable, .error = {}, .readOnly = readOnly, .readOnlyReason = {}};
 }
 
 std::string ImmutableUri(const std::string& path)
@@ -193,6 +216,42 @@ std::string ImmutableUri(const std::string& path)
   return uri + "?immutable=1";
 }
 
+// Whether a first read failed because the WAL's shared-memory file cannot
+// be made or grown: a folder or medium that cannot be written, or a full
+// disk. Then no one can write the file either.
+bool CannotShareWal(sqlite3* db, int code)
+{
+  switch (code & 0xFF) {
+  case SQLITE_CANTOPEN:
+  case SQLITE_READONLY:
+  case SQLITE_FULL:
+    return true;
+  case SQLITE_IOERR: {
+    const int error = sqlite3_system_errno(db);
+    return error == ENOSPC || error == EDQUOT || error == EROFS || error == EACCES || error == EPERM;
+  }
+  default:
+    return false;
+  }
+}
+
+bool WalIsEmpty(const std::string& path)
+{
+  struct stat wal {};
+  return lstat((path + "-wal").c_str(), &wal) != 0 ? errno == ENOENT : wal.st_size == 0;
+}
+
+// SQLite leaves the few bytes it could write of a shared-memory file it
+// failed to make (a full disk); a whole one is at least 32 KB. Only one this
+// call made is removed, so that no other program's file goes.
+void RemoveStrayShm(const std::string& path, bool existedBefore)
+{
+  const std::string shm = path + "-shm";
+  struct stat info {};
+  if (!existedBefore && lstat(shm.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size < 32768)
+    unlink(shm.c_str());
+}
+
 // SQLite writes whole pages, the smallest 512 bytes: a shorter file that is
 // not empty was never one of its databases, yet SQLite takes it for an empty
 // one and writes a new database over it. (A longer file without a database's
@@ -208,6 +267,8 @@ Examined Examine(const std::string& path, Tankbuch::Use use)
     return Unusable(nullptr, QuotedText(path) + " ist keine gewöhnliche Datei und kann kein Tankbuch sein.");
   if (exists && status.st_size > 0 && status.st_size < SmallestDatabasePage)
     return Judged(nullptr, Verdict::Damaged);
+  struct stat shm {};
+  const bool shmExisted = lstat((path + "-shm").c_str(), &shm) == 0;
   sqlite3* db = nullptr;
   if (const int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
       code != SQLITE_OK) {
@@ -217,17 +278,23 @@ Examined Examine(const std::string& path, Tankbuch::Use use)
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, Tankbuch::BusyTimeoutMilliseconds);
   bool readOnly = sqlite3_db_readonly(db, "main") == 1;
+  std::string readOnlyReason = readOnly ? Reason(db, SQLITE_READONLY) : std::string();
   // One read transaction for everything that decides what the file is:
   // another process creating the tables commits them together with the
   // file's kind, and between two separate reads the file would look foreign.
   Execute(db, "BEGIN");
   Answer application = Ask(db, "PRAGMA application_id");
-  if ((application.code & 0xFF) == SQLITE_CANTOPEN && access(path.c_str(), W_OK) != 0) {
-    // A WAL file on a read-only disk, or in a folder the user may not
-    // write: the shared-memory file beside it cannot be made. Nobody can
-    // change the file then, so it may be read as it lies.
+  if (exists && CannotShareWal(db, application.code) && WalIsEmpty(path)) {
+    // A WAL file on a read-only medium, in a folder the user may not write
+    // or on a full disk: the shared-memory file beside it cannot be made.
+    // Nobody can change the file then, and no WAL holds anything beyond it,
+    // so it may be read as it lies.
+    readOnlyReason = WhyNotWritable(path);
+    if (readOnlyReason.empty())
+      readOnlyReason = Reason(db, application.code);
     sqlite3_close(db);
     db = nullptr;
+    RemoveStrayShm(path, shmExisted);
     if (sqlite3_open_v2(ImmutableUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
       return Unusable(db, "Das Tankbuch " + QuotedText(path) +
                               " lässt sich nicht öffnen: " + Reason(db, SQLITE_CANTOPEN) + ".");
@@ -283,6 +350,7 @@ Examined Examine(const std::string& path, Tankbuch::Use use)
   Examined prepared = Prepare(db, path, readOnly, version.value);
   if (prepared.verdict != Verdict::Usable)
     return prepared;
+  prepared.readOnlyReason = readOnlyReason;
   // FULL: a change reported as saved survives a power cut, not just a crash.
   Execute(prepared.db, "PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON; PRAGMA journal_size_limit = 1048576;");
   // The WAL file stays when the last connection closes: a cron job's one
@@ -475,7 +543,8 @@ OpenOutcome Tankbuch::Open(const std::string& path, Use use)
                           .verdict = Verdict::Unusable,
                           .error = "Das Tankbuch " + QuotedText(path) +
                                    " lässt sich gerade nicht lesen; bitte noch einmal versuchen.",
-                          .readOnly = false};
+                          .readOnly = false,
+                          .readOnlyReason = {}};
   }
   if (examined.verdict == Verdict::Damaged || examined.verdict == Verdict::Foreign) {
     const bool damaged = examined.verdict == Verdict::Damaged;
@@ -496,6 +565,7 @@ OpenOutcome Tankbuch::Open(const std::string& path, Use use)
     return outcome;
   }
   outcome.book.reset(new Tankbuch(examined.db, path, examined.readOnly, use));
+  outcome.book->readOnlyReason_ = examined.readOnlyReason;
   return outcome;
 }
 
@@ -529,7 +599,9 @@ Tankbuch::~Tankbuch()
 template <class Work> Saved Tankbuch::Change(Work work)
 {
   if (readOnly_)
-    return Failed("Das Tankbuch " + QuotedText(path_) + " ist schreibgeschützt. Nichts wurde geändert.");
+    return Failed("Das Tankbuch " + QuotedText(path_) + " lässt sich nicht schreiben: " +
+                  (readOnlyReason_.empty() ? std::string("die Datei ist schreibgeschützt") : readOnlyReason_) +
+                  ". Nichts wurde geändert.");
   if (const int code = Execute(db_, "BEGIN IMMEDIATE"); code != SQLITE_OK)
     return Failed(WriteFailure(db_, code));
   Saved result = work();

@@ -88,6 +88,7 @@ private:
   sqlite3* db_ = nullptr;
   std::string path_;
   bool readOnly_ = false;
+  std::string readOnlyReason_; // German: why, for the refusal of a change
   Use use_ = Use::WholeLog;
   int walPages_ = 0; // after this connection's last commit
 };

@@ -511,7 +511,7 @@ void BookCliTest::storeCannotBeWritten_data()
   QTest::addColumn<QString>("err");
 
   QTest::newRow("read-only file system") << "read-only"
-                                         << "schreibgeschützt";
+                                         << "lässt sich nicht schreiben: das Dateisystem ist nur lesbar";
   QTest::newRow("full disk") << "full"
                              << "kein Platz mehr auf dem Gerät";
   QTest::newRow("a file where its folder should be") << "folder"

@@ -2,6 +2,8 @@
 // The real program under hostile input and unlucky faults: control
 // characters, formulas in notes, a full or closed output, retries of a cron
 // job. Each case runs pegulon on a Tankbuch in a temporary folder.
+#include "file_faults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -13,6 +15,10 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,12 +60,16 @@ private slots:
   void ratesNeedHalfADay();
   void localTimesThatDoNotExist_data();
   void localTimesThatDoNotExist();
+  void readOnlyPlacesRead_data();
+  void readOnlyPlacesRead();
 
 private:
   QProcessEnvironment Environment() const;
   // Runs pegulon through the shell, so that a case can redirect or close
   // its output: "$@" are the arguments.
-  Outcome Run(const QStringList& arguments, const QByteArray& input = {}, const QString& redirect = {});
+  // program: another program that runs pegulon, such as setpriv.
+  Outcome Run(const QStringList& arguments, const QByteArray& input = {}, const QString& redirect = {},
+              const QString& program = QStringLiteral(PEGULON_PROGRAM));
   QString File(const QString& name) const { return data_->filePath(name); }
   // The entries as the Tankbuch holds them, one line each.
   QByteArray Entries();
@@ -87,12 +97,12 @@ QProcessEnvironment CliFaultsTest::Environment() const
   return environment;
 }
 
-Outcome CliFaultsTest::Run(const QStringList& arguments, const QByteArray& input, const QString& redirect)
+Outcome CliFaultsTest::Run(const QStringList& arguments, const QByteArray& input, const QString& redirect,
+                           const QString& program)
 {
   QProcess process;
   process.setProcessEnvironment(Environment());
-  process.start(QStringLiteral("/bin/sh"),
-                QStringList{"-c", "exec \"$0\" \"$@\" " + redirect, QStringLiteral(PEGULON_PROGRAM)} + arguments);
+  process.start(QStringLiteral("/bin/sh"), QStringList{"-c", "exec \"$0\" \"$@\" " + redirect, program} + arguments);
   process.write(input);
   process.closeWriteChannel();
   if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
@@ -453,6 +463,87 @@ void CliFaultsTest::localTimesThatDoNotExist()
   QCOMPARE(lines.size(), stored.isEmpty() ? 2 : 3);
   if (!stored.isEmpty())
     QVERIFY2(lines[1].startsWith("Peilung;" + stored + ";50;"), lines[1].constData());
+}
+
+enum class Place { FolderNotWritable, ReadOnlyMedium, FullDisk };
+Q_DECLARE_METATYPE(Place)
+
+void CliFaultsTest::readOnlyPlacesRead_data()
+{
+  QTest::addColumn<Place>("place");
+  QTest::addColumn<QByteArray>("reason");
+  QTest::newRow("folder the user may not write")
+      << Place::FolderNotWritable << QByteArray("der Ordner „DIR“ ist schreibgeschützt");
+  QTest::newRow("read-only medium") << Place::ReadOnlyMedium << QByteArray("das Dateisystem ist nur lesbar");
+  QTest::newRow("full disk") << Place::FullDisk << QByteArray("kein Platz mehr auf dem Gerät");
+}
+
+// A clean Tankbuch (no WAL beside it) where nothing can be written is read
+// as it lies; a change is refused with the true reason, and SQLite's
+// attempt leaves no shared-memory file behind.
+void CliFaultsTest::readOnlyPlacesRead()
+{
+  QFETCH(Place, place);
+  QFETCH(QByteArray, reason);
+  const QString folder = File(QStringLiteral("tankbuch"));
+  QVERIFY(QDir().mkpath(folder));
+  std::optional<pegulon::test::SmallTmpfs> medium;
+  if (place != Place::FolderNotWritable) {
+    medium.emplace(folder, 256);
+    if (!medium->Mounted())
+      QSKIP(qPrintable(medium->Why()));
+  }
+  const QString book = folder + QStringLiteral("/tb.sqlite");
+  QCOMPARE(Run({"--buch-datei", book, "--buch-tank", "Keller", "2", "6,25"}).status, 0);
+  QCOMPARE(Run({"--buch-datei", book, "--buch-peilung", "80", "--zeit", "2026-12-01T07:00"}).status, 0);
+  QCOMPARE(Run({"--buch-datei", book, "--buch-peilung", "74", "--zeit", "2026-12-11T07:00"}).status, 0);
+  const QByteArray before = Run({"--buch-datei", book, "--buch", "--csv"}).out;
+  // As a file last closed by SQLite itself lies: the WAL emptied and gone.
+  sqlite3* db = nullptr;
+  QCOMPARE(sqlite3_open(book.toLocal8Bit().constData(), &db), SQLITE_OK);
+  QCOMPARE(sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr),
+           SQLITE_OK);
+  sqlite3_close(db);
+  QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"tb.sqlite"});
+
+  QStringList asUser; // the command's start: root is let write anywhere, so another user runs it
+  switch (place) {
+  case Place::FolderNotWritable:
+    if (geteuid() == 0) {
+      QVERIFY(chmod(data_->path().toLocal8Bit().constData(), 0755) == 0);
+      QVERIFY(chown(book.toLocal8Bit().constData(), 65534, 65534) == 0);
+      asUser = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    QVERIFY(chmod(folder.toLocal8Bit().constData(), 0555) == 0);
+    reason.replace("DIR", folder.toUtf8());
+    break;
+  case Place::ReadOnlyMedium:
+    QVERIFY(medium->MakeReadOnly());
+    break;
+  case Place::FullDisk:
+    QVERIFY(pegulon::test::FillUp(folder + QStringLiteral("/voll"), 0));
+    break;
+  }
+  const auto run = [&](const QStringList& arguments) {
+    return asUser.isEmpty() ? Run(arguments)
+                            : Run(asUser.mid(1) + QStringList{PEGULON_PROGRAM} + arguments, {}, {}, asUser.first());
+  };
+  const Outcome log = run({"--buch-datei", book, "--buch", "--csv"});
+  QCOMPARE(log.err, QByteArray());
+  QCOMPARE(log.status, 0);
+  QCOMPARE(log.out, before);
+  const Outcome forecast = run({"--buch-datei", book, "--prognose"});
+  QCOMPARE(forecast.status, 0);
+  QVERIFY2(forecast.out.contains("Tank „Keller“"), forecast.out.constData());
+  const Outcome reading = run({"--buch-datei", book, "--buch-peilung", "70", "--zeit", "2026-12-12T07:00"});
+  QCOMPARE(reading.status, 1);
+  QVERIFY2(reading.err.startsWith("pegulon: Das Tankbuch „" + book.toUtf8() + "“ lässt sich nicht schreiben: ") &&
+               reading.err.endsWith(": " + reason + ". Nichts wurde geändert.\n"),
+           reading.err.constData());
+  QVERIFY(!QFile::exists(book + QStringLiteral("-shm")));
+  if (place == Place::FolderNotWritable)
+    QVERIFY(chmod(folder.toLocal8Bit().constData(), 0755) == 0);
+  QCOMPARE(Run({"--buch-datei", book, "--buch", "--csv"}).out, before);
 }
 
 QTEST_GUILESS_MAIN(CliFaultsTest)

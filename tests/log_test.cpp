@@ -1085,7 +1085,10 @@ void LogTest::readOnlyFile()
       const Saved saved =
           opened.book->AddReading(log.value->tank.id, Reading(Local(2026, 12, 2), 79), Local(2026, 12, 22));
       QVERIFY(!saved.saved);
-      QCOMPARE(saved.error, "Das Tankbuch „" + path + "“ ist schreibgeschützt. Nichts wurde geändert.");
+      QCOMPARE(saved.error, "Das Tankbuch „" + path + "“ lässt sich nicht schreiben: " +
+                                (root ? std::string("das Dateisystem ist nur lesbar")
+                                      : "der Ordner „" + folder + "“ ist schreibgeschützt") +
+                                ". Nichts wurde geändert.");
     } else {
       QFAIL(opened.error.c_str());
     }
