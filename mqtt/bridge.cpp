@@ -130,7 +130,7 @@ public:
         client_, [](mosquitto*, void* self, const mosquitto_message* message) { Self(self).OnMessage(*message); });
     mosquitto_publish_callback_set(client_, [](mosquitto*, void* self, int mid) { Self(self).OnPublished(mid); });
     haStatus_ = settings_.discoveryPrefix + "/status";
-    if (settings_.bookPeriodSeconds > 0 && !settings_.removeDiscovery)
+    if (!settings_.removeDiscovery)
       RefreshForecast();
   }
 
@@ -360,6 +360,10 @@ void Bridge::RefreshForecast()
   const Fetched<LoadedLog> loaded = LoadDerived(book_, tank_.name, NowUtc());
   if (!loaded)
     return; // the state goes out without the forecast
+  // A tank changed in the window meanwhile (measures, a new chart) counts
+  // from here on.
+  tank_ = loaded.value->log.tank;
+  content_ = ContentOf(tank_);
   const nlohmann::json all =
       nlohmann::json::parse(ForecastAsJson(loaded.value->log, loaded.value->derived), nullptr, false);
   nlohmann::json fields = nlohmann::json::object();

@@ -479,6 +479,8 @@ void MqttTest::periodZeroStoresNothing()
   QCOMPARE(StopBridge(), 0);
   QVERIFY(!log_.contains("Peilung eingetragen"));
   QCOMPARE(Object(Run({"--buch", "--json"})).value("eintraege").toArray().size(), 0);
+  // The forecast is still the Tankbuch's, none yet.
+  QVERIFY(Object(Retained("pegulon/keller/zustand")).value("datum").isNull());
 }
 
 // The credentials file: only its owner may read it, and its password opens
