@@ -38,6 +38,7 @@ bool TellsOfDisplay(const QString& message)
 {
   return message.contains(QStringLiteral("could not connect to display")) ||
          message.contains(QStringLiteral("Could not load the Qt platform plugin")) ||
+         message.contains(QStringLiteral("Could not find the Qt platform plugin")) ||
          message.contains(QStringLiteral("Failed to create wl_display"));
 }
 

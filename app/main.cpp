@@ -4,10 +4,14 @@
 #include "app/session_end.h"
 #include "chart/chart_pdf.h"
 #include "cli/command_line.h"
+#include "files/home_folder.h"
 #include "settings/input_settings.h"
 #include "surface/program_look.h"
 
 #include <QApplication>
+
+#include <cstdlib>
+#include <string>
 
 int main(int argc, char* argv[])
 {
@@ -17,6 +21,10 @@ int main(int argc, char* argv[])
   if (!pegulon::WantsWindow(argc, argv))
     return pegulon::RunCommandLine(argc, argv, pegulon::chart::WriteChartPdf, nullptr);
   pegulon::ExitUnlessDisplayOpens();
+  // Qt would take a missing HOME for the root folder ("//.config"); the
+  // command line finds the user's home in the password database.
+  if (const std::string home = pegulon::HomeFolder(); !home.empty())
+    setenv("HOME", home.c_str(), 1);
   QApplication application(argc, argv);
   // Whatever style QT_STYLE_OVERRIDE, -style or the desktop chose.
   pegulon::UseProgramLook();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tankbuch/tankbuch_path.h"
 
+#include "files/home_folder.h"
 #include "text/outside_text.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,11 +19,7 @@ std::string DefaultTankbuchPath()
   const char* data = std::getenv("XDG_DATA_HOME");
   if (data != nullptr && data[0] == '/')
     return std::string(data) + "/pegulon/tankbuch.sqlite";
-  std::string home;
-  if (const char* fromEnvironment = std::getenv("HOME"); fromEnvironment != nullptr && fromEnvironment[0] == '/')
-    home = fromEnvironment;
-  else if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr)
-    home = user->pw_dir;
+  const std::string home = HomeFolder();
   if (home.empty())
     return {};
   return home + "/.local/share/pegulon/tankbuch.sqlite";

@@ -62,6 +62,8 @@ private slots:
   void localTimesThatDoNotExist();
   void readOnlyPlacesRead_data();
   void readOnlyPlacesRead();
+  void windowWithoutDisplaySaysSoInGerman_data();
+  void windowWithoutDisplaySaysSoInGerman();
 
 private:
   QProcessEnvironment Environment() const;
@@ -544,6 +546,32 @@ void CliFaultsTest::readOnlyPlacesRead()
   if (place == Place::FolderNotWritable)
     QVERIFY(chmod(folder.toLocal8Bit().constData(), 0755) == 0);
   QCOMPARE(Run({"--buch-datei", book, "--buch", "--csv"}).out, before);
+}
+
+void CliFaultsTest::windowWithoutDisplaySaysSoInGerman_data()
+{
+  QTest::addColumn<QStringList>("environment");
+  QTest::addColumn<QByteArray>("err");
+  const QByteArray cannotOpen = "Pegulon kann sein Fenster nicht öffnen, weil sich die Anzeige „%1“ nicht öffnen "
+                                "lässt; ohne Fenster rechnet Pegulon auf der Kommandozeile, siehe „pegulon --help“.\n";
+  QTest::newRow("no display") << QStringList{} << QByteArray("Pegulon braucht für sein Fenster eine grafische Anzeige");
+  QTest::newRow("Wayland display that is not there")
+      << QStringList{"WAYLAND_DISPLAY=bogus"} << QByteArray(cannotOpen).replace("%1", "bogus");
+  QTest::newRow("X display that is not there")
+      << QStringList{"DISPLAY=:4711"} << QByteArray(cannotOpen).replace("%1", ":4711");
+}
+
+// Started without a display it can use, the window says so in one German
+// sentence: none of Qt's own lines about its platform plugins reaches the user.
+void CliFaultsTest::windowWithoutDisplaySaysSoInGerman()
+{
+  QFETCH(QStringList, environment);
+  QFETCH(QByteArray, err);
+  const Outcome run =
+      Run(QStringList{"-u", "QT_QPA_PLATFORM"} + environment + QStringList{PEGULON_PROGRAM}, {}, {}, "env");
+  QCOMPARE(run.status, 1);
+  QCOMPARE(run.out, QByteArray());
+  QVERIFY2(run.err.count('\n') == 1 && run.err.startsWith("Pegulon ") && run.err.contains(err), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(CliFaultsTest)
