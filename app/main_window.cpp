@@ -371,8 +371,12 @@ void Form1::ShowEnds()
   // The upright caption is longer: its box reaches nearly to the line
   // beside the inputs.
   PlaceInTwips(*Label3, {120, 1380, choice_.form == TankForm::Upright ? 1905.0f : 1575.0f, 315});
-  L->setAccessibleName(LengthFieldName(choice_.form));
-  L->setAccessibleDescription(LengthFieldDescription(choice_.form));
+  // Told again only when they change: each key typed in D or L comes here,
+  // and a screen reader would repeat the name.
+  if (const QString name = LengthFieldName(choice_.form); L->accessibleName() != name)
+    L->setAccessibleName(name);
+  if (const QString said = LengthFieldDescription(choice_.form); L->accessibleDescription() != said)
+    L->setAccessibleDescription(said);
   L->setToolTip(lengthTip);
   L->setEnabled(!choice_.maker && choice_.form != TankForm::Sphere);
   D->setToolTip(DiameterToolTip(choice_));
