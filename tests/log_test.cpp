@@ -307,6 +307,12 @@ void LogTest::mustShowForecastByHand()
   QCOMPARE(forecast["bestellen_bis"].toString(), QStringLiteral("2027-02-06"));
   QCOMPARE(forecast["bestellmenge_l"].toDouble(), 15700.0);
   QCOMPARE(forecast["modell"].toObject()["nutzung"].toString(), QStringLiteral("gleichmaessig"));
+  // The one heating season holds what was used, 10 kWh a litre.
+  const QJsonObject season = forecast["heizperioden"].toArray().at(0).toObject();
+  QCOMPARE(season["heizperiode"].toString(), QStringLiteral("2026/27"));
+  QVERIFY(std::fabs(season["liter"].toDouble() - (y[0] - y[2])) < 1e-9);
+  QVERIFY(std::fabs(season["kwh"].toDouble() - 10.0 * (y[0] - y[2])) < 1e-8);
+  QVERIFY(season["kosten_eur"].isNull()); // no price of the oil in the tank is known
   QCOMPARE(forecast["text"].toString().toStdString(), expected);
 
   const Fetched<LoadedLog> loaded = LoadDerived(*book, "", now);
