@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/batch.h"
 
+#include "cli/line_reader.h"
+
 #include "files/safe_write.h"
 
 #include <cerrno>
@@ -13,10 +15,6 @@
 namespace pegulon::cli {
 
 namespace {
-
-// Longer than any reading of three numbers can sensibly be; a line beyond
-// it is refused without being kept.
-constexpr std::size_t LongestLine = 4096;
 
 // Output collects while input is at hand and goes out before the program
 // waits for more: a sensor writing one line at a time gets each answer at
@@ -70,9 +68,6 @@ int AnswerLines(int input, const ReadingAnswerer& answerer, std::span<const std:
   std::size_t lineNumber = 0;
   const auto answer = [&](std::string_view line, bool tooLong) {
     ++lineNumber;
-    if (line.ends_with('\r'))
-      line.remove_suffix(1);
-    tooLong = tooLong || line.size() > LongestLine;
     std::vector<std::string_view> fields = tooLong ? std::vector<std::string_view>() : Fields(line);
     Reply reply;
     if (tooLong) {
@@ -94,62 +89,16 @@ int AnswerLines(int input, const ReadingAnswerer& answerer, std::span<const std:
     return out.Add(reply.line);
   };
 
-  std::vector<char> chunk(65536);
-  // A line begun in an earlier chunk, never more than LongestLine bytes:
-  // the rest of a longer line is read and dropped, not kept.
-  std::string pending;
-  bool tooLong = false;
-  const auto keep = [&](std::string_view piece) {
-    if (tooLong)
-      return;
-    if (pending.size() + piece.size() > LongestLine + 1) { // + 1 for a CR before the line break
-      tooLong = true;
-      pending.clear();
-      pending.shrink_to_fit();
-    } else {
-      pending.append(piece);
-    }
-  };
-  for (;;) {
-    if (!out.Flush())
-      break;
-    const ssize_t n = ::read(input, chunk.data(), chunk.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0) {
-      const std::string message =
-          "pegulon: die Standardeingabe lässt sich nicht lesen: " + WriteFailureReason(errno) + "\n";
-      std::fwrite(message.data(), 1, message.size(), stderr);
-      return 1;
-    }
-    if (n == 0) {
-      if ((!pending.empty() || tooLong) && !answer(pending, tooLong))
-        break;
-      if (!out.Flush())
-        break;
-      return allAnswered ? 0 : 1;
-    }
-    std::string_view data(chunk.data(), static_cast<std::size_t>(n));
-    for (std::size_t newline; (newline = data.find('\n')) != std::string_view::npos;) {
-      bool written = true;
-      if (pending.empty() && !tooLong && newline <= LongestLine + 1) {
-        written = answer(data.substr(0, newline), false);
-      } else {
-        keep(data.substr(0, newline));
-        written = answer(pending, tooLong);
-        pending.clear();
-        tooLong = false;
-      }
-      if (!written) {
-        data = {};
-        break;
-      }
-      data.remove_prefix(newline + 1);
-    }
-    if (!out.Error().empty())
-      break;
-    keep(data);
+  // The answers so far go out before the program waits for more input.
+  const int readError = ReadLines(input, answer, [&]() { return out.Flush(); });
+  if (readError != 0) {
+    const std::string message =
+        "pegulon: die Standardeingabe lässt sich nicht lesen: " + WriteFailureReason(readError) + "\n";
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    return 1;
   }
+  if (out.Flush() && out.Error().empty())
+    return allAnswered ? 0 : 1;
   std::fprintf(stderr, "pegulon: die Ausgabe lässt sich nicht schreiben: %s\n", out.Error().c_str());
   return 1;
 }

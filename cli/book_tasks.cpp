@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/book_tasks.h"
 
+#include "cli/line_reader.h"
 #include "cli/read_text_file.h"
 #include "files/safe_write.h"
 #include "mqtt/bridge.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pegulon::cli {
 
@@ -282,11 +284,14 @@ BookOutcome AddReadingStream(const Request& request, bool point)
       outputError = written.reason;
   };
 
-  char* line = nullptr;
-  std::size_t capacity = 0;
-  for (ssize_t length; (length = ::getline(&line, &capacity, stdin)) >= 0;) {
+  const int readError = ReadLines(STDIN_FILENO, [&](std::string_view line, bool tooLong) {
     ++lineNumber;
-    const std::string_view text = TrimmedBlanks(std::string_view(line, static_cast<std::size_t>(length)));
+    if (tooLong) {
+      ++refused;
+      std::fprintf(stderr, "pegulon: Zeile %zu: die Zeile ist länger als %zu Bytes\n", lineNumber, LongestLine);
+      return true;
+    }
+    const std::string_view text = TrimmedBlanks(line);
     const std::size_t split = text.find_last_of(" \t");
     const std::string_view value = split == std::string_view::npos ? text : text.substr(split + 1);
     const std::string_view time =
@@ -308,14 +313,16 @@ BookOutcome AddReadingStream(const Request& request, bool point)
     if (!wrong.empty()) {
       ++refused;
       std::fprintf(stderr, "pegulon: Zeile %zu: %s\n", lineNumber, wrong.c_str());
-      continue;
+      return true;
     }
     if (const std::optional<ThinnedReading> due = thinner.Add(reading.timeUtc, reading.heightCm))
       store(*due);
-  }
-  std::free(line);
+    return true;
+  });
   if (const std::optional<ThinnedReading> due = thinner.Flush())
     store(*due);
+  if (readError != 0)
+    return Failed("die Standardeingabe lässt sich nicht lesen: " + WriteFailureReason(readError));
   if (!outputError.empty())
     return Failed("die Ausgabe lässt sich nicht schreiben: " + outputError);
   if (!stored)

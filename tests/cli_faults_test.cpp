@@ -52,6 +52,7 @@ private slots:
   void retryStoresNothingTwice();
   void longBatchLineIsOneBadLine_data();
   void longBatchLineIsOneBadLine();
+  void longStreamLineIsOneBadLine();
   void jsonErrorsForEveryTask_data();
   void jsonErrorsForEveryTask();
   void pricesWithinSense_data();
@@ -308,6 +309,20 @@ void CliFaultsTest::longBatchLineIsOneBadLine()
   QCOMPARE(run.status, answer.startsWith("4712") ? 0 : 1);
   QCOMPARE(run.err,
            answer.startsWith("4712") ? QByteArray() : "pegulon: Zeile 2: die Zeile ist länger als 4096 Bytes\n");
+}
+
+// The sensor's stream into the Tankbuch reads its lines the same way.
+void CliFaultsTest::longStreamLineIsOneBadLine()
+{
+  QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25"}).status, 0);
+  const QByteArray input = "2026-12-01T07:00 70\n" + QByteArray(300000, ' ') + "1\n2026-12-01T09:00 71\n";
+  const Outcome run = Run({"--buch-peilung", "-"}, input);
+  QCOMPARE(run.status, 1);
+  QVERIFY2(run.err.startsWith("pegulon: Zeile 2: die Zeile ist länger als 4096 Bytes\n"), run.err.constData());
+  const QList<QByteArray> entries = Entries().split('\n');
+  QCOMPARE(entries.size(), 4);
+  QVERIFY(entries[1].startsWith("Peilung;2026-12-01T07:00:00+01:00;70;"));
+  QVERIFY(entries[2].startsWith("Peilung;2026-12-01T09:00:00+01:00;71;"));
 }
 
 void CliFaultsTest::jsonErrorsForEveryTask_data()
