@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -153,7 +154,13 @@ ChartWindow::~ChartWindow()
 
 std::optional<QString> ChartWindow::ShowTank(const TankShape& tank)
 {
-  return Fill(tank, Steps[static_cast<std::size_t>(stepIndex_)].centimetres);
+  return Fill(tank, std::nullopt, Steps[static_cast<std::size_t>(stepIndex_)].centimetres);
+}
+
+std::optional<QString> ChartWindow::ShowMakerChart(const QString& file, const chart::MakerChart& chart, int count)
+{
+  return Fill(TankShape{.count = count}, Maker{.file = file, .chart = chart},
+              Steps[static_cast<std::size_t>(stepIndex_)].centimetres);
 }
 
 void ChartWindow::ChangeKind(TankForm form, const TankEnds& ends, int count)
@@ -168,14 +175,15 @@ void ChartWindow::ChangeKind(TankForm form, const TankEnds& ends, int count)
   }
 }
 
-std::optional<QString> ChartWindow::Fill(const TankShape& tank, double step)
+std::optional<QString> ChartWindow::Fill(const TankShape& tank, const std::optional<Maker>& maker, double step)
 {
   const QString cannot =
       QStringLiteral("Mit diesen Werten lässt sich keine Peiltabelle berechnen ! Bitte erneut eingeben !");
   // A tank of no size would have a chart of one row of nothing.
-  if (!(tank.diameter > 0.0) || (tank.form != TankForm::Sphere && !(tank.length > 0.0)))
+  if (!maker && (!(tank.diameter > 0.0) || (tank.form != TankForm::Sphere && !(tank.length > 0.0))))
     return cannot;
-  chart::DipChart made = chart::MakeDipChart(tank, step);
+  chart::DipChart made =
+      maker ? chart::MakeDipChart(chart::MakerSource(maker->chart, tank.count), step) : chart::MakeDipChart(tank, step);
   switch (made.problem) {
   case chart::ChartProblem::TooManyRows:
     return QStringLiteral("Mit einem Schritt von %1 hätte die Peiltabelle mehr als %2 Zeilen ! Bitte einen "
@@ -188,8 +196,10 @@ std::optional<QString> ChartWindow::Fill(const TankShape& tank, double step)
     break;
   }
   tank_ = tank;
-  const chart::ChartHeading heading = chart::DescribeTank(tank, chart::Separator::Comma);
-  heading_->setText(QString::fromStdString(chart::HeadingLine(heading)));
+  maker_ = maker;
+  described_ = maker ? chart::DescribeMakerChart(QFileInfo(maker->file).fileName().toStdString(), tank.count)
+                     : chart::DescribeTank(tank, chart::Separator::Comma);
+  heading_->setText(QString::fromStdString(chart::HeadingLine(described_)));
   model_->SetChart(std::move(made), chart::ChartStyle{});
   return std::nullopt;
 }
@@ -199,7 +209,8 @@ void ChartWindow::StepChosen(int index)
 {
   const int previous = stepIndex_;
   stepIndex_ = index;
-  if (const std::optional<QString> problem = ShowTank(tank_)) {
+  if (const std::optional<QString> problem =
+          Fill(tank_, maker_, Steps[static_cast<std::size_t>(stepIndex_)].centimetres)) {
     stepIndex_ = previous;
     step_->setCurrentIndex(previous);
     ShowMessage(this, *problem);
@@ -208,8 +219,7 @@ void ChartWindow::StepChosen(int index)
 
 bool ChartWindow::PrintTo(QPagedPaintDevice& pages) const
 {
-  return chart::PaintChartPages(pages, model_->Chart(), chart::DescribeTank(tank_, chart::Separator::Comma),
-                                model_->Style());
+  return chart::PaintChartPages(pages, model_->Chart(), described_, model_->Style());
 }
 
 void ChartWindow::Print()
@@ -231,8 +241,7 @@ void ChartWindow::SavePdf()
                                   QStringLiteral("PDF-Dateien (*.pdf)"));
   if (path.isEmpty())
     return;
-  const std::optional<std::string> document =
-      chart::ChartPdfDocument(model_->Chart(), chart::DescribeTank(tank_, chart::Separator::Comma), model_->Style());
+  const std::optional<std::string> document = chart::ChartPdfDocument(model_->Chart(), described_, model_->Style());
   if (!document) {
     ShowMessage(this, QStringLiteral("Die Seiten der Peiltabelle ließen sich nicht zeichnen !"));
     return;
@@ -252,7 +261,11 @@ void ChartWindow::SaveCsv()
 
 QString ChartWindow::SuggestedName(const QString& suffix) const
 {
-  return SuggestedFileName(QStringLiteral("peiltabelle"), TankInFileName(tank_), QDate::currentDate(), suffix);
+  // A maker's chart by the name of its file.
+  QString subject = maker_ ? QFileInfo(maker_->file).completeBaseName() : TankInFileName(tank_);
+  if (maker_ && tank_.count > 1)
+    subject += QStringLiteral("-%1-tanks").arg(tank_.count);
+  return SuggestedFileName(QStringLiteral("peiltabelle"), subject, QDate::currentDate(), suffix);
 }
 
 // Qt's own dialog, in the program's colours, whatever the desktop offers.

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "calc/tank_shape.h"
+#include "chart/chart_text.h"
+#include "chart/maker_chart.h"
 
 #include <QWidget>
 
@@ -37,6 +39,10 @@ public:
   // The same measures with another form, other ends or another number of
   // tanks; closes with a message if there is no chart of them.
   void ChangeKind(TankForm form, const TankEnds& ends, int count);
+  // The maker's chart of `count` linked tanks in the chosen step, between
+  // its rows in straight lines; `file` names it.
+  std::optional<QString> ShowMakerChart(const QString& file, const chart::MakerChart& chart, int count);
+  bool ShowsMakerChart() const { return maker_.has_value(); }
 
   // The pages "Drucken…" sends, onto any printer; false if it cannot print.
   bool PrintTo(QPagedPaintDevice& pages) const;
@@ -46,7 +52,11 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  std::optional<QString> Fill(const TankShape& tank, double step);
+  struct Maker {
+    QString file;
+    chart::MakerChart chart;
+  };
+  std::optional<QString> Fill(const TankShape& tank, const std::optional<Maker>& maker, double step);
   void StepChosen(int index);
   void Print();
   void SavePdf();
@@ -55,7 +65,9 @@ private:
   QString ChooseFile(const QString& caption, const QString& name, const QString& filter);
   void Save(const QString& what, const QString& path, const QByteArray& bytes);
 
-  TankShape tank_;
+  TankShape tank_;             // its count also that of the maker's chart
+  std::optional<Maker> maker_; // in place of the tank's geometry
+  chart::ChartHeading described_;
   int stepIndex_ = 0; // of the step the table shows
   chart::ChartTableModel* model_ = nullptr;
   QLabel* heading_ = nullptr;

@@ -14,24 +14,26 @@ namespace pegulon {
 
 void Form1::OpenDipChart()
 {
-  if (choice_.maker)
-    return ShowMessage(this, QStringLiteral("Dieser Tank rechnet nach der Peiltabelle des Herstellers: sie ist seine "
-                                            "Peiltabelle."));
-  const std::optional<double> dValue = FieldValue(*D);
-  const std::optional<double> lValue = FieldValue(*L);
-  if (!dValue)
-    return ShowMessage(this, NotANumberMessage(QStringLiteral("Tankdurchmesser D")));
-  if (!lValue && choice_.form != TankForm::Sphere)
-    return ShowMessage(this, NotANumberMessage(choice_.form == TankForm::Upright ? QStringLiteral("Tankhöhe H")
-                                                                                 : QStringLiteral("Tanklänge L")));
-  const TankShape tank = *FieldsShape();
-  if (const std::optional<QString> tooShort = TooShortMessage(tank))
-    return ShowMessage(this, *tooShort);
+  std::optional<TankShape> tank;
+  if (!choice_.maker) {
+    const std::optional<double> dValue = FieldValue(*D);
+    const std::optional<double> lValue = FieldValue(*L);
+    if (!dValue)
+      return ShowMessage(this, NotANumberMessage(QStringLiteral("Tankdurchmesser D")));
+    if (!lValue && choice_.form != TankForm::Sphere)
+      return ShowMessage(this, NotANumberMessage(choice_.form == TankForm::Upright ? QStringLiteral("Tankhöhe H")
+                                                                                   : QStringLiteral("Tanklänge L")));
+    tank = FieldsShape();
+    if (const std::optional<QString> tooShort = TooShortMessage(*tank))
+      return ShowMessage(this, *tooShort);
+  }
 
   const bool opening = !chart_;
   if (opening)
     chart_ = new ChartWindow(this);
-  if (const std::optional<QString> problem = chart_->ShowTank(tank)) {
+  if (const std::optional<QString> problem =
+          tank ? chart_->ShowTank(*tank)
+               : chart_->ShowMakerChart(choice_.maker->file, choice_.maker->chart, choice_.count)) {
     if (opening)
       delete chart_;
     return ShowMessage(this, *problem);

@@ -426,10 +426,17 @@ void Form1::ChangeChoice(const TankChoice& choice)
     return;
   ForgetResult();
   if (chart_) {
-    if (choice_.maker)
-      chart_->close(); // the maker's chart is the chart
-    else
+    if (choice_.maker) {
+      if (const std::optional<QString> problem =
+              chart_->ShowMakerChart(choice_.maker->file, choice_.maker->chart, choice_.count)) {
+        ShowMessage(chart_, *problem);
+        chart_->close();
+      }
+    } else if (chart_->ShowsMakerChart()) {
+      chart_->close(); // it has no measures to show the geometry of
+    } else {
       chart_->ChangeKind(choice_.form, choice_.ends, choice_.count);
+    }
   }
   if (formula_)
     formula_->ShowTank(PicturedTank(choice_, highContrast_));

@@ -735,6 +735,22 @@ void WindowMenuTest::makerChart()
     form->cmd_start_Click();
     QCOMPARE(catcher.count, 1);
     QVERIFY2(catcher.text.contains(QStringLiteral("150 cm")), qPrintable(catcher.text));
+    // "Peiltabelle…" lists the chart from 0 to 150 cm, between its rows in
+    // straight lines, and three linked tanks hold three times as much.
+    form->OpenDipChart();
+    QCOMPARE(catcher.count, 1);
+    auto& chart = Child<QTableView>(*form, "tbl_Peiltabelle");
+    QCOMPARE(chart.model()->rowCount(), 151);
+    QCOMPARE(chart.model()->index(75, 1).data().toString(),
+             QStringLiteral("650,2")); // as --tabelle … --peiltabelle prints it
+    QVERIFY(Child<QLabel>(*form, "lbl_Tank").text().contains(QStringLiteral("batterie.csv")));
+    form->SetCount(3);
+    QCOMPARE(chart.model()->index(75, 1).data().toString(), QStringLiteral("1950,8"));
+    const MakerChartChoice used = *form->Choice().maker;
+    form->SetForm(TankForm::Lying); // back to the geometry: the maker's chart goes
+    QVERIFY(!chart.window()->isVisible());
+    form->SetMakerChart(used);
+    form->SetCount(1);
     form->close();
   }
   QVERIFY(QFile::remove(path)); // the settings keep the rows themselves
