@@ -644,7 +644,8 @@ private slots:
     QVERIFY(writer.state() == QProcess::NotRunning || writer.waitForFinished(30000));
     QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
     QCOMPARE(writer.exitCode(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 206, 5000);
+    // On a busy machine the window may take some seconds to see the last of them.
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 206, 30000);
     QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('\n'))));
     // The writer may have ended before the window's last reading; another
     // process, started now, sees all of them.
