@@ -178,6 +178,10 @@ HeightResult FillHeight(double litres, const TankShape& tank)
     return {};
   // Between the highest fill computed and the full tank, the top itself.
   const Bracket bracket = *topLitres >= litres ? Crossing(litres, tank, top, *topLitres) : Bracket{top, top};
+  // Measures so far beyond any tank that the contents overflow leave the
+  // solver without a crossing: no height can be given then.
+  if (!std::isfinite(bracket.below) || !std::isfinite(bracket.above))
+    return {};
 
   // Near the bottom the rounding of the formula makes the content jump
   // between neighbouring heights by more than the 14th digit, so the

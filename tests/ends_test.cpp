@@ -301,6 +301,7 @@ void EndsTest::heightKinds_data()
   QTest::newRow("Klöpper, shorter than its ends")
       << KloepperEnds << 100.0 << 1.6 << 0.6 << HeightKind::CannotCompute << "";
   QTest::newRow("Klöpper, not a number") << KloepperEnds << nan << 1.6 << 3.75 << HeightKind::CannotCompute << "";
+  QTest::newRow("flat, contents that overflow") << FlatEnds << 5.0 << 5e118 << 52.0 << HeightKind::CannotCompute << "";
 }
 
 void EndsTest::heightKinds()
