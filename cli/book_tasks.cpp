@@ -3,8 +3,8 @@
 
 #include "cli/line_reader.h"
 #include "cli/read_text_file.h"
+#include "cli/value_reader.h"
 #include "files/safe_write.h"
-#include "mqtt/bridge.h"
 #include "tankbuch/book_commands.h"
 #include "tankbuch/degree_days.h"
 #include "tankbuch/entry_checks.h"
@@ -30,62 +30,6 @@ BookOutcome Failed(std::string error)
 {
   return BookOutcome{.status = 1, .text = {}, .file = "-", .error = std::move(error), .notice = {}};
 }
-
-enum class Sign { Any, NotNegative, Positive };
-
-// The first bad value is the one reported.
-class ValueReader {
-public:
-  explicit ValueReader(chart::Separator separator) : separator_(separator) {}
-
-  double Read(std::string_view name, std::string_view text, Sign sign)
-  {
-    const std::optional<double> number = chart::ReadNumber(text, separator_);
-    if (!error_.empty())
-      return number.value_or(0.0);
-    const std::string about = std::string(name) + " " + QuotedText(text) + ": ";
-    if (!number)
-      error_ = about + "keine gültige Zahl" +
-               (separator_ == chart::Separator::Comma && text.find('.') != std::string_view::npos
-                    ? " (Dezimalkomma verwenden, oder --punkt für den Dezimalpunkt)"
-                    : "");
-    else if (sign != Sign::Any && *number < 0.0)
-      error_ = about + "der Wert darf nicht negativ sein";
-    else if (sign == Sign::Positive && *number == 0.0)
-      error_ = about + "der Wert muss größer als 0 sein";
-    return number.value_or(0.0);
-  }
-
-  std::optional<double> ReadIfGiven(std::string_view name, const std::string& text, Sign sign)
-  {
-    if (text.empty())
-      return std::nullopt;
-    return Read(name, text, sign);
-  }
-
-  std::int64_t Time(const std::string& text, std::int64_t now)
-  {
-    if (text.empty())
-      return now;
-    const EntryTime read = ReadEntryTime(text);
-    if (!read.time && error_.empty())
-      error_ = "--zeit " + QuotedText(text) + ": " +
-               (read.error.empty() ? "keine gültige Zeit, erwartet etwa 2026-12-22T07:30, 2026-12-22 oder "
-                                     "22.12.2026 07:30"
-                                   : read.error);
-    note_ = read.note.empty() ? std::string() : "--zeit " + QuotedText(text) + ": " + read.note;
-    return read.time.value_or(now);
-  }
-
-  const std::string& Error() const { return error_; }
-  // What was made of a value that could be meant two ways.
-  const std::string& Note() const { return note_; }
-
-private:
-  chart::Separator separator_;
-  std::string error_;
-  std::string note_;
-};
 
 bool Exists(const std::string& path)
 {
@@ -226,20 +170,6 @@ BookOutcome AddReading(const Request& request, bool point)
   return Finished(opened, AddReadingCommand(*opened.book, request.tankName, reading, now, point), "-", read.Note());
 }
 
-// The period of --buch-alle in seconds: whole minutes, 60 when not given.
-std::optional<std::int64_t> PeriodSeconds(const std::string& text)
-{
-  if (text.empty())
-    return 3600;
-  std::int64_t minutes = -1;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), minutes);
-  if (error != std::errc() || end != text.data() + text.size() || minutes < 0 || minutes > 527040)
-    return std::nullopt;
-  return minutes * 60;
-}
-
-const char* PeriodError = ": eine ganze Zahl von Minuten von 0 bis 527040 (ein Jahr) erwartet";
-
 // --buch-peilung -: a sensor's readings, "WERT" or "ZEIT WERT" a line,
 // thinned as the MQTT bridge thins them; each stored reading is reported
 // as it is stored.
@@ -332,79 +262,6 @@ BookOutcome AddReadingStream(const Request& request, bool point)
   return BookOutcome{.status = 0, .text = {}, .file = "-", .error = {}, .notice = {}};
 }
 
-// HOST, HOST:PORT, [IPv6] or [IPv6]:PORT; port 0 for the default.
-std::optional<std::pair<std::string, int>> BrokerAddress(const std::string& text)
-{
-  std::string host = text;
-  std::string port;
-  if (text.starts_with('[')) {
-    const std::size_t close = text.find(']');
-    if (close == std::string::npos || (close + 1 < text.size() && text[close + 1] != ':'))
-      return std::nullopt;
-    host = text.substr(1, close - 1);
-    port = close + 1 < text.size() ? text.substr(close + 2) : std::string();
-  } else if (const std::size_t colon = text.find(':');
-             colon != std::string::npos && text.find(':', colon + 1) == std::string::npos) {
-    host = text.substr(0, colon);
-    port = text.substr(colon + 1);
-  }
-  int number = 0;
-  if (!port.empty()) {
-    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
-    if (error != std::errc() || end != port.data() + port.size() || number < 1 || number > 65535)
-      return std::nullopt;
-  }
-  if (host.empty())
-    return std::nullopt;
-  return std::pair{host, number};
-}
-
-BookOutcome StartBridge(const Request& request, bool point)
-{
-  ValueReader read(request.separator);
-  const double offset = read.ReadIfGiven("--versatz", request.offset, Sign::Any).value_or(0.0);
-  if (!read.Error().empty())
-    return Failed(read.Error());
-  const std::optional<std::pair<std::string, int>> broker = BrokerAddress(request.values[0]);
-  if (!broker)
-    return Failed("--mqtt " + QuotedText(request.values[0]) +
-                  ": erwartet HOST oder HOST:PORT mit einem Port von 1 bis "
-                  "65535, etwa 127.0.0.1:1883");
-  const std::optional<mqtt::Unit> unit = mqtt::UnitFromName(request.unit.empty() ? "cm" : request.unit);
-  if (!unit)
-    return Failed("--einheit " + QuotedText(request.unit) + ": möglich sind mm, cm und m");
-  const std::optional<std::int64_t> period = PeriodSeconds(request.bookEvery);
-  if (!period)
-    return Failed("--buch-alle " + QuotedText(request.bookEvery) + PeriodError);
-  mqtt::ProtocolVersion version = mqtt::ProtocolVersion::V311;
-  if (request.mqttVersion == "5")
-    version = mqtt::ProtocolVersion::V5;
-  else if (!request.mqttVersion.empty() && request.mqttVersion != "3.1.1")
-    return Failed("--mqtt-version " + QuotedText(request.mqttVersion) + ": möglich sind 3.1.1 und 5");
-  if (request.topic.find_first_of("+#") != std::string::npos)
-    return Failed("--thema " + QuotedText(request.topic) + ": ein Topic für einen Sensor, ohne + und #");
-  const mqtt::BridgeSettings settings{
-      .host = broker->first,
-      .port = broker->second,
-      .topic = request.topic,
-      .field = request.field,
-      .unit = *unit,
-      .fromTop = request.fromTop,
-      .offsetCm = offset,
-      .clamp = request.clamp,
-      .tankName = request.tankName,
-      .bookFile = request.bookFile,
-      .discoveryPrefix = request.discoveryPrefix.empty() ? "homeassistant" : request.discoveryPrefix,
-      .removeDiscovery = request.removeDiscovery,
-      .bookPeriodSeconds = *period,
-      .accessFile = request.mqttAccess,
-      .version = version,
-      .decimalPoint = point,
-  };
-  // The bridge says itself, line by line, what went wrong.
-  return BookOutcome{.status = mqtt::RunBridge(settings), .text = {}, .file = "-", .error = {}, .notice = {}};
-}
-
 BookOutcome AddDelivery(const Request& request, bool point)
 {
   ValueReader read(request.separator);
@@ -462,6 +319,20 @@ BookOutcome Report(const Request& request, bool point)
 
 } // namespace
 
+// The period of --buch-alle in seconds: whole minutes, 60 when not given.
+std::optional<std::int64_t> PeriodSeconds(const std::string& text)
+{
+  if (text.empty())
+    return 3600;
+  std::int64_t minutes = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), minutes);
+  if (error != std::errc() || end != text.data() + text.size() || minutes < 0 || minutes > 527040)
+    return std::nullopt;
+  return minutes * 60;
+}
+
+const char* const PeriodError = ": eine ganze Zahl von Minuten von 0 bis 527040 (ein Jahr) erwartet";
+
 BookOutcome RunBookTask(const Request& request)
 {
   const bool point = request.separator == chart::Separator::Point;
@@ -471,7 +342,9 @@ BookOutcome RunBookTask(const Request& request)
   case Task::BookReading:
     return request.batch ? AddReadingStream(request, point) : AddReading(request, point);
   case Task::Mqtt:
-    return StartBridge(request, point);
+    // The bridge is a program of its own (RunBridgeTask), so that no other
+    // call loads libmosquitto and the TLS libraries it brings.
+    return Failed("die MQTT-Brücke ist ein eigenes Programm, pegulon-mqtt");
   case Task::BookDelivery:
     return AddDelivery(request, point);
   case Task::DegreeDays:

@@ -3,6 +3,8 @@
 
 #include "cli/arguments.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // The Tankbuch's tasks of the command line: a tank made or changed, a reading
@@ -20,5 +22,11 @@ struct BookOutcome {
 };
 
 BookOutcome RunBookTask(const Request& request);
+
+// The period of --buch-alle in seconds, for the sensor's stream and the MQTT
+// bridge alike; nothing for a text that is no whole number of minutes in
+// range, which PeriodError then explains after the quoted text.
+std::optional<std::int64_t> PeriodSeconds(const std::string& text);
+extern const char* const PeriodError;
 
 } // namespace pegulon::cli

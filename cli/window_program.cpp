@@ -10,13 +10,7 @@
 
 namespace pegulon::cli {
 
-namespace {
-
-constexpr const char* WindowProgramName = "pegulon-window";
-
-} // namespace
-
-std::string WindowProgramPath()
+std::string HelperProgramPath(const char* name)
 {
   char self[PATH_MAX];
   const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -24,15 +18,15 @@ std::string WindowProgramPath()
     return {};
   const std::string path(self, static_cast<std::size_t>(length));
   const std::string folder = path.substr(0, path.rfind('/') + 1);
-  const std::string beside = folder + WindowProgramName;
+  const std::string beside = folder + name;
   if (::access(beside.c_str(), X_OK) == 0)
     return beside;
-  return folder + "../libexec/pegulon/" + WindowProgramName;
+  return folder + "../libexec/pegulon/" + name;
 }
 
-std::string StartWindowProgram(char* argv[])
+std::string StartHelperProgram(const char* name, char* argv[])
 {
-  const std::string program = WindowProgramPath();
+  const std::string program = HelperProgramPath(name);
   if (program.empty())
     return "der eigene Programmpfad ist unbekannt";
   ::execv(program.c_str(), argv);

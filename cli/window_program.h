@@ -5,16 +5,23 @@
 
 // The second program, which links the toolkit: the window, the PDF and
 // printing. The command line hands those over to it in the same process, so
-// that whoever started pegulon keeps its process id.
+// that whoever started pegulon keeps its process id; the MQTT bridge alike.
 
 namespace pegulon::cli {
 
+// The programs this one hands a call over to: the window's, and the MQTT
+// bridge's, which alone links libmosquitto.
+inline constexpr const char* WindowProgramName = "pegulon-window";
+inline constexpr const char* BridgeProgramName = "pegulon-mqtt";
+
 // Beside this program in the build tree, else in ../libexec/pegulon/ as
 // installed.
-std::string WindowProgramPath();
+std::string HelperProgramPath(const char* name);
 
-// Replaces this process by the window program with the same arguments.
+// Replaces this process by that program with the same arguments, so that
+// whoever started pegulon (a shell, systemd) keeps its process.
 // Returns only if that fails, with the German reason.
-std::string StartWindowProgram(char* argv[]);
+std::string StartHelperProgram(const char* name, char* argv[]);
+inline std::string StartWindowProgram(char* argv[]) { return StartHelperProgram(WindowProgramName, argv); }
 
 } // namespace pegulon::cli

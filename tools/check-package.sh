@@ -3,9 +3,10 @@
 # Builds the Debian package and checks it as Debian's own tools and a fresh
 # machine would see it: lintian finds no error and no warning, even
 # pedantic; the files it installs are there; its desktop entry and software-
-# centre description validate; both programs (the command line and the
-# window program it hands the window to) are hardened, stripped and have no
-# RUNPATH, and the command line links no Qt; apt can resolve its dependencies; and the packaged program opens
+# centre description validate; the three programs (the command line, the
+# window program it hands the window to and the MQTT bridge it hands --mqtt
+# to) are hardened, stripped and have no RUNPATH, and the command line links
+# neither Qt nor libmosquitto; apt can resolve its dependencies; and the packaged program opens
 # its window without starting a D-Bus daemon that would outlive it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,7 +54,7 @@ dpkg-deb -x "$package" "$work/root"
 program=$work/root/usr/bin/pegulon
 plugin=$(cd "$work/root" && find usr/lib -name libpegulon-tankbuch.so -path '*/pegulon/*' | head -n 1)
 [[ -n $plugin ]] || fail "lacks the Tankbuch's plugin libpegulon-tankbuch.so"
-for file in usr/bin/pegulon usr/libexec/pegulon/pegulon-window "$plugin" usr/share/applications/de.pegulon.Pegulon.desktop \
+for file in usr/bin/pegulon usr/libexec/pegulon/pegulon-window usr/libexec/pegulon/pegulon-mqtt "$plugin" usr/share/applications/de.pegulon.Pegulon.desktop \
   usr/share/metainfo/de.pegulon.Pegulon.metainfo.xml usr/share/icons/hicolor/48x48/apps/de.pegulon.Pegulon.png \
   usr/share/icons/hicolor/scalable/apps/de.pegulon.Pegulon.svg usr/share/doc/pegulon/copyright \
   usr/share/doc/pegulon/changelog.gz usr/share/man/man1/pegulon.1.gz usr/lib/systemd/user/pegulon-mqtt@.service; do
@@ -86,9 +87,9 @@ fi
 # RELRO, immediate binding and the stack protector; whether a libc call is
 # fortified shows only where the compiler knew the buffer's size, so every
 # compile of the programs must carry the flag.
-for target in pegulon pegulon-window pegulon-tankbuch; do
+for target in pegulon pegulon-window pegulon-mqtt pegulon-tankbuch; do
   binary=$work/root/usr/bin/pegulon
-  [[ $target == pegulon-window ]] && binary=$work/root/usr/libexec/pegulon/pegulon-window
+  [[ $target == pegulon-window || $target == pegulon-mqtt ]] && binary=$work/root/usr/libexec/pegulon/$target
   [[ $target == pegulon-tankbuch ]] && binary=$work/root/$plugin
   readelf -h "$binary" | grep -q 'Type: *DYN' || fail "$target is no position-independent executable"
   readelf -d "$binary" >"$work/dynamic.txt"
@@ -124,12 +125,16 @@ readelf -d "$program" >"$work/dynamic.txt"
 if grep -E 'NEEDED.*libQt' "$work/dynamic.txt"; then
   fail "the command line links Qt"
 fi
+# Nor libmosquitto and the TLS libraries it brings: only the bridge needs them.
+if grep -E 'NEEDED.*(libmosquitto|libssl|libcrypto)' "$work/dynamic.txt"; then
+  fail "the command line links what only the MQTT bridge needs"
+fi
 # Nor may the window's start map what only its plugins need.
 readelf -d "$work/root/usr/libexec/pegulon/pegulon-window" >"$work/dynamic.txt"
 if grep -E 'NEEDED.*(libsqlite3|libQt6Charts|libQt6PrintSupport)' "$work/dynamic.txt"; then
   fail "the window program loads at start what only its plugins need"
 fi
-echo "package: both programs and the plugin hardened (PIE, relro, now, stack protector, fortify), stripped, no RUNPATH; no Qt in pegulon, no SQLite, Charts or Print Support in pegulon-window"
+echo "package: the three programs and the plugin hardened (PIE, relro, now, stack protector, fortify), stripped, no RUNPATH; no Qt or libmosquitto in pegulon, no SQLite, Charts or Print Support in pegulon-window"
 
 # A dry run of the install: every dependency must be known to apt.
 apt-get install --simulate -qq "./$package" >/dev/null
