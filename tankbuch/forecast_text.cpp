@@ -53,6 +53,9 @@ std::string ConsumptionLine(const char* title, const Consumption& period, bool d
                                 "auseinander)\n";
   if (!period.known)
     return std::string(title) + ": zu wenige Peilungen\n";
+  if (period.litres < 0.0)
+    return std::string(title) + ": kein Verbrauch zu erkennen, der Inhalt ist ohne Lieferung um " +
+           RoundedText(-period.litres, 0, decimalPoint) + " l gestiegen\n";
   std::string line = std::string(title) + ": " + PerDayText(period.litresPerDay, decimalPoint) + " l am Tag, " +
                      RoundedText(period.litres, 0, decimalPoint) + " l in " +
                      RoundedText(period.days, 1, decimalPoint) + " Tagen";

@@ -178,6 +178,13 @@ std::vector<HeatingSeason> HeatingSeasons(const TankLog& log, const DerivedLog& 
   const UseModel& use = model.Use();
   for (Tally& tally : tallies) {
     HeatingSeason& season = tally.season;
+    // The small rises a dipstick's reading leaves stay in the sum, so that
+    // they even out over a winter; a few readings that rose on the whole
+    // show no use, never a negative one.
+    if (season.litres < 0.0) {
+      season.litres = 0.0;
+      season.cost = 0.0;
+    }
     season.kwh = season.litres * kwhPerLitre;
     if (!tally.costKnown)
       season.cost.reset();

@@ -59,6 +59,7 @@ private slots:
   void pricesWithinSense();
   void ratesNeedHalfADay_data();
   void ratesNeedHalfADay();
+  void aRiseIsNoNegativeUse();
   void localTimesThatDoNotExist_data();
   void localTimesThatDoNotExist();
   void readOnlyPlacesRead_data();
@@ -406,6 +407,22 @@ void CliFaultsTest::pricesWithinSense()
   QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
   const QByteArray reports = Reports();
   QVERIFY(reports.contains(status == 0 ? "EUR" : "l am Tag"));
+}
+
+// A dipstick read a centimetre high, with no delivery between: no line and
+// no heating season tells of a negative use or its cost.
+void CliFaultsTest::aRiseIsNoNegativeUse()
+{
+  QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25"}).status, 0);
+  QCOMPARE(Run({"--buch-peilung", "80", "--zeit", "2026-12-20T08:00"}).status, 0);
+  QCOMPARE(Run({"--buch-peilung", "81", "--zeit", "2026-12-21T08:00"}).status, 0);
+  QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+  const QByteArray reports = Reports();
+  QCOMPARE(reports.count("kein Verbrauch zu erkennen, der Inhalt ist ohne Lieferung um 123 l gestiegen"), 4);
+  QVERIFY2(!reports.contains("l am Tag"), reports.constData());
+  const QByteArray season = Run({"--buch"}).out;
+  QVERIFY2(season.contains("2026/27      20.12.2026  21.12.2026              0          0,00              0"),
+           season.constData());
 }
 
 void CliFaultsTest::ratesNeedHalfADay_data()
