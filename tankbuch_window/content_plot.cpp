@@ -117,13 +117,14 @@ void ContentPlot::resizeEvent(QResizeEvent* event)
 {
   QChartView::resizeEvent(event);
   // The points were thinned for the old width; a wider plot shows more.
-  if (width() > drawnForWidth_ * 5 / 4 || width() < drawnForWidth_ * 3 / 4)
+  if (width() > drawnForWidth_ * 5 / 4 || width() < drawnForWidth_ * 3 / 4 || height() != drawnForHeight_)
     Draw();
 }
 
 void ContentPlot::Draw()
 {
   drawnForWidth_ = std::max(width(), 100);
+  drawnForHeight_ = height();
   // Two points (a low and a high) per pixel column are all a curve can show.
   const std::vector<PlotPoint> points =
       PlotPoints(loaded_.log, loaded_.derived, static_cast<std::size_t>(drawnForWidth_));
@@ -167,6 +168,10 @@ void ContentPlot::Draw()
   timeAxis_->setFormat(last - first < 8 * SecondsPerDay ? QStringLiteral("dd.MM. HH:mm")
                                                         : QStringLiteral("dd.MM.yyyy"));
   litresAxis_->setRange(0.0, top > 0.0 ? top : 1.0);
+  // A low plot (a small screen at a large scale) has room for fewer marks:
+  // Qt Charts would cut every label to "…" rather than leave one out.
+  const int lineHeight = fontMetrics().height();
+  litresAxis_->setTickCount(std::clamp(height() / (3 * lineHeight), 2, 5));
   litresAxis_->applyNiceNumbers();
   // The order date as an upright line over the whole height, where there is one ahead.
   const Forecast& forecast = loaded_.derived.forecast;

@@ -44,6 +44,7 @@ private:
   LoadedLog loaded_;
   bool highContrast_ = false;
   int drawnForWidth_ = 0;
+  int drawnForHeight_ = 0;
   QLineSeries* curve_ = nullptr;
   QLineSeries* reserve_ = nullptr;
   QLineSeries* forecast_ = nullptr;
