@@ -54,11 +54,8 @@ void Form1::cmd_start_Click()
                                               "(%1 cm) ! Bitte erneut eingeben !")
                                    .arg(ToText(chart.fullHeight)));
   } else {
-    if (!dValue)
-      return ShowMessage(this, NotANumberMessage(QStringLiteral("Tankdurchmesser D")));
-    if (!lValue && choice_.form != TankForm::Sphere)
-      return ShowMessage(this, NotANumberMessage(choice_.form == TankForm::Upright ? QStringLiteral("Tankhöhe H")
-                                                                                   : QStringLiteral("Tanklänge L")));
+    if (const std::optional<QString> missing = MissingMeasureMessage(dValue, lValue, choice_.form))
+      return ShowMessage(this, *missing);
     tank = FieldsShape();
     result = TankContent(*hValue, *tank);
     if (result.kind == ContentKind::Overfull)

@@ -18,11 +18,8 @@ void Form1::OpenDipChart()
   if (!choice_.maker) {
     const std::optional<double> dValue = FieldValue(*D);
     const std::optional<double> lValue = FieldValue(*L);
-    if (!dValue)
-      return ShowMessage(this, NotANumberMessage(QStringLiteral("Tankdurchmesser D")));
-    if (!lValue && choice_.form != TankForm::Sphere)
-      return ShowMessage(this, NotANumberMessage(choice_.form == TankForm::Upright ? QStringLiteral("Tankhöhe H")
-                                                                                   : QStringLiteral("Tanklänge L")));
+    if (const std::optional<QString> missing = MissingMeasureMessage(dValue, lValue, choice_.form))
+      return ShowMessage(this, *missing);
     tank = FieldsShape();
     if (const std::optional<QString> tooShort = TooShortMessage(*tank))
       return ShowMessage(this, *tooShort);

@@ -17,6 +17,16 @@ QString NotANumberMessage(const QString& fieldName)
   return QStringLiteral("Der Wert für %1 ist keine gültige Zahl ! Bitte erneut eingeben !").arg(fieldName);
 }
 
+std::optional<QString> MissingMeasureMessage(const std::optional<double>& diameter, const std::optional<double>& length,
+                                             TankForm form)
+{
+  if (!diameter)
+    return NotANumberMessage(QStringLiteral("Tankdurchmesser D"));
+  if (!length && form != TankForm::Sphere)
+    return NotANumberMessage(form == TankForm::Upright ? QStringLiteral("Tankhöhe H") : QStringLiteral("Tanklänge L"));
+  return std::nullopt;
+}
+
 std::optional<QString> TooShortMessage(const TankShape& tank)
 {
   // A sphere has no length and no ends.
