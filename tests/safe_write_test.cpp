@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_faults.h"
+#include "files/home_folder.h"
 #include "files/safe_write.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <future>
 #include <optional>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -54,6 +56,8 @@ Q_DECLARE_METATYPE(NonRegularTarget)
 class SafeWriteTest : public QObject {
   Q_OBJECT
 private slots:
+  void homeFolder_data();
+  void homeFolder();
   void regularFileReplacedKeepingMode_data();
   void regularFileReplacedKeepingMode();
   void ownerKeptWhenRootWrites();
@@ -345,6 +349,40 @@ void SafeWriteTest::standardOutput()
   sigset_t pending;
   sigpending(&pending);
   QVERIFY(!sigismember(&pending, SIGPIPE));
+}
+
+void SafeWriteTest::homeFolder_data()
+{
+  QTest::addColumn<bool>("set");
+  QTest::addColumn<QByteArray>("home");
+  QTest::addColumn<bool>("fromEnvironment");
+  QTest::newRow("HOME as given") << true << QByteArray("/srv/tank") << true;
+  QTest::newRow("HOME unset, as a service starts") << false << QByteArray() << false;
+  QTest::newRow("HOME empty") << true << QByteArray() << false;
+  QTest::newRow("HOME not absolute") << true << QByteArray("tank") << false;
+}
+
+// Without a usable HOME, the window and the command line both take the
+// home of the password database, so that both find the same settings.
+void SafeWriteTest::homeFolder()
+{
+  QFETCH(bool, set);
+  QFETCH(QByteArray, home);
+  QFETCH(bool, fromEnvironment);
+  const QByteArray before = qgetenv("HOME");
+  const bool had = qEnvironmentVariableIsSet("HOME");
+  if (set)
+    qputenv("HOME", home);
+  else
+    qunsetenv("HOME");
+  const std::string found = HomeFolder();
+  if (had)
+    qputenv("HOME", before);
+  else
+    qunsetenv("HOME");
+  const passwd* user = getpwuid(getuid());
+  QVERIFY(user != nullptr);
+  QCOMPARE(QByteArray::fromStdString(found), fromEnvironment ? home : QByteArray(user->pw_dir));
 }
 
 QTEST_GUILESS_MAIN(SafeWriteTest)
