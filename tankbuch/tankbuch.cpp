@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <thread>
 
 namespace pegulon {
@@ -841,7 +842,20 @@ SameTime DeliveryAtTime(sqlite3* db, std::int64_t tankId, const DeliveryInput& d
           .value = FullText(litres) + " l"};
 }
 
-Saved AlreadyThere(std::int64_t id) { return Saved{.saved = true, .id = id, .error = {}, .alreadyThere = true}; }
+// What an entry sent for a time that holds one comes to: the one stored,
+// sent again, is stored already; another value is refused. Nothing where
+// the time is free. entry names the kind: "eine Peilung".
+std::optional<Saved> AtTakenTime(sqlite3* db, const SameTime& there, int found, std::int64_t time, const char* entry)
+{
+  if (found != SQLITE_OK)
+    return Failed(WriteFailure(db, found));
+  if (there.id == 0)
+    return std::nullopt;
+  if (there.sameValue)
+    return Saved{.saved = true, .id = there.id, .error = {}, .alreadyThere = true};
+  return Failed("Am " + LocalDateTimeText(time) + " ist schon " + entry + " eingetragen (" + there.value +
+                "); eine zweite zur selben Zeit wird nicht eingetragen.");
+}
 
 // The tank an entry belongs to; 0 when the entry is gone.
 std::int64_t OwnerOf(sqlite3* db, const char* table, std::int64_t entryId, int& code)
@@ -882,13 +896,8 @@ Saved Tankbuch::AddReading(std::int64_t tankId, const ReadingInput& reading, std
       return Failed(std::move(wrong));
     int found = SQLITE_OK;
     const SameTime there = ReadingAtTime(db_, tankId, clean, found);
-    if (found != SQLITE_OK)
-      return Failed(WriteFailure(db_, found));
-    if (there.id != 0 && there.sameValue)
-      return AlreadyThere(there.id);
-    if (there.id != 0)
-      return Failed("Am " + LocalDateTimeText(clean.timeUtc) + " ist schon eine Peilung eingetragen (" + there.value +
-                    "); eine zweite zur selben Zeit wird nicht eingetragen.");
+    if (std::optional<Saved> taken = AtTakenTime(db_, there, found, clean.timeUtc, "eine Peilung"))
+      return *taken;
     if (const int code = InsertReading(db_, *tank.value, clean); code != SQLITE_OK)
       return Failed(WriteFailure(db_, code));
     return Done(sqlite3_last_insert_rowid(db_));
@@ -942,13 +951,8 @@ Saved Tankbuch::AddDelivery(std::int64_t tankId, const DeliveryInput& delivery, 
       return Failed(std::move(wrong));
     int found = SQLITE_OK;
     const SameTime there = DeliveryAtTime(db_, tankId, clean, found);
-    if (found != SQLITE_OK)
-      return Failed(WriteFailure(db_, found));
-    if (there.id != 0 && there.sameValue)
-      return AlreadyThere(there.id);
-    if (there.id != 0)
-      return Failed("Am " + LocalDateTimeText(clean.timeUtc) + " ist schon eine Lieferung eingetragen (" + there.value +
-                    "); eine zweite zur selben Zeit wird nicht eingetragen.");
+    if (std::optional<Saved> taken = AtTakenTime(db_, there, found, clean.timeUtc, "eine Lieferung"))
+      return *taken;
     if (const int code = InsertDelivery(db_, tankId, clean); code != SQLITE_OK)
       return Failed(WriteFailure(db_, code));
     return Done(sqlite3_last_insert_rowid(db_));
