@@ -3,6 +3,7 @@
 // characters, formulas in notes, a full or closed output, retries of a cron
 // job. Each case runs pegulon on a Tankbuch in a temporary folder.
 #include "file_faults.h"
+#include "run_clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -217,6 +218,8 @@ void CliFaultsTest::storedMeansExitZero()
 {
   QFETCH(QStringList, arguments);
   QFETCH(QString, redirect);
+  if (redirect == ">&-" && pegulon::test::UnderFakedClock())
+    QSKIP("libfaketime's preload takes the closed descriptor 1");
   QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25"}).status, 0);
   const QByteArray before = Entries();
   const Outcome run = Run(arguments, {}, redirect);
@@ -414,35 +417,42 @@ void CliFaultsTest::pricesWithinSense()
 void CliFaultsTest::aRiseIsNoNegativeUse()
 {
   QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25"}).status, 0);
-  QCOMPARE(Run({"--buch-peilung", "80", "--zeit", "2026-12-20T08:00"}).status, 0);
-  QCOMPARE(Run({"--buch-peilung", "81", "--zeit", "2026-12-21T08:00"}).status, 0);
+  // Two days back and one: both lie in the current season and the last 30 days.
+  const QDateTime first = pegulon::test::NoonDaysAgo(2), second = pegulon::test::NoonDaysAgo(1);
+  QCOMPARE(Run({"--buch-peilung", "80", "--zeit", pegulon::test::ZeitText(first)}).status, 0);
+  QCOMPARE(Run({"--buch-peilung", "81", "--zeit", pegulon::test::ZeitText(second)}).status, 0);
   QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
   const QByteArray reports = Reports();
   QCOMPARE(reports.count("kein Verbrauch zu erkennen, der Inhalt ist ohne Lieferung um 123 l gestiegen"), 4);
   QVERIFY2(!reports.contains("l am Tag"), reports.constData());
   const QByteArray season = Run({"--buch"}).out;
-  QVERIFY2(season.contains("2026/27      20.12.2026  21.12.2026              0          0,00              0"),
-           season.constData());
+  const QString row =
+      QStringLiteral("%1      %2  %3              0          0,00              0")
+          .arg(pegulon::test::SeasonOf(first.date()), first.date().toString(QStringLiteral("dd.MM.yyyy")),
+               second.date().toString(QStringLiteral("dd.MM.yyyy")));
+  QVERIFY2(season.contains(row.toUtf8()), season.constData());
 }
 
 void CliFaultsTest::ratesNeedHalfADay_data()
 {
-  QTest::addColumn<QString>("second");
+  QTest::addColumn<int>("apart"); // seconds
   QTest::addColumn<bool>("rate");
-  QTest::newRow("23 s apart") << "2026-12-02T00:00:23" << false;
-  QTest::newRow("11 h 59 min apart") << "2026-12-02T11:59" << false;
-  QTest::newRow("12 h apart") << "2026-12-02T12:00" << true;
+  QTest::newRow("23 s apart") << 23 << false;
+  QTest::newRow("11 h 59 min apart") << 11 * 3600 + 59 * 60 << false;
+  QTest::newRow("12 h apart") << 12 * 3600 << true;
 }
 
 // Readings seconds apart give no consumption a day: the dipstick's wobble
 // alone would make thousands of litres of it.
 void CliFaultsTest::ratesNeedHalfADay()
 {
-  QFETCH(QString, second);
+  QFETCH(int, apart);
   QFETCH(bool, rate);
+  // Within the last 30 days, whatever the day of the run.
+  const QDateTime first = pegulon::test::NoonDaysAgo(3);
   QCOMPARE(Run({"--buch-tank", "Keller", "2", "6,25"}).status, 0);
-  QCOMPARE(Run({"--buch-peilung", "100", "--zeit", "2026-12-02T00:00:00"}).status, 0);
-  QCOMPARE(Run({"--buch-peilung", "99", "--zeit", second}).status, 0);
+  QCOMPARE(Run({"--buch-peilung", "100", "--zeit", pegulon::test::ZeitText(first)}).status, 0);
+  QCOMPARE(Run({"--buch-peilung", "99", "--zeit", pegulon::test::ZeitText(first.addSecs(apart))}).status, 0);
   QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
   const QByteArray reports = Reports();
   QCOMPARE(reports.contains("l am Tag, 125 l in"), rate);

@@ -4,8 +4,9 @@
 # Debian 12 lacks: formatting, every file's licence line, the pictures
 # against their sources, the Debian package with lintian, the test suite
 # with sanitizers, a minute of fuzzing the calculation, the calculation's
-# tests built by clang, the standard build with Unix Makefiles, and last the
-# plain suite, ending with CTest's summary.
+# tests built by clang, the standard build with Unix Makefiles, the tests of
+# dated entries on other days, and last the plain suite, ending with CTest's
+# summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-packages.sh build test package
@@ -31,4 +32,6 @@ cmake --build build/make -j"$(nproc)"
 
 cmake --preset ci
 cmake --build --preset ci
+# The same answers on other days: no test may depend on the day it runs.
+bash tools/test-dates.sh build/ci
 ctest --preset ci
