@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Opening the Tankbuch: what the file is, putting a damaged or foreign one
+// aside, the WAL and its checkpoints; and the messages and pieces its
+// other files share (tankbuch_internal.h).
 #include "tankbuch/tankbuch.h"
 
-#include "tankbuch/degree_days.h"
-#include "tankbuch/entry_checks.h"
-#include "tankbuch/report_numbers.h"
 #include "tankbuch/schema.h"
-#include "tankbuch/sqlite_statement.h"
+#include "tankbuch/tankbuch_internal.h"
 #include "tankbuch/tankbuch_path.h"
 #include "tankbuch/time_text.h"
 #include "text/outside_text.h"
@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -24,10 +23,9 @@
 
 namespace pegulon {
 
-namespace {
+using namespace tankbuch_internal;
 
-using sqlite::Execute;
-using sqlite::Statement;
+namespace {
 
 // Why the file cannot be written, as the refusal of a change says it: the
 // folder, the file, or the WAL's files beside it (made by another user).
@@ -84,6 +82,10 @@ std::string Reason(sqlite3* db, int code)
   }
 }
 
+} // namespace
+
+namespace tankbuch_internal {
+
 std::string WriteFailure(sqlite3* db, int code)
 {
   return "Das Tankbuch lässt sich nicht schreiben: " + Reason(db, code) + ". Nichts wurde geändert.";
@@ -93,6 +95,13 @@ std::string ReadFailure(sqlite3* db, int code)
 {
   return "Das Tankbuch lässt sich nicht lesen: " + Reason(db, code) + ".";
 }
+
+Saved Failed(std::string error) { return Saved{.saved = false, .id = 0, .error = std::move(error)}; }
+Saved Done(std::int64_t id) { return Saved{.saved = true, .id = id, .error = {}}; }
+
+} // namespace tankbuch_internal
+
+namespace {
 
 bool MeansDamaged(int code) { return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB; }
 
@@ -399,121 +408,6 @@ std::string SetAside(const std::string& path, const char* label, std::string& er
   return target;
 }
 
-// The version of a maker's chart with its rows; nothing where it is gone
-// (code SQLITE_OK) or cannot be read (code says why).
-std::optional<StoredChart> ChartById(sqlite3* db, std::int64_t chartId, int& code)
-{
-  Statement version(db, "SELECT source, tank_count FROM tank_charts WHERE id = ?1");
-  version.Bind(1, chartId);
-  code = version.Step();
-  if (code == SQLITE_DONE)
-    code = SQLITE_OK;
-  if (code != SQLITE_ROW)
-    return std::nullopt;
-  StoredChart stored{.id = chartId,
-                     .source = version.Text(0),
-                     .chart = {},
-                     .count = static_cast<int>(std::clamp<std::int64_t>(version.Integer(1), 0, MaxTankCount + 1))};
-  Statement rows(db, "SELECT height_cm, litres FROM tank_chart_rows WHERE chart_id = ?1 ORDER BY height_cm");
-  rows.Bind(1, chartId);
-  while ((code = rows.Step()) == SQLITE_ROW)
-    stored.chart.rows.push_back({.height = rows.Real(0), .litres = rows.Real(1)});
-  if (code != SQLITE_DONE)
-    return std::nullopt;
-  code = SQLITE_OK;
-  return stored;
-}
-
-std::optional<TankRecord> TankFromRow(sqlite3* db, const Statement& row, std::string& error)
-{
-  const std::string endsName = row.Text(4);
-  const EndsParse ends = EndsFromName(endsName);
-  const std::string formName = row.Text(10);
-  const std::optional<TankForm> form = FormFromName(formName);
-  TankRecord tank{
-      .id = row.Integer(0),
-      .name = row.Text(1),
-      .shape = TankShape{.form = form.value_or(TankForm::Lying),
-                         .diameter = row.Real(2),
-                         .length = row.Real(3),
-                         .ends = ends.ends.value_or(FlatEnds),
-                         .count = static_cast<int>(std::clamp<std::int64_t>(row.Integer(11), 0, MaxTankCount + 1))},
-      .reserveLitres = row.OptionalReal(5),
-      .energyKwhPerLitre = row.OptionalReal(6),
-      .forecast = ForecastSettings{.use = UseFromName(row.Text(7)).value_or(TankUse::Heating),
-                                   .hotWaterPercent = row.Real(8),
-                                   .leadTimeDays = static_cast<int>(row.Integer(9))}};
-  if (!UseFromName(row.Text(7))) {
-    error = "Der Tank " + QuotedText(tank.name) + " hat im Tankbuch eine unbekannte Nutzung " +
-            QuotedText(row.Text(7)) + ".";
-    return std::nullopt;
-  }
-  if (!ends.ends) {
-    error = "Der Tank " + QuotedText(tank.name) + " hat im Tankbuch unbekannte Böden " + QuotedText(endsName) + ".";
-    return std::nullopt;
-  }
-  if (!form) {
-    error = "Der Tank " + QuotedText(tank.name) + " hat im Tankbuch eine unbekannte Form " + QuotedText(formName) + ".";
-    return std::nullopt;
-  }
-  if (const std::int64_t chartId = row.Integer(12); chartId != 0) {
-    int code = SQLITE_OK;
-    tank.chart = ChartById(db, chartId, code);
-    if (!tank.chart) {
-      error = code != SQLITE_OK ? ReadFailure(db, code)
-                                : "Der Tank " + QuotedText(tank.name) + " hat im Tankbuch keine Peiltabelle mehr.";
-      return std::nullopt;
-    }
-  }
-  const std::string wrong = CheckTank(TankInput{.name = tank.name,
-                                                .shape = tank.shape,
-                                                .reserveLitres = tank.reserveLitres,
-                                                .energyKwhPerLitre = tank.energyKwhPerLitre,
-                                                .forecast = tank.forecast,
-                                                .chart = tank.chart});
-  if (!wrong.empty()) {
-    error = "Der Tank " + QuotedText(tank.name) + " ist im Tankbuch ungültig gespeichert: " + wrong;
-    return std::nullopt;
-  }
-  return tank;
-}
-
-constexpr const char* TankColumns =
-    "SELECT id, name, diameter_m, length_m, ends, reserve_l, energy_kwh_per_l, tank_use, hot_water_percent, "
-    "lead_time_days, form, tank_count, chart_id FROM tanks ";
-
-Saved Failed(std::string error) { return Saved{.saved = false, .id = 0, .error = std::move(error)}; }
-Saved Done(std::int64_t id) { return Saved{.saved = true, .id = id, .error = {}}; }
-
-// A tank of the maker's chart keeps no measures of its own.
-void BindTank(Statement& statement, const TankInput& tank)
-{
-  const bool measured = !tank.chart;
-  statement.Bind(1, measured ? tank.shape.diameter : 0.0);
-  statement.Bind(2, measured ? tank.shape.length : 0.0);
-  statement.Bind(3, EndsName(measured ? tank.shape.ends : FlatEnds));
-  statement.Bind(4, tank.reserveLitres);
-  statement.Bind(5, tank.energyKwhPerLitre);
-  statement.Bind(6, tank.name);
-  statement.Bind(7, std::string(UseName(tank.forecast.use)));
-  statement.Bind(8, tank.forecast.hotWaterPercent);
-  statement.Bind(9, std::int64_t{tank.forecast.leadTimeDays});
-  statement.Bind(10, FormName(measured ? tank.shape.form : TankForm::Lying));
-  statement.Bind(11, std::int64_t{tank.shape.count});
-}
-
-ReadingInput CleanReading(ReadingInput reading)
-{
-  reading.note = OneLineNote(reading.note);
-  return reading;
-}
-
-DeliveryInput CleanDelivery(DeliveryInput delivery)
-{
-  delivery.note = OneLineNote(delivery.note);
-  return delivery;
-}
-
 } // namespace
 
 namespace {
@@ -597,254 +491,8 @@ Tankbuch::~Tankbuch()
   sqlite3_close(db_);
 }
 
-template <class Work> Saved Tankbuch::Change(Work work)
-{
-  if (readOnly_)
-    return Failed("Das Tankbuch " + QuotedText(path_) + " lässt sich nicht schreiben: " +
-                  (readOnlyReason_.empty() ? std::string("die Datei ist schreibgeschützt") : readOnlyReason_) +
-                  ". Nichts wurde geändert.");
-  if (const int code = Execute(db_, "BEGIN IMMEDIATE"); code != SQLITE_OK)
-    return Failed(WriteFailure(db_, code));
-  Saved result = work();
-  if (result.saved) {
-    if (const int code = Execute(db_, "COMMIT"); code != SQLITE_OK)
-      result = Failed(WriteFailure(db_, code));
-  }
-  if (!result.saved && sqlite3_get_autocommit(db_) == 0)
-    Execute(db_, "ROLLBACK");
-  return result;
-}
+namespace tankbuch_internal {
 
-namespace {
-
-// The tank's current version of its chart where it has one: 0 for none.
-std::int64_t CurrentChartId(sqlite3* db, std::int64_t tankId, int& code)
-{
-  Statement query(db, "SELECT chart_id FROM tanks WHERE id = ?1");
-  query.Bind(1, tankId);
-  code = query.Step();
-  if (code != SQLITE_ROW)
-    return 0;
-  code = SQLITE_OK;
-  return query.Integer(0);
-}
-
-bool SameRows(const chart::MakerChart& a, const chart::MakerChart& b)
-{
-  if (a.rows.size() != b.rows.size())
-    return false;
-  for (std::size_t i = 0; i < a.rows.size(); ++i)
-    if (a.rows[i].height != b.rows[i].height || a.rows[i].litres != b.rows[i].litres)
-      return false;
-  return true;
-}
-
-// The version of the chart the tank is to have: its current one where the
-// rows and the count are the same, else a new one. SQLITE_OK or the error.
-int KeepChart(sqlite3* db, std::int64_t tankId, const std::optional<StoredChart>& chart)
-{
-  int code = SQLITE_OK;
-  const std::int64_t currentId = CurrentChartId(db, tankId, code);
-  if (code != SQLITE_OK)
-    return code;
-  std::optional<std::int64_t> keep;
-  if (chart && currentId != 0) {
-    const std::optional<StoredChart> current = ChartById(db, currentId, code);
-    if (!current && code != SQLITE_OK)
-      return code;
-    if (current && current->count == chart->count && SameRows(current->chart, chart->chart))
-      keep = currentId;
-  }
-  if (chart && !keep) {
-    Statement version(db, "INSERT INTO tank_charts (tank_id, source, tank_count) VALUES (?1, ?2, ?3)");
-    version.Bind(1, tankId);
-    version.Bind(2, chart->source);
-    version.Bind(3, std::int64_t{chart->count});
-    if (code = version.Step(); code != SQLITE_DONE)
-      return code;
-    keep = sqlite3_last_insert_rowid(db);
-    Statement row(db, "INSERT INTO tank_chart_rows (chart_id, height_cm, litres) VALUES (?1, ?2, ?3)");
-    for (const chart::MakerRow& each : chart->chart.rows) {
-      row.Reset();
-      row.Bind(1, *keep);
-      row.Bind(2, each.height);
-      row.Bind(3, each.litres);
-      if (code = row.Step(); code != SQLITE_DONE)
-        return code;
-    }
-  }
-  Statement update(db, "UPDATE tanks SET chart_id = ?1 WHERE id = ?2");
-  update.Bind(1, keep);
-  update.Bind(2, tankId);
-  code = update.Step();
-  return code == SQLITE_DONE ? SQLITE_OK : code;
-}
-
-} // namespace
-
-Saved Tankbuch::SaveTank(const TankInput& tank)
-{
-  if (std::string wrong = CheckTank(tank); !wrong.empty())
-    return Failed(std::move(wrong));
-  return Change([&]() {
-    Statement update(db_, "UPDATE tanks SET diameter_m = ?1, length_m = ?2, ends = ?3, reserve_l = ?4, "
-                          "energy_kwh_per_l = ?5, tank_use = ?7, hot_water_percent = ?8, lead_time_days = ?9, "
-                          "form = ?10, tank_count = ?11 WHERE name = ?6");
-    BindTank(update, tank);
-    if (const int code = update.Step(); code != SQLITE_DONE)
-      return Failed(WriteFailure(db_, code));
-    std::int64_t id = 0;
-    if (sqlite3_changes(db_) == 0) {
-      Statement insert(db_, "INSERT INTO tanks (diameter_m, length_m, ends, reserve_l, energy_kwh_per_l, name, "
-                            "tank_use, hot_water_percent, lead_time_days, form, tank_count) "
-                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
-      BindTank(insert, tank);
-      if (const int code = insert.Step(); code != SQLITE_DONE)
-        return Failed(WriteFailure(db_, code));
-      id = sqlite3_last_insert_rowid(db_);
-    } else {
-      Statement find(db_, "SELECT id FROM tanks WHERE name = ?1");
-      find.Bind(1, tank.name);
-      if (const int code = find.Step(); code != SQLITE_ROW)
-        return Failed(WriteFailure(db_, code));
-      id = find.Integer(0);
-    }
-    if (const int code = KeepChart(db_, id, tank.chart); code != SQLITE_OK)
-      return Failed(WriteFailure(db_, code));
-    return Done(id);
-  });
-}
-
-Fetched<std::vector<TankRecord>> Tankbuch::Tanks()
-{
-  Statement query(db_, std::string(TankColumns) + "ORDER BY id");
-  std::vector<TankRecord> tanks;
-  int code = SQLITE_OK;
-  while ((code = query.Step()) == SQLITE_ROW) {
-    std::string error;
-    std::optional<TankRecord> tank = TankFromRow(db_, query, error);
-    if (!tank)
-      return Fetched<std::vector<TankRecord>>::Failed(error);
-    tanks.push_back(std::move(*tank));
-  }
-  if (code != SQLITE_DONE)
-    return Fetched<std::vector<TankRecord>>::Failed(ReadFailure(db_, code));
-  return {.value = std::move(tanks), .error = {}};
-}
-
-Fetched<TankRecord> Tankbuch::FindTank(std::string_view name)
-{
-  Statement query(db_, std::string(TankColumns) + (name.empty() ? "ORDER BY id LIMIT 1" : "WHERE name = ?1"));
-  if (!name.empty())
-    query.Bind(1, name);
-  const int code = query.Step();
-  if (code == SQLITE_DONE)
-    return Fetched<TankRecord>::Failed(name.empty() ? std::string("Im Tankbuch ist noch kein Tank angelegt.")
-                                                    : "Im Tankbuch gibt es keinen Tank " + QuotedText(name) + ".");
-  if (code != SQLITE_ROW)
-    return Fetched<TankRecord>::Failed(ReadFailure(db_, code));
-  std::string error;
-  std::optional<TankRecord> tank = TankFromRow(db_, query, error);
-  if (!tank)
-    return Fetched<TankRecord>::Failed(error);
-  return {.value = std::move(tank), .error = {}};
-}
-
-Fetched<TankRecord> Tankbuch::TankById(std::int64_t tankId)
-{
-  Statement query(db_, std::string(TankColumns) + "WHERE id = ?1");
-  query.Bind(1, tankId);
-  const int code = query.Step();
-  if (code == SQLITE_DONE)
-    return Fetched<TankRecord>::Failed("Diesen Tank gibt es im Tankbuch nicht mehr.");
-  if (code != SQLITE_ROW)
-    return Fetched<TankRecord>::Failed(ReadFailure(db_, code));
-  std::string error;
-  std::optional<TankRecord> tank = TankFromRow(db_, query, error);
-  if (!tank)
-    return Fetched<TankRecord>::Failed(error);
-  return {.value = std::move(tank), .error = {}};
-}
-
-namespace {
-
-// A reading keeps the version of the maker's chart it was entered with.
-int InsertReading(sqlite3* db, const TankRecord& tank, const ReadingInput& reading)
-{
-  Statement insert(db, "INSERT INTO readings (tank_id, time_utc, height_cm, from_top, note, chart_id) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-  insert.Bind(1, tank.id);
-  insert.Bind(6, tank.chart ? std::optional<std::int64_t>(tank.chart->id) : std::nullopt);
-  insert.Bind(2, reading.timeUtc);
-  insert.Bind(3, reading.heightCm);
-  insert.Bind(4, std::int64_t{reading.fromTop ? 1 : 0});
-  insert.Bind(5, reading.note);
-  const int code = insert.Step();
-  return code == SQLITE_DONE ? SQLITE_OK : code;
-}
-
-int InsertDelivery(sqlite3* db, std::int64_t tankId, const DeliveryInput& delivery)
-{
-  Statement insert(db, "INSERT INTO deliveries (tank_id, time_utc, litres, price_per_100_l, note) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5)");
-  insert.Bind(1, tankId);
-  insert.Bind(2, delivery.timeUtc);
-  insert.Bind(3, delivery.litres);
-  insert.Bind(4, delivery.pricePer100Litres);
-  insert.Bind(5, delivery.note);
-  const int code = insert.Step();
-  return code == SQLITE_DONE ? SQLITE_OK : code;
-}
-
-// An entry of the tank at exactly that time, which a second one may not
-// stand beside: the same value is the first one sent again, another is
-// refused. Returns the entry's id, 0 for none.
-struct SameTime {
-  std::int64_t id = 0;
-  bool sameValue = false;
-  std::string value; // how the entry there reads, for the refusal
-};
-
-SameTime ReadingAtTime(sqlite3* db, std::int64_t tankId, const ReadingInput& reading, int& code)
-{
-  Statement query(db, "SELECT id, height_cm, from_top FROM readings WHERE tank_id = ?1 AND time_utc = ?2 LIMIT 1");
-  query.Bind(1, tankId);
-  query.Bind(2, reading.timeUtc);
-  code = query.Step();
-  if (code != SQLITE_ROW) {
-    code = code == SQLITE_DONE ? SQLITE_OK : code;
-    return {};
-  }
-  code = SQLITE_OK;
-  const double height = query.Real(1);
-  const bool fromTop = query.Integer(2) != 0;
-  return {.id = query.Integer(0),
-          .sameValue = height == reading.heightCm && fromTop == reading.fromTop,
-          .value = (fromTop ? "Abstand von oben " : "Füllhöhe ") + FullText(height) + " cm"};
-}
-
-SameTime DeliveryAtTime(sqlite3* db, std::int64_t tankId, const DeliveryInput& delivery, int& code)
-{
-  Statement query(db,
-                  "SELECT id, litres, price_per_100_l FROM deliveries WHERE tank_id = ?1 AND time_utc = ?2 LIMIT 1");
-  query.Bind(1, tankId);
-  query.Bind(2, delivery.timeUtc);
-  code = query.Step();
-  if (code != SQLITE_ROW) {
-    code = code == SQLITE_DONE ? SQLITE_OK : code;
-    return {};
-  }
-  code = SQLITE_OK;
-  const double litres = query.Real(1);
-  const std::optional<double> price = query.OptionalReal(2);
-  return {.id = query.Integer(0),
-          .sameValue = litres == delivery.litres && price == delivery.pricePer100Litres,
-          .value = FullText(litres) + " l"};
-}
-
-// What an entry sent for a time that holds one comes to: the one stored,
-// sent again, is stored already; another value is refused. Nothing where
-// the time is free. entry names the kind: "eine Peilung".
 std::optional<Saved> AtTakenTime(sqlite3* db, const SameTime& there, int found, std::int64_t time, const char* entry)
 {
   if (found != SQLITE_OK)
@@ -856,6 +504,21 @@ std::optional<Saved> AtTakenTime(sqlite3* db, const SameTime& there, int found, 
   return Failed("Am " + LocalDateTimeText(time) + " ist schon " + entry + " eingetragen (" + there.value +
                 "); eine zweite zur selben Zeit wird nicht eingetragen.");
 }
+
+Saved DeleteEntry(sqlite3* db, const char* table, std::int64_t id, const char* gone)
+{
+  Statement erase(db, std::string("DELETE FROM ") + table + " WHERE id = ?1");
+  erase.Bind(1, id);
+  if (const int code = erase.Step(); code != SQLITE_DONE)
+    return Failed(WriteFailure(db, code));
+  if (sqlite3_changes(db) == 0)
+    return Failed(gone);
+  return Done(id);
+}
+
+} // namespace tankbuch_internal
+
+namespace {
 
 // The tank an entry belongs to; 0 when the entry is gone.
 std::int64_t OwnerOf(sqlite3* db, const char* table, std::int64_t entryId, int& code)
@@ -883,263 +546,6 @@ Fetched<TankRecord> Tankbuch::OwnerTank(const char* table, std::int64_t entryId,
   if (tankId == 0)
     return Fetched<TankRecord>::Failed(gone);
   return TankById(tankId);
-}
-
-Saved Tankbuch::AddReading(std::int64_t tankId, const ReadingInput& reading, std::int64_t now)
-{
-  const ReadingInput clean = CleanReading(reading);
-  return Change([&]() {
-    const Fetched<TankRecord> tank = TankById(tankId);
-    if (!tank)
-      return Failed(tank.error);
-    if (std::string wrong = CheckReading(clean, *tank.value, now); !wrong.empty())
-      return Failed(std::move(wrong));
-    int found = SQLITE_OK;
-    const SameTime there = ReadingAtTime(db_, tankId, clean, found);
-    if (std::optional<Saved> taken = AtTakenTime(db_, there, found, clean.timeUtc, "eine Peilung"))
-      return *taken;
-    if (const int code = InsertReading(db_, *tank.value, clean); code != SQLITE_OK)
-      return Failed(WriteFailure(db_, code));
-    return Done(sqlite3_last_insert_rowid(db_));
-  });
-}
-
-Saved Tankbuch::ChangeReading(std::int64_t readingId, const ReadingInput& reading, std::int64_t now)
-{
-  const ReadingInput clean = CleanReading(reading);
-  return Change([&]() {
-    Fetched<TankRecord> tank = OwnerTank("readings", readingId, "Diese Peilung gibt es im Tankbuch nicht mehr.");
-    if (!tank)
-      return Failed(tank.error);
-    // A reading keeps the version of the chart it was entered with, and is
-    // judged by that version when changed.
-    Statement version(db_, "SELECT chart_id FROM readings WHERE id = ?1");
-    version.Bind(1, readingId);
-    if (const int code = version.Step(); code != SQLITE_ROW)
-      return Failed(WriteFailure(db_, code));
-    if (const std::int64_t chartId = version.Integer(0);
-        chartId != 0 && chartId != tank.value->chart.value_or(StoredChart{}).id) {
-      int code = SQLITE_OK;
-      tank.value->chart = ChartById(db_, chartId, code);
-      if (code != SQLITE_OK)
-        return Failed(WriteFailure(db_, code));
-      if (!tank.value->chart)
-        return Failed("Die Peiltabelle, mit der diese Peilung eingetragen wurde, fehlt im Tankbuch.");
-    }
-    if (std::string wrong = CheckReading(clean, *tank.value, now); !wrong.empty())
-      return Failed(std::move(wrong));
-    Statement update(db_, "UPDATE readings SET time_utc = ?1, height_cm = ?2, from_top = ?3, note = ?4 WHERE id = ?5");
-    update.Bind(1, clean.timeUtc);
-    update.Bind(2, clean.heightCm);
-    update.Bind(3, std::int64_t{clean.fromTop ? 1 : 0});
-    update.Bind(4, clean.note);
-    update.Bind(5, readingId);
-    if (const int code = update.Step(); code != SQLITE_DONE)
-      return Failed(WriteFailure(db_, code));
-    return Done(readingId);
-  });
-}
-
-Saved Tankbuch::AddDelivery(std::int64_t tankId, const DeliveryInput& delivery, std::int64_t now)
-{
-  const DeliveryInput clean = CleanDelivery(delivery);
-  return Change([&]() {
-    const Fetched<TankRecord> tank = TankById(tankId);
-    if (!tank)
-      return Failed(tank.error);
-    if (std::string wrong = CheckDelivery(clean, *tank.value, now); !wrong.empty())
-      return Failed(std::move(wrong));
-    int found = SQLITE_OK;
-    const SameTime there = DeliveryAtTime(db_, tankId, clean, found);
-    if (std::optional<Saved> taken = AtTakenTime(db_, there, found, clean.timeUtc, "eine Lieferung"))
-      return *taken;
-    if (const int code = InsertDelivery(db_, tankId, clean); code != SQLITE_OK)
-      return Failed(WriteFailure(db_, code));
-    return Done(sqlite3_last_insert_rowid(db_));
-  });
-}
-
-Saved Tankbuch::ChangeDelivery(std::int64_t deliveryId, const DeliveryInput& delivery, std::int64_t now)
-{
-  const DeliveryInput clean = CleanDelivery(delivery);
-  return Change([&]() {
-    const Fetched<TankRecord> tank =
-        OwnerTank("deliveries", deliveryId, "Diese Lieferung gibt es im Tankbuch nicht mehr.");
-    if (!tank)
-      return Failed(tank.error);
-    if (std::string wrong = CheckDelivery(clean, *tank.value, now); !wrong.empty())
-      return Failed(std::move(wrong));
-    Statement update(db_,
-                     "UPDATE deliveries SET time_utc = ?1, litres = ?2, price_per_100_l = ?3, note = ?4 WHERE id = ?5");
-    update.Bind(1, clean.timeUtc);
-    update.Bind(2, clean.litres);
-    update.Bind(3, clean.pricePer100Litres);
-    update.Bind(4, clean.note);
-    update.Bind(5, deliveryId);
-    if (const int code = update.Step(); code != SQLITE_DONE)
-      return Failed(WriteFailure(db_, code));
-    return Done(deliveryId);
-  });
-}
-
-namespace {
-
-Saved DeleteEntry(sqlite3* db, const char* table, std::int64_t id, const char* gone)
-{
-  Statement erase(db, std::string("DELETE FROM ") + table + " WHERE id = ?1");
-  erase.Bind(1, id);
-  if (const int code = erase.Step(); code != SQLITE_DONE)
-    return Failed(WriteFailure(db, code));
-  if (sqlite3_changes(db) == 0)
-    return Failed(gone);
-  return Done(id);
-}
-
-} // namespace
-
-Saved Tankbuch::DeleteReading(std::int64_t readingId)
-{
-  return Change(
-      [&]() { return DeleteEntry(db_, "readings", readingId, "Diese Peilung gibt es im Tankbuch nicht mehr."); });
-}
-
-Saved Tankbuch::DeleteDelivery(std::int64_t deliveryId)
-{
-  return Change(
-      [&]() { return DeleteEntry(db_, "deliveries", deliveryId, "Diese Lieferung gibt es im Tankbuch nicht mehr."); });
-}
-
-Saved Tankbuch::DeleteTank(std::int64_t tankId)
-{
-  return Change([&]() {
-    // What refers to the tank or its charts goes first.
-    for (const char* sql :
-         {"UPDATE tanks SET chart_id = NULL WHERE id = ?1", "DELETE FROM readings WHERE tank_id = ?1",
-          "DELETE FROM deliveries WHERE tank_id = ?1", "DELETE FROM degree_days WHERE tank_id = ?1",
-          "DELETE FROM tank_chart_rows WHERE chart_id IN (SELECT id FROM tank_charts WHERE tank_id = ?1)",
-          "DELETE FROM tank_charts WHERE tank_id = ?1"}) {
-      Statement erase(db_, sql);
-      erase.Bind(1, tankId);
-      if (const int code = erase.Step(); code != SQLITE_DONE)
-        return Failed(WriteFailure(db_, code));
-    }
-    return DeleteEntry(db_, "tanks", tankId, "Diesen Tank gibt es im Tankbuch nicht mehr.");
-  });
-}
-
-Saved Tankbuch::AddEntries(std::int64_t tankId, const std::vector<ReadingInput>& readings,
-                           const std::vector<DeliveryInput>& deliveries, std::int64_t now)
-{
-  return Change([&]() {
-    const Fetched<TankRecord> tank = TankById(tankId);
-    if (!tank)
-      return Failed(tank.error);
-    for (const ReadingInput& reading : readings) {
-      const ReadingInput clean = CleanReading(reading);
-      if (std::string wrong = CheckReading(clean, *tank.value, now); !wrong.empty())
-        return Failed(std::move(wrong));
-      if (const int code = InsertReading(db_, *tank.value, clean); code != SQLITE_OK)
-        return Failed(WriteFailure(db_, code));
-    }
-    for (const DeliveryInput& delivery : deliveries) {
-      const DeliveryInput clean = CleanDelivery(delivery);
-      if (std::string wrong = CheckDelivery(clean, *tank.value, now); !wrong.empty())
-        return Failed(std::move(wrong));
-      if (const int code = InsertDelivery(db_, tankId, clean); code != SQLITE_OK)
-        return Failed(WriteFailure(db_, code));
-    }
-    return Done(static_cast<std::int64_t>(readings.size() + deliveries.size()));
-  });
-}
-
-Saved Tankbuch::AddDegreeDays(std::int64_t tankId, const std::vector<DegreeDays>& days)
-{
-  return Change([&]() {
-    const Fetched<TankRecord> tank = TankById(tankId);
-    if (!tank)
-      return Failed(tank.error);
-    Statement insert(db_, "INSERT OR REPLACE INTO degree_days (tank_id, period, degree_days) VALUES (?1, ?2, ?3)");
-    for (const DegreeDays& entry : days) {
-      if (std::string wrong = CheckDegreeDays(entry); !wrong.empty())
-        return Failed("Gradtage " + QuotedText(entry.period) + ": " + wrong + ". Nichts wurde geändert.");
-      insert.Reset();
-      insert.Bind(1, tankId);
-      insert.Bind(2, entry.period);
-      insert.Bind(3, entry.value);
-      if (const int code = insert.Step(); code != SQLITE_DONE)
-        return Failed(WriteFailure(db_, code));
-    }
-    return Done(static_cast<std::int64_t>(days.size()));
-  });
-}
-
-Fetched<TankLog> Tankbuch::Load(std::int64_t tankId)
-{
-  // One read transaction: a writer's commit in between cannot split the view.
-  if (const int code = Execute(db_, "BEGIN"); code != SQLITE_OK)
-    return Fetched<TankLog>::Failed(ReadFailure(db_, code));
-  const auto finish = [&](Fetched<TankLog> result) {
-    Execute(db_, "COMMIT");
-    return result;
-  };
-  Fetched<TankRecord> tank = TankById(tankId);
-  if (!tank)
-    return finish(Fetched<TankLog>::Failed(tank.error));
-  TankLog log{.tank = std::move(*tank.value), .readings = {}, .deliveries = {}, .degreeDays = {}};
-
-  Statement readings(db_, "SELECT id, time_utc, height_cm, from_top, note, chart_id FROM readings "
-                          "WHERE tank_id = ?1 ORDER BY time_utc, id");
-  readings.Bind(1, tankId);
-  int code = SQLITE_OK;
-  while ((code = readings.Step()) == SQLITE_ROW)
-    log.readings.push_back(ReadingEntry{.id = readings.Integer(0),
-                                        .reading = ReadingInput{.timeUtc = readings.Integer(1),
-                                                                .heightCm = readings.Real(2),
-                                                                .fromTop = readings.Integer(3) != 0,
-                                                                .note = readings.Text(4)},
-                                        .chartId = readings.Integer(5)});
-  if (code != SQLITE_DONE)
-    return finish(Fetched<TankLog>::Failed(ReadFailure(db_, code)));
-  // The older versions of the chart the readings were entered with.
-  Statement versions(db_, "SELECT DISTINCT chart_id FROM readings WHERE tank_id = ?1 AND chart_id IS NOT NULL "
-                          "AND chart_id IS NOT (SELECT chart_id FROM tanks WHERE id = ?1) ORDER BY chart_id");
-  versions.Bind(1, tankId);
-  while ((code = versions.Step()) == SQLITE_ROW) {
-    int read = SQLITE_OK;
-    std::optional<StoredChart> older = ChartById(db_, versions.Integer(0), read);
-    if (read != SQLITE_OK)
-      return finish(Fetched<TankLog>::Failed(ReadFailure(db_, read)));
-    // A version whose rows are gone or broken leaves its readings without litres.
-    if (older && chart::IsMakerChart(older->chart) && older->count >= 1 && older->count <= MaxTankCount)
-      log.olderCharts.push_back(std::move(*older));
-  }
-  if (code != SQLITE_DONE)
-    return finish(Fetched<TankLog>::Failed(ReadFailure(db_, code)));
-
-  Statement deliveries(db_, "SELECT id, time_utc, litres, price_per_100_l, note FROM deliveries WHERE tank_id = ?1 "
-                            "ORDER BY time_utc, id");
-  deliveries.Bind(1, tankId);
-  while ((code = deliveries.Step()) == SQLITE_ROW)
-    log.deliveries.push_back(DeliveryEntry{.id = deliveries.Integer(0),
-                                           .delivery = DeliveryInput{.timeUtc = deliveries.Integer(1),
-                                                                     .litres = deliveries.Real(2),
-                                                                     .pricePer100Litres = deliveries.OptionalReal(3),
-                                                                     .note = deliveries.Text(4)}});
-  if (code != SQLITE_DONE)
-    return finish(Fetched<TankLog>::Failed(ReadFailure(db_, code)));
-
-  Statement degreeDays(db_, "SELECT period, degree_days FROM degree_days WHERE tank_id = ?1 ORDER BY period");
-  degreeDays.Bind(1, tankId);
-  while ((code = degreeDays.Step()) == SQLITE_ROW) {
-    DegreeDays entry{.period = degreeDays.Text(0), .value = degreeDays.Real(1)};
-    if (!CheckDegreeDays(entry).empty())
-      return finish(
-          Fetched<TankLog>::Failed("Das Tankbuch enthält ungültige Gradtage " + QuotedText(entry.period) + "."));
-    log.degreeDays.push_back(std::move(entry));
-  }
-  if (code != SQLITE_DONE)
-    return finish(Fetched<TankLog>::Failed(ReadFailure(db_, code)));
-  return finish({.value = std::move(log), .error = {}});
 }
 
 } // namespace pegulon

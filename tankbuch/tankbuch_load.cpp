@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A tank with all its entries, degree days and older charts, read in one
+// transaction.
+#include "tankbuch/tankbuch.h"
+
+#include "tankbuch/degree_days.h"
+#include "tankbuch/tankbuch_internal.h"
+#include "text/outside_text.h"
+
+#include <optional>
+
+namespace pegulon {
+
+using namespace tankbuch_internal;
+
+Fetched<TankLog> Tankbuch::Load(std::int64_t tankId)
+{
+  // One read transaction: a writer's commit in between cannot split the view.
+  if (const int code = Execute(db_, "BEGIN"); code != SQLITE_OK)
+    return Fetched<TankLog>::Failed(ReadFailure(db_, code));
+  const auto finish = [&](Fetched<TankLog> result) {
+    Execute(db_, "COMMIT");
+    return result;
+  };
+  Fetched<TankRecord> tank = TankById(tankId);
+  if (!tank)
+    return finish(Fetched<TankLog>::Failed(tank.error));
+  TankLog log{.tank = std::move(*tank.value), .readings = {}, .deliveries = {}, .degreeDays = {}};
+
+  Statement readings(db_, "SELECT id, time_utc, height_cm, from_top, note, chart_id FROM readings "
+                          "WHERE tank_id = ?1 ORDER BY time_utc, id");
+  readings.Bind(1, tankId);
+  int code = SQLITE_OK;
+  while ((code = readings.Step()) == SQLITE_ROW)
+    log.readings.push_back(ReadingEntry{.id = readings.Integer(0),
+                                        .reading = ReadingInput{.timeUtc = readings.Integer(1),
+                                                                .heightCm = readings.Real(2),
+                                                                .fromTop = readings.Integer(3) != 0,
+                                                                .note = readings.Text(4)},
+                                        .chartId = readings.Integer(5)});
+  if (code != SQLITE_DONE)
+    return finish(Fetched<TankLog>::Failed(ReadFailure(db_, code)));
+  // The older versions of the chart the readings were entered with.
+  Statement versions(db_, "SELECT DISTINCT chart_id FROM readings WHERE tank_id = ?1 AND chart_id IS NOT NULL "
+                          "AND chart_id IS NOT (SELECT chart_id FROM tanks WHERE id = ?1) ORDER BY chart_id");
+  versions.Bind(1, tankId);
+  while ((code = versions.Step()) == SQLITE_ROW) {
+    int read = SQLITE_OK;
+    std::optional<StoredChart> older = ChartById(db_, versions.Integer(0), read);
+    if (read != SQLITE_OK)
+      return finish(Fetched<TankLog>::Failed(ReadFailure(db_, read)));
+    // A version whose rows are gone or broken leaves its readings without litres.
+    if (older && chart::IsMakerChart(older->chart) && older->count >= 1 && older->count <= MaxTankCount)
+      log.olderCharts.push_back(std::move(*older));
+  }
+  if (code != SQLITE_DONE)
+    return finish(Fetched<TankLog>::Failed(ReadFailure(db_, code)));
+
+  Statement deliveries(db_, "SELECT id, time_utc, litres, price_per_100_l, note FROM deliveries WHERE tank_id = ?1 "
+                            "ORDER BY time_utc, id");
+  deliveries.Bind(1, tankId);
+  while ((code = deliveries.Step()) == SQLITE_ROW)
+    log.deliveries.push_back(DeliveryEntry{.id = deliveries.Integer(0),
+                                           .delivery = DeliveryInput{.timeUtc = deliveries.Integer(1),
+                                                                     .litres = deliveries.Real(2),
+                                                                     .pricePer100Litres = deliveries.OptionalReal(3),
+                                                                     .note = deliveries.Text(4)}});
+  if (code != SQLITE_DONE)
+    return finish(Fetched<TankLog>::Failed(ReadFailure(db_, code)));
+
+  Statement degreeDays(db_, "SELECT period, degree_days FROM degree_days WHERE tank_id = ?1 ORDER BY period");
+  degreeDays.Bind(1, tankId);
+  while ((code = degreeDays.Step()) == SQLITE_ROW) {
+    DegreeDays entry{.period = degreeDays.Text(0), .value = degreeDays.Real(1)};
+    if (!CheckDegreeDays(entry).empty())
+      return finish(
+          Fetched<TankLog>::Failed("Das Tankbuch enthält ungültige Gradtage " + QuotedText(entry.period) + "."));
+    log.degreeDays.push_back(std::move(entry));
+  }
+  if (code != SQLITE_DONE)
+    return finish(Fetched<TankLog>::Failed(ReadFailure(db_, code)));
+  return finish({.value = std::move(log), .error = {}});
+}
+
+} // namespace pegulon
