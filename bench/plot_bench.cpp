@@ -6,7 +6,7 @@
 // Usage: plot_bench [ROUNDS]
 
 #include "statistics.h"
-#include "tankbuch/derived_log.h"
+#include "tankbuch/derived_entries.h"
 #include "tankbuch_window/content_plot.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tankbuch/book_commands.h"
 
+#include "tankbuch/book_report.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_text.h"
-#include "tankbuch/log_report.h"
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/tank_content.h"
 #include "tankbuch/time_text.h"

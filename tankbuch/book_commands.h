@@ -2,7 +2,7 @@
 #pragma once
 
 #include "files/safe_write.h"
-#include "tankbuch/derived_log.h"
+#include "tankbuch/derived_entries.h"
 #include "tankbuch/tankbuch.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "tankbuch/derived_log.h"
+#include "tankbuch/derived_entries.h"
 
 #include <cstdint>
 #include <vector>

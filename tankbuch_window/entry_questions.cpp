@@ -2,7 +2,7 @@
 #include "tankbuch_window/entry_questions.h"
 
 #include "calc/number_text.h"
-#include "tankbuch/derived_log.h"
+#include "tankbuch/derived_entries.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/tank_content.h"

@@ -4,13 +4,13 @@
 // clock changes of local time, and the readings a dipstick gives.
 
 #include "calc/fill_height.h"
-#include "tankbuch/derived_log.h"
+#include "tankbuch/book_import.h"
+#include "tankbuch/book_report.h"
+#include "tankbuch/derived_entries.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_model.h"
 #include "tankbuch/forecast_text.h"
 #include "tankbuch/heating_seasons.h"
-#include "tankbuch/log_import.h"
-#include "tankbuch/log_report.h"
 #include "tankbuch/time_text.h"
 
 #include <QTest>

@@ -82,8 +82,8 @@ if [[ -n ${SETTINGS:-} ]]; then
   printf '%s\n' "$SETTINGS" >>"$XDG_CONFIG_HOME/Zisto.conf"
 fi
 if [[ $scenario == tankbuch* ]]; then
-  fixture=$(dirname "$pegulon")/tests/logbook_fixture
-  [[ -x $fixture ]] || { echo "screenshot.sh: no built logbook_fixture at $fixture" >&2; exit 1; }
+  fixture=$(dirname "$pegulon")/tests/tankbuch_fixture
+  [[ -x $fixture ]] || { echo "screenshot.sh: no built tankbuch_fixture at $fixture" >&2; exit 1; }
   "$fixture" "$XDG_DATA_HOME/pegulon/tankbuch.sqlite"
 fi
 if [[ $scenario == dark || $scenario == tankbuch-dark ]]; then

@@ -4,7 +4,7 @@
 reader gets: the window, the forecast sentence as the first stop, the
 entries as a table, and Escape closing the window.
 
-  atspi_tankbuch.py PATH/TO/pegulon PATH/TO/logbook_fixture
+  atspi_tankbuch.py PATH/TO/pegulon PATH/TO/tankbuch_fixture
 
 Runs under tests/e2e/atspi_test.sh, which gives it XDG_DATA_HOME of its own.
 """

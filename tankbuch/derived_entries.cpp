@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tankbuch/derived_log.h"
+#include "tankbuch/derived_entries.h"
 
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/tank_content.h"

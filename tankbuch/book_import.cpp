@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tankbuch/log_import.h"
+#include "tankbuch/book_import.h"
 
 #include "calc/number_text.h"
 #include "tankbuch/entry_checks.h"

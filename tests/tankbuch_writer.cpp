@@ -2,7 +2,7 @@
 // A second process on the same Tankbuch, as a sensor's cron job is: adds
 // readings one transaction each and prints "saved ID" once each is stored,
 // so that the test knows exactly what it was told was saved.
-// Usage: log_writer FILE COUNT [--reopen] [--fill] [--slot N] [--file-limit BYTES]
+// Usage: tankbuch_writer FILE COUNT [--reopen] [--fill] [--slot N] [--file-limit BYTES]
 //   --reopen      open and close the file for every reading, as one call a minute does
 //   --fill        long notes, and stop at the first refusal (full disk)
 //   --slot        the N-th of writers beside each other, each at times of its own

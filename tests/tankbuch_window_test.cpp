@@ -9,7 +9,7 @@
 #include "surface/light_palette.h"
 #include "surface/program_look.h"
 #include "tankbuch/book_commands.h"
-#include "tankbuch/derived_log.h"
+#include "tankbuch/derived_entries.h"
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/tankbuch.h"
 #include "tankbuch/time_text.h"
@@ -124,7 +124,7 @@ void Choose(QWidget& window, const char* action) { In<QAction>(window, action).t
 
 } // namespace
 
-class LogbookTest : public QObject {
+class TankbuchWindowTest : public QObject {
   Q_OBJECT
 
 private:
@@ -982,5 +982,5 @@ private slots:
   }
 };
 
-PEGULON_TEST_MAIN(LogbookTest)
-#include "logbook_test.moc"
+PEGULON_TEST_MAIN(TankbuchWindowTest)
+#include "tankbuch_window_test.moc"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tankbuch/log_report.h"
+#include "tankbuch/book_report.h"
 
 #include "tankbuch/forecast_text.h"
 #include "tankbuch/heating_seasons.h"

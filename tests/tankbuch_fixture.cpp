@@ -2,7 +2,7 @@
 // Writes a small Tankbuch for looking at the window: a 2 m × 6,25 m tank,
 // three readings, a delivery and three more readings, the last yesterday,
 // so that the forecast always lies ahead.
-// Usage: logbook_fixture FILE
+// Usage: tankbuch_fixture FILE
 
 #include "tankbuch/tankbuch.h"
 #include "tankbuch/time_text.h"

@@ -5,11 +5,11 @@
 
 #include "calc/cylinder_content.h"
 #include "tankbuch/book_commands.h"
-#include "tankbuch/derived_log.h"
+#include "tankbuch/book_import.h"
+#include "tankbuch/book_report.h"
+#include "tankbuch/derived_entries.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_text.h"
-#include "tankbuch/log_import.h"
-#include "tankbuch/log_report.h"
 #include "tankbuch/plot_points.h"
 #include "tankbuch/reading_thinner.h"
 #include "tankbuch/schema.h"
@@ -138,7 +138,7 @@ struct LeaveFolder {
 
 } // namespace
 
-class LogTest : public QObject {
+class TankbuchTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir folder_;
@@ -198,7 +198,7 @@ private slots:
 // A reading as the thinner hands it on: time, value and how many it stands for.
 using Kept = std::tuple<std::int64_t, double, std::size_t>;
 
-void LogTest::sensorStreamThinnedToMedians_data()
+void TankbuchTest::sensorStreamThinnedToMedians_data()
 {
   QTest::addColumn<std::int64_t>("period");
   QTest::addColumn<QList<QPointF>>("readings"); // time in s, value
@@ -232,7 +232,7 @@ void LogTest::sensorStreamThinnedToMedians_data()
       << QList<Kept>{{1, 70, 1}, {2, 70, ReadingThinner::MostPending}, {3, 70, 1}};
 }
 
-void LogTest::sensorStreamThinnedToMedians()
+void TankbuchTest::sensorStreamThinnedToMedians()
 {
   QFETCH(std::int64_t, period);
   QFETCH(QList<QPointF>, readings);
@@ -254,7 +254,7 @@ void LogTest::sensorStreamThinnedToMedians()
   QCOMPARE(got, kept);
 }
 
-void LogTest::mustShowForecastByHand()
+void TankbuchTest::mustShowForecastByHand()
 {
   const std::string path = NewPath();
   std::unique_ptr<Tankbuch> book = Opened(path);
@@ -325,7 +325,7 @@ void LogTest::mustShowForecastByHand()
   QVERIFY(std::fabs(derived.last30Days.litresPerDay - (y[0] - y[2]) / 20.0) < 1e-9);
 }
 
-void LogTest::consumptionCountsDeliveries()
+void TankbuchTest::consumptionCountsDeliveries()
 {
   // 80 cm, then 2000 l delivered at 95 EUR/100 l, then 90 cm measured as 110 cm of air from the top.
   const std::int64_t now = Local(2026, 12, 22);
@@ -357,7 +357,7 @@ void LogTest::consumptionCountsDeliveries()
   QCOMPARE(afterDelivery.forecast.start.litres, Litres(70));
 }
 
-void LogTest::forecastWithoutDate_data()
+void TankbuchTest::forecastWithoutDate_data()
 {
   QTest::addColumn<std::vector<double>>("heights"); // one a day from 1 Dec on
   QTest::addColumn<int>("kind");
@@ -380,7 +380,7 @@ void LogTest::forecastWithoutDate_data()
                                    << "Der Vorrat reicht noch mehr als zehn Jahre (0,05 l am Tag).";
 }
 
-void LogTest::forecastWithoutDate()
+void TankbuchTest::forecastWithoutDate()
 {
   QFETCH(std::vector<double>, heights);
   QFETCH(int, kind);
@@ -396,7 +396,7 @@ void LogTest::forecastWithoutDate()
   QCOMPARE(QString::fromStdString(ForecastSentence(derived.forecast)), sentence);
 }
 
-void LogTest::dishedEndsAsTheCalculation()
+void TankbuchTest::dishedEndsAsTheCalculation()
 {
   std::unique_ptr<Tankbuch> book = Opened(NewPath());
   QVERIFY(book);
@@ -424,7 +424,7 @@ void LogTest::dishedEndsAsTheCalculation()
   QCOMPARE(derived.fullLitres.value(), TankContent(160, kloepper).litres);
 }
 
-void LogTest::plotThinsButKeepsLowsAndJumps()
+void TankbuchTest::plotThinsButKeepsLowsAndJumps()
 {
   // A year of hourly readings, filled up at its middle: the low just before
   // and the high just after must both be drawn.
@@ -457,7 +457,7 @@ void LogTest::plotThinsButKeepsLowsAndJumps()
            std::size_t{3});
 }
 
-void LogTest::entriesKeptInTimeOrder()
+void TankbuchTest::entriesKeptInTimeOrder()
 {
   std::unique_ptr<Tankbuch> book = Opened(NewPath());
   QVERIFY(book);
@@ -479,7 +479,7 @@ void LogTest::entriesKeptInTimeOrder()
   QVERIFY(!lines[0].isDelivery && lines[1].isDelivery && !lines[2].isDelivery && lines[3].isDelivery);
 }
 
-void LogTest::refusedEntries_data()
+void TankbuchTest::refusedEntries_data()
 {
   const std::int64_t now = Local(2026, 12, 22);
   QTest::addColumn<bool>("delivery");
@@ -509,7 +509,7 @@ void LogTest::refusedEntries_data()
                                   << "Die Zeit 22.12.2026 09:00 liegt mehr als eine Minute in der Zukunft.";
 }
 
-void LogTest::refusedEntries()
+void TankbuchTest::refusedEntries()
 {
   QFETCH(bool, delivery);
   QFETCH(double, value);
@@ -527,7 +527,7 @@ void LogTest::refusedEntries()
   QCOMPARE(log.value->readings.size() + log.value->deliveries.size(), std::size_t{message.isEmpty() ? 1u : 0u});
 }
 
-void LogTest::entryTimes_data()
+void TankbuchTest::entryTimes_data()
 {
   QTest::addColumn<QString>("text");
   QTest::addColumn<qint64>("utc"); // -1: not a time
@@ -547,7 +547,7 @@ void LogTest::entryTimes_data()
   QTest::newRow("empty") << "" << qint64(-1);
 }
 
-void LogTest::entryTimes()
+void TankbuchTest::entryTimes()
 {
   QFETCH(QString, text);
   QFETCH(qint64, utc);
@@ -557,7 +557,7 @@ void LogTest::entryTimes()
     QCOMPARE(ParseEntryTime(LocalIsoText(*time)), time); // the CSV's form reads back
 }
 
-void LogTest::changeAndDelete()
+void TankbuchTest::changeAndDelete()
 {
   std::unique_ptr<Tankbuch> book = Opened(NewPath());
   QVERIFY(book);
@@ -597,7 +597,7 @@ void LogTest::changeAndDelete()
 
 // A tank goes with its entries, charts and degree days; its entries stay in a
 // CSV beside the store, never over another file.
-void LogTest::deletedTankKeptAsCsv()
+void TankbuchTest::deletedTankKeptAsCsv()
 {
   const std::string path = NewPath();
   std::unique_ptr<Tankbuch> book = Opened(path);
@@ -652,7 +652,7 @@ void LogTest::deletedTankKeptAsCsv()
   QVERIFY(log.readings.empty() && log.deliveries.empty() && log.degreeDays.empty());
 }
 
-void LogTest::csvExportImportsBack()
+void TankbuchTest::csvExportImportsBack()
 {
   std::unique_ptr<Tankbuch> book = Opened(NewPath());
   QVERIFY(book);
@@ -702,7 +702,7 @@ void LogTest::csvExportImportsBack()
   QCOMPARE(ImportSummary(again), std::string("Nichts wird eingetragen. 3 Zeilen stehen schon im Tankbuch.\n"));
 }
 
-void LogTest::csvImportRefusesWithLineNumbers()
+void TankbuchTest::csvImportRefusesWithLineNumbers()
 {
   const std::int64_t now = Local(2026, 12, 22);
   const TankLog log = MemoryLog({});
@@ -732,7 +732,7 @@ void LogTest::csvImportRefusesWithLineNumbers()
                        "Zeile 10: Ein Anführungszeichen wird nicht geschlossen.\n"));
 }
 
-void LogTest::defaultPathAndFolder()
+void TankbuchTest::defaultPathAndFolder()
 {
   const QByteArray saved = qgetenv("XDG_DATA_HOME");
   qputenv("XDG_DATA_HOME", "relative/ignored");
@@ -753,7 +753,7 @@ void LogTest::defaultPathAndFolder()
   QCOMPARE(opened.error, "„" + path + "“ ist keine gewöhnliche Datei und kann kein Tankbuch sein.");
 }
 
-void LogTest::olderFileMigratedNewerLeftAlone()
+void TankbuchTest::olderFileMigratedNewerLeftAlone()
 {
   // A file as the first version wrote it: no energy column yet.
   const std::string path = NewPath();
@@ -793,7 +793,7 @@ void LogTest::olderFileMigratedNewerLeftAlone()
 
 // A file as the second version wrote it: lying tanks only, no charts. It
 // keeps every tank, reading and delivery, and their litres.
-void LogTest::secondVersionFileMigrated()
+void TankbuchTest::secondVersionFileMigrated()
 {
   const std::string path = NewPath();
   QVERIFY(MakeFolderFor(path).empty());
@@ -849,7 +849,7 @@ void LogTest::secondVersionFileMigrated()
 
 // Every form and count comes back as it was saved, with the calculation's
 // full litres.
-void LogTest::shapesKept_data()
+void TankbuchTest::shapesKept_data()
 {
   QTest::addColumn<TankShape>("shape");
   QTest::addColumn<QString>("heading");
@@ -864,7 +864,7 @@ void LogTest::shapesKept_data()
                             << "D = 1 m, L = 2 m, Elliptische Böden (2:1), 3 verbundene Tanks, voll 4320 l";
 }
 
-void LogTest::shapesKept()
+void TankbuchTest::shapesKept()
 {
   QFETCH(TankShape, shape);
   QFETCH(QString, heading);
@@ -899,7 +899,7 @@ void LogTest::shapesKept()
 // A tank whose content is its maker's chart: the rows live in the file, a
 // changed chart or count is a new version, and every reading keeps the
 // litres of the version it was entered with.
-void LogTest::makersChartTank()
+void TankbuchTest::makersChartTank()
 {
   const std::string path = NewPath();
   std::unique_ptr<Tankbuch> book = Opened(path);
@@ -974,7 +974,7 @@ void LogTest::makersChartTank()
                                       "Tanks ist keine gültige Tabelle."));
 }
 
-void LogTest::unusableFileSetAside_data()
+void TankbuchTest::unusableFileSetAside_data()
 {
   // empty: garbage bytes instead of a database; "x": one byte of garbage;
   // "page": one page damaged
@@ -995,7 +995,7 @@ void LogTest::unusableFileSetAside_data()
   QTest::newRow("Tankbuch without its tables, header only") << withoutTables << "beschaedigt" << true;
 }
 
-void LogTest::unusableFileSetAside()
+void TankbuchTest::unusableFileSetAside()
 {
   QFETCH(QByteArray, sql);
   QFETCH(QString, label);
@@ -1045,7 +1045,7 @@ void LogTest::unusableFileSetAside()
   QCOMPARE(again.book->FindTank("").value->name, std::string("Neu"));
 }
 
-void LogTest::readOnlyFile_data()
+void TankbuchTest::readOnlyFile_data()
 {
   QTest::addColumn<Tankbuch::Use>("writer");
   QTest::newRow("written by the window") << Tankbuch::Use::WholeLog;
@@ -1053,7 +1053,7 @@ void LogTest::readOnlyFile_data()
   QTest::newRow("written by a sensor") << Tankbuch::Use::OneChange;
 }
 
-void LogTest::readOnlyFile()
+void TankbuchTest::readOnlyFile()
 {
   QFETCH(Tankbuch::Use, writer);
   // Root writes through file permissions, so as root the file lies on a
@@ -1103,7 +1103,7 @@ void LogTest::readOnlyFile()
   QCOMPARE(FileBytes(QString::fromStdString(path)), before);
 }
 
-void LogTest::sensorReadingsReachTheDatabase()
+void TankbuchTest::sensorReadingsReachTheDatabase()
 {
   const std::string path = NewPath();
   const std::int64_t tank = Opened(path)->SaveTank(Tank("Keller")).id;
@@ -1137,7 +1137,7 @@ void LogTest::sensorReadingsReachTheDatabase()
   QCOMPARE(copied->Load(tank).value->readings.size(), std::size_t(readings));
 }
 
-void LogTest::fullDisk()
+void TankbuchTest::fullDisk()
 {
   // A small tmpfs when root may mount one, else a limit on the file size.
   const std::string folder = folder_.path().toStdString() + "/full";
@@ -1168,7 +1168,7 @@ void LogTest::fullDisk()
   }
 }
 
-void LogTest::writersLoseNothing_data()
+void TankbuchTest::writersLoseNothing_data()
 {
   QTest::addColumn<int>("writers");  // every second one opens the file anew for each reading
   QTest::addColumn<int>("readings"); // each
@@ -1177,7 +1177,7 @@ void LogTest::writersLoseNothing_data()
   QTest::newRow("eight on a new file") << 8 << 40;
 }
 
-void LogTest::writersLoseNothing()
+void TankbuchTest::writersLoseNothing()
 {
   QFETCH(int, writers);
   QFETCH(int, readings);
@@ -1204,7 +1204,7 @@ void LogTest::writersLoseNothing()
   QVERIFY(QDir(QFileInfo(QString::fromStdString(path)).path()).entryList({QStringLiteral("*.fremd-*")}).isEmpty());
 }
 
-void LogTest::readerSeesWriter()
+void TankbuchTest::readerSeesWriter()
 {
   const std::string path = NewPath();
   std::unique_ptr<Tankbuch> window = Opened(path);
@@ -1237,7 +1237,7 @@ void LogTest::readerSeesWriter()
   QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()), QStringLiteral("seen %1\n").arg(300 + added));
 }
 
-void LogTest::killedWriterKeepsCommitted()
+void TankbuchTest::killedWriterKeepsCommitted()
 {
   const std::string path = NewPath();
   QProcess writer;
@@ -1271,8 +1271,8 @@ int main(int argc, char* argv[])
   qputenv("HOME", home.path().toLocal8Bit());
   qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
   QCoreApplication application(argc, argv);
-  LogTest test;
+  TankbuchTest test;
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "log_test.moc"
+#include "tankbuch_test.moc"
