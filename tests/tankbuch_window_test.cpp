@@ -487,7 +487,14 @@ private slots:
     QLineEdit& field = Field(*window, delivery ? "txt_Lieferung" : "txt_Fuellhoehe");
     field.setText(value);
     MessageAnswerer answerer(answer);
+    // The room the question names is the Tankbuch's own estimate at the
+    // moment it is asked, which lies between these two; "Trotzdem
+    // eintragen" fills the tank, so it is estimated from the entries before.
+    OpenOutcome before = Tankbuch::Open(Path().toStdString());
+    const Fetched<LoadedLog> beforeClick = LoadDerived(*before.book, "", NowUtc());
+    const std::int64_t asked = NowUtc();
     Click(*window, button.toLatin1().constData()); // a question is answered before the click returns
+    const std::int64_t answered = NowUtc();
     const int entries = stored ? 4 : 3;
     QTRY_COMPARE(Rows(*window), entries);
     if (question.isEmpty()) {
@@ -498,12 +505,13 @@ private slots:
                qPrintable(answerer.texts.at(0)));
     }
     if (delivery && !question.isEmpty()) {
-      // The room named is the Tankbuch's own estimate for now.
-      OpenOutcome opened = Tankbuch::Open(Path().toStdString());
-      const Fetched<LoadedLog> loaded = LoadDerived(*opened.book, "", NowUtc());
-      const std::optional<double> room = FreeLitresAt(loaded.value->derived, NowUtc());
-      QVERIFY(room && *room < 15000.0);
-      QCOMPARE(answerer.texts.at(0), question + QString::fromStdString(GroupedText(*room)) + QStringLiteral(" l."));
+      QStringList rooms;
+      for (const std::int64_t at : {asked, answered}) {
+        const std::optional<double> room = FreeLitresAt(beforeClick.value->derived, at);
+        QVERIFY(room && *room > 0.0 && *room < 15000.0);
+        rooms << question + QString::fromStdString(GroupedText(*room)) + QStringLiteral(" l.");
+      }
+      QVERIFY2(rooms.contains(answerer.texts.at(0)), qPrintable(answerer.texts.at(0) + " / " + rooms.join(" / ")));
     }
     QCOMPARE(field.text(), stored ? QString() : value);
     OpenOutcome opened = Tankbuch::Open(Path().toStdString());
