@@ -124,13 +124,16 @@ DerivedLog DeriveLog(const TankLog& log, const DeriveOptions& options)
   derived.sinceLastDelivery = Over(log, derived.readings, sinceDelivery, derived.energyKwhPerLitre);
   std::vector<std::optional<double>> contents;
   std::vector<bool> rises;
+  std::vector<double> heights;
   contents.reserve(derived.readings.size());
+  heights.reserve(derived.readings.size());
   rises.reserve(derived.readings.size());
   for (const DerivedReading& reading : derived.readings) {
     contents.push_back(reading.litres);
     rises.push_back(reading.missingDelivery);
+    heights.push_back(reading.fillHeightCm);
   }
-  derived.model = ForecastModel(log, contents, rises, options.now);
+  derived.model = ForecastModel(log, contents, rises, heights, options.now);
   derived.forecast = ForecastFrom(derived.model, derived.reserveLitres, derived.fullLitres,
                                   log.tank.forecast.leadTimeDays, options.now);
   return derived;

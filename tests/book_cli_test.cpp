@@ -146,7 +146,8 @@ void BookCliTest::forecastOfThreeReadings()
   QVERIFY2(std::abs(printed.secsTo(reserveTime)) <= 1, qPrintable(json.out));
   QCOMPARE(forecast.value("datum").toString(), reserveTime.date().toString(Qt::ISODate));
   QCOMPARE(forecast.value("bestellen_bis").toString(), reserveTime.addDays(-14).date().toString(Qt::ISODate));
-  QCOMPARE(forecast.value("bestellmenge_l").toDouble(), std::floor((0.95 * full - reserve - 14 * perDay) / 100) * 100);
+  // It comes on the day the reserve is reached: the room then.
+  QCOMPARE(forecast.value("bestellmenge_l").toDouble(), std::floor((0.95 * full - reserve) / 100) * 100);
   QCOMPARE(forecast.value("modell").toObject().value("nutzung").toString(), QStringLiteral("gleichmaessig"));
 
   const Outcome text = Run({"--prognose"});

@@ -123,6 +123,26 @@ History Make(const Generator& g, std::int64_t start, int count, std::int64_t ste
   return history;
 }
 
+// Days since 1970 of a time's local date, and its local time of day in seconds.
+int LocalDay(std::int64_t time)
+{
+  const auto t = static_cast<std::time_t>(time);
+  std::tm parts{};
+  localtime_r(&t, &parts);
+  const std::chrono::year_month_day date{std::chrono::year(parts.tm_year + 1900),
+                                         std::chrono::month(static_cast<unsigned>(parts.tm_mon + 1)),
+                                         std::chrono::day(static_cast<unsigned>(parts.tm_mday))};
+  return static_cast<int>(std::chrono::sys_days(date).time_since_epoch().count());
+}
+
+int TimeOfDay(std::int64_t time)
+{
+  const auto t = static_cast<std::time_t>(time);
+  std::tm parts{};
+  localtime_r(&t, &parts);
+  return parts.tm_hour * 3600 + parts.tm_min * 60 + parts.tm_sec;
+}
+
 // When the generator's content falls to litres, hour by hour from the last reading.
 std::int64_t TruthDownTo(const Generator& g, std::int64_t from, double content, double litres)
 {
@@ -233,10 +253,13 @@ private slots:
                             .arg(QString::fromStdString(LocalIsoText(f.reserveTime)),
                                  QString::fromStdString(LocalIsoText(truth)),
                                  QString::fromStdString(StraightLineDate(h, derived)))));
-    QCOMPARE(f.orderTime, f.reserveTime - 14 * Day);
-    // Up to the fill limit on the order day, in whole 100 l.
-    const double atOrder = h.finalLitres - g.Used(h.truth.back().first, f.orderTime);
-    const double expected = std::floor((0.95 * *derived.fullLitres - atOrder) / 100.0) * 100.0;
+    // 14 calendar days before, at the same time of day, whatever the clocks do.
+    QCOMPARE(LocalDay(f.reserveTime) - LocalDay(f.orderTime), 14);
+    QCOMPARE(TimeOfDay(f.orderTime), TimeOfDay(f.reserveTime));
+    // Up to the fill limit on the day it comes, 14 days after the order, in whole 100 l.
+    QCOMPARE(LocalDay(f.deliveryTime) - LocalDay(std::max(f.orderTime, h.now)), 14);
+    const double atDelivery = std::max(0.0, h.finalLitres - g.Used(h.truth.back().first, f.deliveryTime));
+    const double expected = std::floor((0.95 * *derived.fullLitres - atDelivery) / 100.0) * 100.0;
     QVERIFY2(std::fabs(f.orderLitres - expected) <= 100.0, qPrintable(QString::number(f.orderLitres)));
     QCOMPARE(std::fmod(f.orderLitres, 100.0), 0.0);
     QVERIFY(std::fabs(f.litresPerDay - (g.Used(h.now, h.now + Day))) < 0.02 * f.litresPerDay + 0.05);
@@ -294,18 +317,23 @@ private slots:
   {
     QTest::addColumn<QList<qint64>>("hoursAfterStart");
     QTest::addColumn<int>("intervals");
-    QTest::newRow("one reading") << QList<qint64>{0} << 0;
-    QTest::newRow("two within 12 hours") << QList<qint64>{0, 11} << 0;
-    QTest::newRow("a short one joins the next") << QList<qint64>{0, 2, 30} << 1;
-    QTest::newRow("a short last one joins the one before") << QList<qint64>{0, 24, 26} << 1;
-    QTest::newRow("two whole days") << QList<qint64>{0, 24, 48} << 2;
-    QTest::newRow("older than a year") << QList<qint64>{-9000, -8990, 0} << 0;
+    QTest::addColumn<bool>("dated");
+    QTest::newRow("one reading") << QList<qint64>{0} << 0 << false;
+    QTest::newRow("two within 12 hours") << QList<qint64>{0, 11} << 0 << false;
+    QTest::newRow("a short one joins the next") << QList<qint64>{0, 2, 30} << 1 << false;
+    QTest::newRow("a short last one joins the one before") << QList<qint64>{0, 24, 26} << 1 << false;
+    // Under 3 days, or about 1 cm of this tank in 4 days: no date.
+    QTest::newRow("two whole days") << QList<qint64>{0, 24, 48} << 2 << false;
+    QTest::newRow("four days, a centimetre") << QList<qint64>{0, 48, 96} << 2 << false;
+    QTest::newRow("a short one joins, then 20 days") << QList<qint64>{0, 2, 480} << 1 << true;
+    QTest::newRow("older than a year") << QList<qint64>{-9000, -8990, 0} << 0 << false;
   }
 
   void shortIntervalsAndTooFewReadings()
   {
     QFETCH(QList<qint64>, hoursAfterStart);
     QFETCH(int, intervals);
+    QFETCH(bool, dated);
     const Generator g{.annual = 3000.0, .hotWater = 15.0, .even = false, .coldFactor = 1.0};
     const std::int64_t start = Local(2026, 12, 1);
     TankLog log;
@@ -323,41 +351,67 @@ private slots:
           .reading = {.timeUtc = t, .heightCm = FillHeight(litres, Kloepper).height, .fromTop = false, .note = {}}});
     }
     const DerivedLog derived =
-        DeriveLog(log, DeriveOptions{.now = start + 60 * 3600, .energyKwhPerLitre = std::nullopt});
+        DeriveLog(log, DeriveOptions{.now = start + (hoursAfterStart.back() + 12) * 3600, .energyKwhPerLitre = {}});
     QCOMPARE(derived.model.Use().intervals, intervals);
-    if (intervals == 0) {
+    if (!dated) {
       QCOMPARE(derived.forecast.kind, ForecastKind::TooFewReadings);
       QCOMPARE(ForecastSentence(derived.forecast),
-               std::string("Keine Prognose: dafür braucht es zwei Peilungen aus den letzten 365 Tagen, "
-                           "mindestens 12 Stunden auseinander."));
+               std::string("Keine Prognose: zu wenig Peilungen für eine Prognose; dafür braucht es Peilungen aus den "
+                           "letzten 365 Tagen über mindestens 3 Tage, in denen der Ölstand um mindestens 2 cm "
+                           "gefallen ist."));
+      const std::string json = ForecastAsJson(log, derived);
+      QVERIFY2(json.find("\"datum\":null") != std::string::npos && json.find("\"tage\":null") != std::string::npos,
+               json.c_str());
     } else {
       QCOMPARE(derived.forecast.kind, ForecastKind::Reaches);
     }
   }
 
-  // Own degree days: a December twice as cold as the mean is read as such.
-  void ownDegreeDaysChangeTheFit()
+  // Measured degree days against the normal year: a December twice as cold
+  // as the normal is read as such, and a mild one imported at half the
+  // degree days gives a later date, not the same.
+  void measuredDegreeDaysAgainstTheNormal()
   {
     // No hot water: the whole use scales with the heating.
     const Generator g{.annual = 3000.0, .hotWater = 0.0, .even = false, .coldFactor = 2.0};
     History h = Make(g, Local(2026, 10, 1), 12, 7 * Day, 6000.0, {}, false, TankUse::Heating, 0.0);
-    const DerivedLog mean = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
-    // Degree days in proportion to the weather, in a unit of their own.
-    for (int month = 1; month <= 12; ++month) {
-      const int year = month >= 7 ? 2026 : 2027;
-      const double perMille = month == 12 ? 2.0 * 160.0 : MonthSharePerMille[static_cast<std::size_t>(month - 1)];
-      h.log.degreeDays.push_back(
-          DegreeDays{.period = QStringLiteral("%1-%2").arg(year).arg(month, 2, 10, QChar('0')).toStdString(),
-                     .value = perMille * 3.7});
-    }
-    std::sort(h.log.degreeDays.begin(), h.log.degreeDays.end(),
-              [](const DegreeDays& a, const DegreeDays& b) { return a.period < b.period; });
-    const DerivedLog own = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
-    // The imported year holds 1160 ‰ scaled to the mean's 1000: K comes out as made, times 1160/1000.
-    const double expected = g.PerMille() * 1160.0 / 1000.0;
-    QVERIFY2(std::fabs(own.model.Use().litresPerMille / expected - 1.0) < 1e-6,
-             qPrintable(QString::number(own.model.Use().litresPerMille)));
-    QVERIFY(std::fabs(mean.model.Use().litresPerMille / expected - 1.0) > 0.05);
+    const DerivedLog normal = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
+    // The generator's weather in K·d: its per mille of the built-in normal year of 3 900 K·d.
+    // Measured up to today, which has not ended.
+    const auto now = static_cast<std::time_t>(h.now);
+    std::tm today{};
+    localtime_r(&now, &today);
+    const std::int64_t todayStart = Local(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, 0);
+    const auto imported = [&](double scale) {
+      std::vector<DegreeDays> days;
+      for (std::int64_t t = Local(2026, 9, 1, 12); t < todayStart; t += Day) {
+        const std::string date = LocalIsoDateText(t);
+        const int year = std::stoi(date.substr(0, 4)), month = std::stoi(date.substr(5, 2));
+        days.push_back(DegreeDays{.period = date, .value = scale * 3.9 * g.Weather(year, month)});
+      }
+      return days;
+    };
+    h.log.degreeDays = imported(1.0);
+    const DerivedLog measured = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
+    QVERIFY2(std::fabs(measured.model.Use().litresPerMille / g.PerMille() - 1.0) < 1e-6,
+             qPrintable(QString::number(measured.model.Use().litresPerMille)));
+    QVERIFY(std::fabs(normal.model.Use().litresPerMille / g.PerMille() - 1.0) > 0.05);
+    QCOMPARE(measured.model.Use().measuredDays, static_cast<int>(h.log.degreeDays.size()));
+    // The future is the normal year's: the generator's own future, whose December lies ahead.
+    const Generator future{.annual = 3000.0, .hotWater = 0.0, .even = false, .coldFactor = 1.0};
+    const std::int64_t truth = TruthDownTo(future, todayStart, h.finalLitres - g.Used(h.truth.back().first, todayStart),
+                                           measured.reserveLitres);
+    QVERIFY2(
+        std::llabs(measured.forecast.reserveTime - truth) <= Day,
+        qPrintable(QString::fromStdString(LocalIsoText(measured.forecast.reserveTime) + " " + LocalIsoText(truth))));
+    // The same use in a winter measured at half the degree days is twice the use per K·d.
+    h.log.degreeDays = imported(0.5);
+    const DerivedLog mild = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
+    QVERIFY(std::fabs(mild.model.Use().litresPerMille / (2.0 * g.PerMille()) - 1.0) < 1e-6);
+    QVERIFY(mild.forecast.reserveTime < measured.forecast.reserveTime - 20 * Day);
+    QVERIFY(ModelText(mild.forecast)
+                .find("Gradtage: " + std::to_string(mild.model.Use().measuredDays) +
+                      " Tage gemessen, sonst deutsches Normaljahr, 3 900 Kd") != std::string::npos);
   }
 
   // Seasons split at 1 July by the model's use; costs first in, first out;
