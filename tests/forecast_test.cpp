@@ -4,6 +4,7 @@
 // clock changes of local time, and the readings a dipstick gives.
 
 #include "calc/fill_height.h"
+#include "tankbuch/degree_days.h"
 #include "tankbuch/derived_log.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_model.h"
@@ -13,6 +14,7 @@
 #include "tankbuch/log_report.h"
 #include "tankbuch/time_text.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <chrono>
@@ -412,6 +414,58 @@ private slots:
     QVERIFY(ModelText(mild.forecast)
                 .find("Gradtage: " + std::to_string(mild.model.Use().measuredDays) +
                       " Tage gemessen, sonst deutsches Normaljahr, 3 900 Kd") != std::string::npos);
+  }
+
+  // The DWD's daily file: Gt20/15 of TMK, -999 skipped and counted; a
+  // line it cannot be is refused with its number.
+  void dwdClimateFile_data()
+  {
+    QTest::addColumn<QByteArray>("change"); // appended to the excerpt
+    QTest::addColumn<int>("wrongLine");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("as published") << QByteArray() << 0 << QString();
+    QTest::newRow("a line cut short") << QByteArray("      433;20240411;   10;  -999;   3.2;eor\r\n") << 12
+                                      << QStringLiteral("erwartet 19 Felder wie in der Kopfzeile, nicht 6");
+    QTest::newRow("a day twice")
+        << QByteArray("      433;20240402;   10;  -999;   3.2;    3;   0.0;   0;  -999;   0;   6.9;   7.4; 1003.49;   "
+                      "4.4;  86.67;   6.8;   2.1;  -999;eor\n")
+        << 12 << QStringLiteral("2024-04-02 steht zweimal in der Datei");
+    QTest::newRow("no date") << QByteArray("      433;2024-04-11;   10;  -999;   3.2;    3;   0.0;   0;  -999;   0;   "
+                                           "6.9;   7.4; 1003.49;   4.4;  86.67;   6.8;   2.1;  -999;eor\n")
+                             << 12 << QStringLiteral("„2024-04-11“ ist kein Datum JJJJMMTT");
+  }
+
+  void dwdClimateFile()
+  {
+    QFETCH(QByteArray, change);
+    QFETCH(int, wrongLine);
+    QFETCH(QString, reason);
+    QFile fixture(QStringLiteral(DWD_FIXTURE));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QByteArray text = fixture.readAll() + change;
+    const DegreeDaysFile file =
+        ReadDegreeDays(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    QCOMPARE(file.wrongLine, wrongLine);
+    QCOMPARE(QString::fromStdString(file.reason), reason);
+    if (wrongLine > 0) {
+      QVERIFY(file.days.empty());
+      return;
+    }
+    // 4,4 °C gives 15,6 K·d, 15,0 °C and warmer none; 4 April is not measured.
+    const std::vector<std::pair<std::string, double>> expected = {
+        {"2024-04-01", 15.6}, {"2024-04-02", 14.0}, {"2024-04-03", 7.5}, {"2024-04-05", 0.0}, {"2024-04-06", 0.0},
+        {"2024-04-07", 10.0}, {"2024-04-08", 22.0}, {"2024-04-09", 5.9}, {"2024-04-10", 0.0}};
+    QCOMPARE(file.days.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      QCOMPARE(file.days[i].period, expected[i].first);
+      QCOMPARE(file.days[i].value, expected[i].second);
+    }
+    QCOMPARE(file.skippedDays, 1);
+    QCOMPARE(DegreeDaysSummary(file.days, file.skippedDays), std::string("9 Tage, 75 Kd, 1 Tag ohne Wert"));
+    // The form of one line a day stays as it was.
+    const DegreeDaysFile plain = ReadDegreeDays("Datum;Gradtage\n2024-04-01;15,6\n2024-04-02;14.0\n");
+    QCOMPARE(plain.days.size(), std::size_t{2});
+    QCOMPARE(DegreeDaysSummary(plain.days, plain.skippedDays), std::string("2 Tage, 30 Kd"));
   }
 
   // Seasons split at 1 July by the model's use; costs first in, first out;
