@@ -13,6 +13,7 @@
 #include "tankbuch/log_import.h"
 #include "tankbuch/log_report.h"
 #include "tankbuch/time_text.h"
+#include "tests/household_simulation.h"
 
 #include <QFile>
 #include <QTest>
@@ -466,6 +467,51 @@ private slots:
     const DegreeDaysFile plain = ReadDegreeDays("Datum;Gradtage\n2024-04-01;15,6\n2024-04-02;14.0\n");
     QCOMPARE(plain.days.size(), std::size_t{2});
     QCOMPARE(DegreeDaysSummary(plain.days, plain.skippedDays), std::string("2 Tage, 30 Kd"));
+  }
+
+  // Simulated households (household_simulation.h; the full set is
+  // bench/forecast_bench): with measured degree days the error stays
+  // within the weather's own spread, the range holds the futures' mean
+  // about as often as it says, and no fitted share leaves 0 to 60 %.
+  void simulatedHouseholds()
+  {
+    std::vector<double> errors, spreads, shares;
+    int inRange = 0, dated = 0;
+    std::uint64_t seed = 100;
+    for (const double hotWater : {0.0, 30.0})
+      for (const simulation::Readings readings :
+           {simulation::Readings::Weekly, simulation::Readings::Irregular, simulation::Readings::Daily})
+        for (const int historyDays : {365, 730})
+          for (const int startMonth : {9, 1, 5}) {
+            const simulation::Outcome o =
+                simulation::Simulate({.annual = 3000.0,
+                                      .hotWater = hotWater,
+                                      .readings = readings,
+                                      .rounded = (seed % 2) == 0,
+                                      .historyDays = historyDays,
+                                      .startMonth = startMonth,
+                                      .degreeDays = simulation::DegreeDaysKnown::ImportedYears,
+                                      .seed = seed++});
+            if (o.fittedShare >= 0.0)
+              shares.push_back(o.fittedShare);
+            if (!o.dated)
+              continue;
+            ++dated;
+            errors.push_back(std::fabs(o.errorDays));
+            spreads.push_back(o.spreadDays);
+            inRange += o.inRange ? 1 : 0;
+          }
+    QVERIFY2(dated >= 30, qPrintable(QString::number(dated)));
+    const auto median = [](std::vector<double> v) {
+      std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+      return v[v.size() / 2];
+    };
+    QVERIFY2(median(errors) <= 1.2 * median(spreads),
+             qPrintable(QStringLiteral("error %1 d, spread %2 d").arg(median(errors)).arg(median(spreads))));
+    QVERIFY2(inRange >= dated * 6 / 10, qPrintable(QStringLiteral("%1 of %2").arg(inRange).arg(dated)));
+    QVERIFY(!shares.empty());
+    for (const double share : shares)
+      QVERIFY(share >= 0.0 && share <= 60.0);
   }
 
   // Seasons split at 1 July by the model's use; costs first in, first out;
