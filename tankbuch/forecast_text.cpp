@@ -64,7 +64,7 @@ std::string ConsumptionLine(const char* title, const Consumption& period, bool d
   if (period.energyKwh)
     line += ", " + RoundedText(*period.energyKwh, 0, decimalPoint) + " kWh";
   if (period.cost)
-    line += ", " + RoundedText(*period.cost, 2, decimalPoint) + " EUR";
+    line += std::string(", ") + (period.costEstimated ? "≈" : "") + RoundedText(*period.cost, 2, decimalPoint) + " EUR";
   return line + "\n";
 }
 
@@ -87,6 +87,7 @@ nlohmann::json ConsumptionJson(const Consumption& period)
                          {"liter_pro_tag", Rounded15(period.litresPerDay)}};
   json["kwh"] = period.energyKwh ? nlohmann::json(Rounded15(*period.energyKwh)) : nlohmann::json(nullptr);
   json["kosten_eur"] = period.cost ? nlohmann::json(Rounded15(*period.cost)) : nlohmann::json(nullptr);
+  json["kosten_geschaetzt"] = period.cost && period.costEstimated;
   return json;
 }
 

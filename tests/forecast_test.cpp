@@ -12,6 +12,7 @@
 #include "tankbuch/heating_seasons.h"
 #include "tankbuch/log_import.h"
 #include "tankbuch/log_report.h"
+#include "tankbuch/report_numbers.h"
 #include "tankbuch/time_text.h"
 #include "tests/household_simulation.h"
 
@@ -536,8 +537,17 @@ private slots:
     QVERIFY(std::fabs(seasons[0].litres - g.Used(first, july)) < 0.1);
     QVERIFY(std::fabs(seasons[1].litres - g.Used(july, h.truth.back().first)) < 0.1);
     QCOMPARE(seasons[1].kwh, seasons[1].litres * 10.0);
-    QVERIFY(!seasons[0].cost); // its first 500 l have no price
-    QVERIFY(std::fabs(*seasons[1].cost - 0.8 * seasons[1].litres) < 1e-6);
+    // Its first 500 l have no price of their own: the first known one, 80 EUR, marked as estimated.
+    QVERIFY(seasons[0].costEstimated && std::fabs(*seasons[0].cost - 0.8 * seasons[0].litres) < 1e-6);
+    QVERIFY(!seasons[1].costEstimated && std::fabs(*seasons[1].cost - 0.8 * seasons[1].litres) < 1e-6);
+    QVERIFY(SeasonsAsText(seasons).find("≈" + RoundedText(*seasons[0].cost, 2)) != std::string::npos);
+    const std::string json = ForecastAsJson(h.log, derived);
+    QVERIFY(json.find("\"kosten_geschaetzt\":true") != std::string::npos);
+    // The 30-day line prices by the same rule: the seasons' cost over the same readings.
+    double sum = 0.0;
+    for (const DerivedReading& reading : derived.readings)
+      sum += reading.cost.value_or(0.0);
+    QVERIFY(std::fabs(sum - *seasons[0].cost - *seasons[1].cost) < 1e-6);
     for (const HeatingSeason& season : seasons)
       QVERIFY2(std::fabs(*season.weatherAdjusted / 3000.0 - 1.0) < 0.01,
                qPrintable(QString::number(*season.weatherAdjusted)));
