@@ -126,9 +126,11 @@ int main(int argc, char* argv[])
   const Fetched<LoadedLog> loaded = LoadDerived(*bigBook.book, "", now);
   std::vector<std::optional<double>> contents;
   std::vector<bool> rises;
+  std::vector<double> heights;
   for (const DerivedReading& reading : loaded.value->derived.readings) {
     contents.push_back(reading.litres);
     rises.push_back(reading.missingDelivery);
+    heights.push_back(reading.fillHeightCm);
   }
   std::vector<double> straight, model;
   double sink = 0.0;
@@ -144,7 +146,7 @@ int main(int argc, char* argv[])
       sink += (n * sxy - sx * sy) / (n * sxx - sx * sx);
     }));
     model.push_back(Milliseconds([&] {
-      const ForecastModel fitted(loaded.value->log, contents, rises, now);
+      const ForecastModel fitted(loaded.value->log, contents, rises, heights, now);
       sink += static_cast<double>(
           ForecastFrom(fitted, loaded.value->derived.reserveLitres, loaded.value->derived.fullLitres, 14, now)
               .reserveTime);

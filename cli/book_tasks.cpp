@@ -296,7 +296,7 @@ BookOutcome AddDegreeDays(const Request& request)
   OpenedBook opened = OpenBook(request, true);
   if (!opened.book)
     return opened.failure;
-  return Finished(opened, AddDegreeDaysCommand(*opened.book, request.tankName, days.days));
+  return Finished(opened, AddDegreeDaysCommand(*opened.book, request.tankName, days.days, days.skippedDays));
 }
 
 BookOutcome Report(const Request& request, bool point)

@@ -453,10 +453,12 @@ constexpr std::array options = {
         .tasks = ForAll,
         .tasksText = "",
         .help = "Liest die Gradtage des Orts aus einer CSV-Datei („-“ für die Standardeingabe), eine Zeile je Monat "
-                "(JJJJ-MM;Gradtage) oder je Tag (JJJJ-MM-TT;Gradtage), wie Wetterdienste sie veröffentlichen, und "
-                "speichert sie zum Tank. Die Prognose rechnet vergangene Zeiten dann mit ihnen statt mit den "
-                "mittleren Monatsanteilen. Eine falsche Zeile wird mit ihrer Nummer gemeldet, und nichts wird "
-                "eingetragen.",
+                "(JJJJ-MM;Gradtage) oder je Tag (JJJJ-MM-TT;Gradtage), wie Wetterdienste sie veröffentlichen, oder "
+                "die Tagesdatei des DWD (produkt_klima_tag_*.txt; Gt20/15 aus TMK, Tage mit -999 werden gezählt und "
+                "übergangen), und speichert sie zum Tank. Die Prognose rechnet vergangene Tage dann mit ihnen, "
+                "künftige mit dem Normaljahr: dem Mittel der importierten Jahre, wo mindestens drei ganze Jahre "
+                "vorliegen, sonst einem deutschen Normaljahr von 3 900 Kd. Eine falsche Zeile wird mit ihrer Nummer "
+                "gemeldet, und nichts wird eingetragen.",
         .example = "pegulon --gradtage gradtage-2026.csv",
         .exampleText = "die Gradtage eines Jahres einlesen",
     },

@@ -2,6 +2,7 @@
 #include "tankbuch/book_commands.h"
 
 #include "tankbuch/book_report.h"
+#include "tankbuch/degree_days.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_text.h"
 #include "tankbuch/report_numbers.h"
@@ -111,7 +112,8 @@ BookReply AddDeliveryCommand(Tankbuch& book, std::string_view tankName, const De
   return Replied(text + "\n");
 }
 
-BookReply AddDegreeDaysCommand(Tankbuch& book, std::string_view tankName, const std::vector<DegreeDays>& days)
+BookReply AddDegreeDaysCommand(Tankbuch& book, std::string_view tankName, const std::vector<DegreeDays>& days,
+                               int skippedDays)
 {
   const Fetched<TankRecord> tank = book.FindTank(tankName);
   if (!tank)
@@ -119,12 +121,11 @@ BookReply AddDegreeDaysCommand(Tankbuch& book, std::string_view tankName, const 
   const Saved saved = book.AddDegreeDays(tank.value->id, days);
   if (!saved.saved)
     return Refused(saved.error);
-  std::string text = "Gradtage eingetragen (" + tank.value->name + "): " + std::to_string(days.size()) +
-                     (days.size() == 1 ? " Wert" : " Werte");
+  std::string text = "Gradtage eingetragen (" + tank.value->name + "): " + DegreeDaysSummary(days, skippedDays);
   if (!days.empty()) {
     const auto [first, last] = std::minmax_element(
         days.begin(), days.end(), [](const DegreeDays& a, const DegreeDays& b) { return a.period < b.period; });
-    text += first == last ? " für " + first->period : " von " + first->period + " bis " + last->period;
+    text += first == last ? ", für " + first->period : ", von " + first->period + " bis " + last->period;
   }
   return Replied(text + "\n");
 }

@@ -38,7 +38,8 @@ BookReply AddDeliveryCommand(Tankbuch& book, std::string_view tankName, const De
 std::string NoRoomReason(const DerivedLog& derived, const DeliveryInput& delivery, bool decimalPoint = false);
 
 // Stores degree days for the named tank's place; the reply counts them.
-BookReply AddDegreeDaysCommand(Tankbuch& book, std::string_view tankName, const std::vector<DegreeDays>& days);
+BookReply AddDegreeDaysCommand(Tankbuch& book, std::string_view tankName, const std::vector<DegreeDays>& days,
+                               int skippedDays = -1);
 
 // The log with contents and consumption, or the forecast (Text or Json).
 // energyKwhPerLitre replaces the tank's own for this report.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tankbuch/degree_days.h"
 
+#include "tankbuch/dwd_climate_file.h"
+#include "tankbuch/report_numbers.h"
 #include "text/blanks.h"
 #include "text/outside_text.h"
 
@@ -72,6 +74,8 @@ std::string CheckDegreeDays(const DegreeDays& days)
 
 DegreeDaysFile ReadDegreeDays(std::string_view text)
 {
+  if (IsDwdClimateFile(text))
+    return ReadDwdClimateFile(text);
   DegreeDaysFile file;
   std::map<std::string, int> lineOf; // counted from 1
   bool anyLine = false;
@@ -112,6 +116,32 @@ DegreeDaysFile ReadDegreeDays(std::string_view text)
   if (file.days.empty())
     file.reason = "die Datei enthält keine Gradtage";
   return file;
+}
+
+} // namespace pegulon
+
+namespace pegulon {
+
+std::string DegreeDaysSummary(const std::vector<DegreeDays>& days, int skippedDays)
+{
+  std::size_t daily = 0;
+  double sum = 0.0;
+  for (const DegreeDays& entry : days) {
+    daily += entry.period.size() == 10 ? 1 : 0;
+    sum += entry.value;
+  }
+  const std::size_t monthly = days.size() - daily;
+  std::string text;
+  if (daily > 0)
+    text = std::to_string(daily) + (daily == 1 ? " Tag" : " Tage");
+  if (monthly > 0)
+    text += (text.empty() ? "" : ", ") + std::to_string(monthly) + (monthly == 1 ? " Monat" : " Monate");
+  text += ", " + GroupedText(std::round(sum)) + " Kd";
+  if (skippedDays == 0)
+    text += ", kein Tag ohne Wert";
+  else if (skippedDays > 0)
+    text += ", " + std::to_string(skippedDays) + (skippedDays == 1 ? " Tag" : " Tage") + " ohne Wert";
+  return text;
 }
 
 } // namespace pegulon

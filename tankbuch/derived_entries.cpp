@@ -2,6 +2,7 @@
 #include "tankbuch/derived_entries.h"
 
 #include "tankbuch/entry_checks.h"
+#include "tankbuch/fifo_cost.h"
 #include "tankbuch/tank_content.h"
 
 #include <algorithm>
@@ -43,7 +44,6 @@ void Consumptions(const TankLog& log, std::vector<DerivedReading>& derived, std:
   const double tolerance = RiseTolerance * full.value_or(0.0);
   std::size_t delivery = 0;
   std::optional<std::size_t> before;
-  std::optional<double> price; // EUR per litre of the last delivery with a price
   double delivered = 0.0;
   for (std::size_t i = 0; i < derived.size(); ++i) {
     const std::int64_t time = log.readings[i].reading.timeUtc;
@@ -51,8 +51,6 @@ void Consumptions(const TankLog& log, std::vector<DerivedReading>& derived, std:
       const DeliveryInput& d = log.deliveries[delivery].delivery;
       if (before)
         delivered += d.litres;
-      if (d.pricePer100Litres)
-        price = *d.pricePer100Litres / 100.0;
     }
     if (!derived[i].litres)
       continue;
@@ -62,12 +60,22 @@ void Consumptions(const TankLog& log, std::vector<DerivedReading>& derived, std:
         derived[i].missingDelivery = true;
       } else {
         derived[i].consumption = used;
-        if (price)
-          derived[i].cost = used * *price;
       }
     }
     before = i;
     delivered = 0.0;
+  }
+  std::vector<std::optional<double>> contents, consumptions;
+  std::vector<bool> rises;
+  for (const DerivedReading& reading : derived) {
+    contents.push_back(reading.litres);
+    consumptions.push_back(reading.consumption);
+    rises.push_back(reading.missingDelivery);
+  }
+  const std::vector<IntervalCost> costs = FifoCosts(log, contents, consumptions, rises);
+  for (std::size_t i = 0; i < derived.size(); ++i) {
+    derived[i].cost = costs[i].cost;
+    derived[i].costEstimated = costs[i].estimated;
   }
 }
 
@@ -89,6 +97,7 @@ Consumption Over(const TankLog& log, const std::vector<DerivedReading>& derived,
       period.litres += *derived[i].consumption;
       costKnown = costKnown && derived[i].cost.has_value();
       cost += derived[i].cost.value_or(0.0);
+      period.costEstimated = period.costEstimated || derived[i].costEstimated;
     }
     period.to = time;
   }
@@ -104,6 +113,8 @@ Consumption Over(const TankLog& log, const std::vector<DerivedReading>& derived,
     period.energyKwh = period.litres * *energy;
   if (costKnown)
     period.cost = cost;
+  else
+    period.costEstimated = false;
   return period;
 }
 
@@ -124,13 +135,16 @@ DerivedLog DeriveLog(const TankLog& log, const DeriveOptions& options)
   derived.sinceLastDelivery = Over(log, derived.readings, sinceDelivery, derived.energyKwhPerLitre);
   std::vector<std::optional<double>> contents;
   std::vector<bool> rises;
+  std::vector<double> heights;
   contents.reserve(derived.readings.size());
+  heights.reserve(derived.readings.size());
   rises.reserve(derived.readings.size());
   for (const DerivedReading& reading : derived.readings) {
     contents.push_back(reading.litres);
     rises.push_back(reading.missingDelivery);
+    heights.push_back(reading.fillHeightCm);
   }
-  derived.model = ForecastModel(log, contents, rises, options.now);
+  derived.model = ForecastModel(log, contents, rises, heights, options.now);
   derived.forecast = ForecastFrom(derived.model, derived.reserveLitres, derived.fullLitres,
                                   log.tank.forecast.leadTimeDays, options.now);
   return derived;

@@ -30,7 +30,8 @@ struct DerivedReading {
   std::optional<double> litres;      // nothing: the content cannot be computed
   std::optional<double> percent;     // of the full tank
   std::optional<double> consumption; // since the reading before, deliveries in between added
-  std::optional<double> cost;        // EUR, consumption at the price of the last delivery with one
+  std::optional<double> cost;        // EUR, consumption priced first in, first out (fifo_cost.h)
+  bool costEstimated = false;        // a part of it had no price of its own
   bool missingDelivery = false;      // the content rose with no delivery: no consumption, not fitted
 };
 
@@ -45,6 +46,7 @@ struct Consumption {
   double litresPerDay = 0.0;
   std::optional<double> energyKwh; // for the period
   std::optional<double> cost;      // EUR
+  bool costEstimated = false;      // a part of it had no price of its own
 };
 
 struct DerivedLog {

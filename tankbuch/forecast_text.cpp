@@ -6,6 +6,8 @@
 #include "tankbuch/time_text.h"
 #include "text/outside_text.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 namespace pegulon {
@@ -62,7 +64,7 @@ std::string ConsumptionLine(const char* title, const Consumption& period, bool d
   if (period.energyKwh)
     line += ", " + RoundedText(*period.energyKwh, 0, decimalPoint) + " kWh";
   if (period.cost)
-    line += ", " + RoundedText(*period.cost, 2, decimalPoint) + " EUR";
+    line += std::string(", ") + (period.costEstimated ? "≈" : "") + RoundedText(*period.cost, 2, decimalPoint) + " EUR";
   return line + "\n";
 }
 
@@ -85,6 +87,7 @@ nlohmann::json ConsumptionJson(const Consumption& period)
                          {"liter_pro_tag", Rounded15(period.litresPerDay)}};
   json["kwh"] = period.energyKwh ? nlohmann::json(Rounded15(*period.energyKwh)) : nlohmann::json(nullptr);
   json["kosten_eur"] = period.cost ? nlohmann::json(Rounded15(*period.cost)) : nlohmann::json(nullptr);
+  json["kosten_geschaetzt"] = period.cost && period.costEstimated;
   return json;
 }
 
@@ -100,6 +103,23 @@ std::string OrderClause(const Forecast& forecast)
   return "; bestellen Sie bis etwa " + LocalLongDateText(forecast.orderTime) + litres;
 }
 
+// ", zu 80 % zwischen 12. Februar und 3. März 2027", nothing where the
+// range is that one day.
+std::string RangeClause(const Forecast& forecast)
+{
+  const std::string from = LocalLongDateText(forecast.earliestTime);
+  const std::string to = LocalLongDateText(forecast.latestTime);
+  const std::string date = LocalLongDateText(forecast.reserveTime);
+  if (forecast.latestBeyondTenYears)
+    return ", zu 80 % zwischen " + from + " und mehr als zehn Jahren";
+  if (from == date && to == date)
+    return {};
+  // The year once where both dates share it.
+  const std::string shortFrom =
+      from.substr(from.size() - 4) == to.substr(to.size() - 4) ? from.substr(0, from.size() - 5) : from;
+  return ", zu 80 % zwischen " + shortFrom + " und " + to;
+}
+
 } // namespace
 
 std::string ForecastSentence(const Forecast& forecast, bool decimalPoint, bool withDays)
@@ -107,7 +127,7 @@ std::string ForecastSentence(const Forecast& forecast, bool decimalPoint, bool w
   const std::string perDay = PerDayText(forecast.litresPerDay, decimalPoint) + " l am Tag";
   switch (forecast.kind) {
   case ForecastKind::Reaches:
-    return "Der Vorrat reicht bis etwa " + LocalLongDateText(forecast.reserveTime) +
+    return "Der Vorrat reicht bis etwa " + LocalLongDateText(forecast.reserveTime) + RangeClause(forecast) +
            (withDays ? " (" + DaysText(forecast.daysLeft) + ", " + perDay + ")" : std::string()) +
            OrderClause(forecast) + ".";
   case ForecastKind::ReserveReached:
@@ -116,8 +136,8 @@ std::string ForecastSentence(const Forecast& forecast, bool decimalPoint, bool w
   case ForecastKind::BeyondTenYears:
     return "Der Vorrat reicht noch mehr als zehn Jahre (" + perDay + ").";
   case ForecastKind::TooFewReadings:
-    return "Keine Prognose: dafür braucht es zwei Peilungen aus den letzten 365 Tagen, mindestens 12 Stunden "
-           "auseinander.";
+    return "Keine Prognose: zu wenig Peilungen für eine Prognose; dafür braucht es Peilungen aus den letzten 365 "
+           "Tagen über mindestens 3 Tage, in denen der Ölstand um mindestens 2 cm gefallen ist.";
   case ForecastKind::NotFalling:
     return "Keine Prognose: der Inhalt ist in den letzten 365 Tagen nicht gesunken.";
   case ForecastKind::CannotCompute:
@@ -135,7 +155,13 @@ std::string ModelText(const Forecast& forecast, bool decimalPoint)
   } else {
     text = "Heizung, Warmwasser " + PercentText(model.hotWaterPercent, decimalPoint) + " %";
     if (model.fittedHotWaterPercent)
-      text += " (aus den Peilungen " + PercentText(*model.fittedHotWaterPercent, decimalPoint) + " %)";
+      text += " (aus " + HistoryText(model.historyDays) + " Peilungen " +
+              PercentText(*model.fittedHotWaterPercent, decimalPoint) + " % ± " +
+              RoundedText(model.hotWaterSpreadPoints, 0, decimalPoint) + ")";
+    else if (model.fitted)
+      text += " (vorgegeben: " + HistoryText(model.historyDays) +
+              " Peilungen trennen das Warmwasser nicht von der Heizung)";
+    text += ", " + WeatherText(model);
   }
   return text + ", Lieferzeit " + std::to_string(forecast.leadTimeDays) +
          (forecast.leadTimeDays == 1 ? " Tag" : " Tage");
@@ -167,6 +193,26 @@ std::string ForecastAsText(const TankLog& log, const DerivedLog& derived, bool d
   return text;
 }
 
+std::string HistoryText(double days)
+{
+  if (days < 14.0) {
+    const long whole = std::lround(std::floor(days));
+    return std::to_string(whole) + (whole == 1 ? " Tag" : " Tagen");
+  }
+  if (days < 61.0)
+    return std::to_string(std::lround(days / 7.0)) + " Wochen";
+  return std::to_string(std::lround(days / 30.44)) + " Monaten";
+}
+
+std::string WeatherText(const UseModel& model)
+{
+  const std::string normal = NormalYearText(model.normal);
+  if (model.measuredDays == 0)
+    return "Gradtage: keine gemessen, " + normal;
+  return "Gradtage: " + std::to_string(model.measuredDays) + (model.measuredDays == 1 ? " Tag" : " Tage") +
+         " gemessen, sonst " + normal;
+}
+
 nlohmann::json ModelJson(const Forecast& forecast)
 {
   const UseModel& model = forecast.model;
@@ -180,6 +226,15 @@ nlohmann::json ModelJson(const Forecast& forecast)
       model.fitted ? nlohmann::json(Rounded15(model.baseLitresPerDay)) : nlohmann::json(nullptr);
   json["l_pro_promille"] =
       model.fitted && heating ? nlohmann::json(Rounded15(model.litresPerMille)) : nlohmann::json(nullptr);
+  json["warmwasser_verwendet_prozent"] = Rounded15(model.usedHotWaterPercent);
+  json["warmwasser_vorgabe_verwendet"] = heating && !model.fittedHotWaterPercent;
+  json["warmwasser_streuung_prozentpunkte"] =
+      model.fitted && heating ? nlohmann::json(Rounded15(model.hotWaterSpreadPoints)) : nlohmann::json(nullptr);
+  json["peilungen_tage"] = Rounded15(model.historyDays);
+  json["gradtage_gemessen_tage"] = model.measuredDays;
+  json["normaljahr"] = {{"kd", Rounded15(model.normal.Total())},
+                        {"importierte_jahre", model.normal.wholeYears},
+                        {"quelle", model.normal.wholeYears > 0 ? "importiert" : "eingebaut"}};
   return json;
 }
 
@@ -195,7 +250,10 @@ std::string ForecastAsJson(const TankLog& log, const DerivedLog& derived)
                          {"peilungen", forecast.model.readingsUsed}};
   json["datum"] = dated ? nlohmann::json(LocalIsoDateText(forecast.reserveTime)) : nlohmann::json(nullptr);
   json["zeit_utc"] = dated ? nlohmann::json(UtcIsoText(forecast.reserveTime)) : nlohmann::json(nullptr);
-  json["tage"] = forecast.kind == ForecastKind::Reaches ? nlohmann::json(forecast.daysLeft) : nlohmann::json(nullptr);
+  json["datum_von"] = dated ? nlohmann::json(LocalIsoDateText(forecast.earliestTime)) : nlohmann::json(nullptr);
+  json["datum_bis"] = dated && !forecast.latestBeyondTenYears ? nlohmann::json(LocalIsoDateText(forecast.latestTime))
+                                                              : nlohmann::json(nullptr);
+  json["tage"] = dated ? nlohmann::json(forecast.daysLeft) : nlohmann::json(nullptr);
   json["liter_pro_tag"] = falling || forecast.kind == ForecastKind::NotFalling
                               ? nlohmann::json(Rounded15(forecast.litresPerDay))
                               : nlohmann::json(nullptr);
@@ -208,6 +266,8 @@ std::string ForecastAsJson(const TankLog& log, const DerivedLog& derived)
   json["bestellen_bis_utc"] = order ? nlohmann::json(UtcIsoText(forecast.orderTime)) : nlohmann::json(nullptr);
   json["bestellen_jetzt"] = order && forecast.orderNow;
   json["bestellmenge_l"] = order ? nlohmann::json(forecast.orderLitres) : nlohmann::json(nullptr);
+  json["lieferung_erwartet"] =
+      order ? nlohmann::json(LocalIsoDateText(forecast.deliveryTime)) : nlohmann::json(nullptr);
   json["lieferzeit_tage"] = forecast.leadTimeDays;
   json["modell"] = ModelJson(forecast);
   json["heizperioden"] = SeasonsJson(HeatingSeasons(log, derived));

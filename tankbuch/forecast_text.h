@@ -17,8 +17,13 @@ namespace pegulon {
 // them elsewhere.
 std::string ForecastSentence(const Forecast& forecast, bool decimalPoint = false, bool withDays = true);
 
-// "Heizung, Warmwasser 15 % (aus den Peilungen 18 %), Lieferzeit 14 Tage"
+// "Heizung, Warmwasser 15 % (aus 9 Monaten Peilungen 18 % ± 3), Gradtage: keine
+// gemessen, deutsches Normaljahr, 3 900 Kd, Lieferzeit 14 Tage"
 std::string ModelText(const Forecast& forecast, bool decimalPoint = false);
+// "9 Monaten", "3 Wochen", "5 Tagen": how long a history is, for "aus … Peilungen".
+std::string HistoryText(double days);
+// What the degree days are: how many days measured, and the normal year for the rest.
+std::string WeatherText(const UseModel& model);
 
 // The sentence, then the consumption of the last 30 days and since the last
 // delivery, with energy and cost where known.

@@ -15,63 +15,6 @@ namespace pegulon {
 
 namespace {
 
-struct Lot {
-  double litres = 0.0;
-  std::optional<double> pricePerLitre;
-};
-
-// The oil in the tank, oldest first, and the cost of what is taken.
-class Stock {
-public:
-  void Add(double litres, std::optional<double> price)
-  {
-    if (litres > 0.0)
-      lots_.push_back(Lot{.litres = litres, .pricePerLitre = price});
-  }
-  // The content at the first reading: the last deliveries before it, the
-  // rest of unknown price.
-  void Start(double content, const std::vector<DeliveryEntry>& before)
-  {
-    double left = content;
-    for (auto it = before.rbegin(); it != before.rend() && left > 0.0; ++it) {
-      const double litres = std::min(left, it->delivery.litres);
-      lots_.push_front(Lot{.litres = litres, .pricePerLitre = Price(it->delivery)});
-      left -= litres;
-    }
-    if (left > 0.0)
-      lots_.push_front(Lot{.litres = left, .pricePerLitre = std::nullopt});
-  }
-  // The cost of litres taken from the oldest; nothing where a part has no price.
-  std::optional<double> Take(double litres)
-  {
-    std::optional<double> cost = 0.0;
-    while (litres > 1e-9) {
-      if (lots_.empty())
-        return std::nullopt; // more went out than came in: of no known price
-      Lot& lot = lots_.front();
-      const double taken = std::min(litres, lot.litres);
-      if (cost && lot.pricePerLitre)
-        *cost += taken * *lot.pricePerLitre;
-      else
-        cost.reset();
-      lot.litres -= taken;
-      litres -= taken;
-      if (lot.litres <= 1e-9)
-        lots_.pop_front();
-    }
-    return cost;
-  }
-  static std::optional<double> Price(const DeliveryInput& delivery)
-  {
-    if (!delivery.pricePer100Litres)
-      return std::nullopt;
-    return *delivery.pricePer100Litres / 100.0;
-  }
-
-private:
-  std::deque<Lot> lots_;
-};
-
 // The season a time lies in, by local time, and when the next begins.
 int SeasonOf(std::int64_t time)
 {
@@ -121,36 +64,25 @@ std::vector<HeatingSeason> HeatingSeasons(const TankLog& log, const DerivedLog& 
     }
     return tallies.back();
   };
-  Stock stock;
   int season = 0;
   std::int64_t seasonBegin = 0, seasonEnd = 0; // of season, looked up once for its readings
   std::optional<std::size_t> before;
-  std::size_t delivery = 0;
   for (std::size_t i = 0; i < derived.readings.size(); ++i) {
     const std::int64_t time = log.readings[i].reading.timeUtc;
     const std::optional<double>& content = derived.readings[i].litres;
     if (!content)
       continue;
     if (!before) {
-      std::vector<DeliveryEntry> earlier;
-      for (; delivery < log.deliveries.size() && log.deliveries[delivery].delivery.timeUtc <= time; ++delivery)
-        earlier.push_back(log.deliveries[delivery]);
-      stock.Start(*content, earlier);
       before = i;
       continue;
     }
-    for (; delivery < log.deliveries.size() && log.deliveries[delivery].delivery.timeUtc <= time; ++delivery)
-      stock.Add(log.deliveries[delivery].delivery.litres, Stock::Price(log.deliveries[delivery].delivery));
     const std::size_t previous = *before;
     const std::int64_t from = log.readings[previous].reading.timeUtc;
     before = i;
-    if (derived.readings[i].missingDelivery) {
-      // The oil that came unrecorded, of no known price; the interval tells no use.
-      stock.Add(*content - *derived.readings[previous].litres, std::nullopt);
-      continue;
-    }
+    if (derived.readings[i].missingDelivery)
+      continue; // the interval tells no use
     const double used = derived.readings[i].consumption.value_or(0.0);
-    const std::optional<double> cost = stock.Take(std::max(0.0, used));
+    const std::optional<double>& cost = derived.readings[i].cost;
     // Shared over the seasons the interval touches by the model's use, or by time.
     const double modelUse = model.UsedBetween(from, time);
     for (std::int64_t start = from; start < time;) {
@@ -168,6 +100,7 @@ std::vector<HeatingSeason> HeatingSeasons(const TankLog& log, const DerivedLog& 
       tally.season.to = end;
       tally.season.litres += used * part;
       tally.costKnown = tally.costKnown && cost.has_value();
+      tally.season.costEstimated = tally.season.costEstimated || derived.readings[i].costEstimated;
       tally.season.cost = tally.season.cost.value_or(0.0) + cost.value_or(0.0) * part;
       tally.days += static_cast<double>(end - start) / static_cast<double>(SecondsPerDay);
       tally.shares += model.Calendar().SharesBetween(start, end);
@@ -186,8 +119,10 @@ std::vector<HeatingSeason> HeatingSeasons(const TankLog& log, const DerivedLog& 
       season.cost = 0.0;
     }
     season.kwh = season.litres * kwhPerLitre;
-    if (!tally.costKnown)
+    if (!tally.costKnown) {
       season.cost.reset();
+      season.costEstimated = false;
+    }
     if (use.fitted && tally.days > 0.0) {
       if (use.use == TankUse::Even)
         season.weatherAdjusted = season.litres / tally.days * 365.0;
@@ -225,7 +160,7 @@ std::string SeasonsAsText(const std::vector<HeatingSeason>& seasons, bool decima
     rows.push_back({SeasonName(season.firstYear), DateOnly(season.from),
                     // The end of a season is midnight starting 1 July: the day before.
                     DateOnly(season.to - 1), RoundedText(season.litres, 0, decimalPoint),
-                    season.cost ? RoundedText(*season.cost, 2, decimalPoint) : "–",
+                    season.cost ? (season.costEstimated ? "≈" : "") + RoundedText(*season.cost, 2, decimalPoint) : "–",
                     RoundedText(season.kwh, 0, decimalPoint),
                     season.weatherAdjusted ? RoundedText(*season.weatherAdjusted, 0, decimalPoint) : "–"});
   std::array<std::size_t, 7> widths{};
@@ -256,6 +191,7 @@ nlohmann::json SeasonsJson(const std::vector<HeatingSeason>& seasons)
                            {"liter", Rounded15(season.litres)},
                            {"kwh", Rounded15(season.kwh)}};
     json["kosten_eur"] = season.cost ? nlohmann::json(Rounded15(*season.cost)) : nlohmann::json(nullptr);
+    json["kosten_geschaetzt"] = season.cost && season.costEstimated;
     json["witterungsbereinigt_l"] =
         season.weatherAdjusted ? nlohmann::json(Rounded15(*season.weatherAdjusted)) : nlohmann::json(nullptr);
     list.push_back(std::move(json));

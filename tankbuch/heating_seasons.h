@@ -21,7 +21,8 @@ struct HeatingSeason {
   std::int64_t from = 0; // the part of it the readings cover
   std::int64_t to = 0;
   double litres = 0.0;
-  std::optional<double> cost; // EUR; nothing where a litre of it has no price
+  std::optional<double> cost; // EUR, first in, first out (fifo_cost.h); nothing without any price
+  bool costEstimated = false; // a part of it at the first known price
   double kwh = 0.0;
   // Litres of a whole season of mean weather: the heating part scaled to
   // 1000 ‰, the hot water to 365 days; nothing without a fitted model.

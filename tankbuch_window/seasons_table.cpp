@@ -58,7 +58,8 @@ void SeasonsTable::Show(const LoadedLog& loaded)
     setItem(row, From, Cell(Day(season.from), false));
     setItem(row, To, Cell(Day(season.to - 1), false)); // a season ends at midnight starting 1 July
     setItem(row, Litres, Cell(RoundedText(season.litres, 0), true));
-    setItem(row, Cost, Cell(season.cost ? RoundedText(*season.cost, 2) : "–", true));
+    setItem(row, Cost,
+            Cell(season.cost ? (season.costEstimated ? "≈" : "") + RoundedText(*season.cost, 2) : "–", true));
     setItem(row, Energy, Cell(RoundedText(season.kwh, 0), true));
     setItem(row, Adjusted, Cell(season.weatherAdjusted ? RoundedText(*season.weatherAdjusted, 0) : "–", true));
   }

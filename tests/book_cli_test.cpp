@@ -146,7 +146,8 @@ void BookCliTest::forecastOfThreeReadings()
   QVERIFY2(std::abs(printed.secsTo(reserveTime)) <= 1, qPrintable(json.out));
   QCOMPARE(forecast.value("datum").toString(), reserveTime.date().toString(Qt::ISODate));
   QCOMPARE(forecast.value("bestellen_bis").toString(), reserveTime.addDays(-14).date().toString(Qt::ISODate));
-  QCOMPARE(forecast.value("bestellmenge_l").toDouble(), std::floor((0.95 * full - reserve - 14 * perDay) / 100) * 100);
+  // It comes on the day the reserve is reached: the room then.
+  QCOMPARE(forecast.value("bestellmenge_l").toDouble(), std::floor((0.95 * full - reserve) / 100) * 100);
   QCOMPARE(forecast.value("modell").toObject().value("nutzung").toString(), QStringLiteral("gleichmaessig"));
 
   const Outcome text = Run({"--prognose"});
@@ -256,8 +257,15 @@ void BookCliTest::degreeDaysImport()
   QCOMPARE(FileBytes(Book()), before);
   QCOMPARE(perMille(), mean);
   const Outcome imported = Run({"--gradtage", file});
-  QVERIFY2(imported.status == 0 && imported.out.contains("19 Werte"), qPrintable(imported.err + imported.out));
+  QVERIFY2(imported.status == 0 && imported.out.contains("19 Tage, 280 Kd, von "),
+           qPrintable(imported.err + imported.out));
   QVERIFY2(std::fabs(perMille() / mean - 1.0) > 0.01, qPrintable(QString::number(perMille())));
+
+  // The DWD's daily climate file as it is published: each import says what it brought.
+  const Outcome dwd = Run({"--gradtage", QStringLiteral(DWD_FIXTURE)});
+  QCOMPARE(dwd.status, 0);
+  QCOMPARE(dwd.out, QStringLiteral("Gradtage eingetragen (Keller): 9 Tage, 75 Kd, 1 Tag ohne Wert, von 2024-04-01 bis "
+                                   "2024-04-10\n"));
 }
 
 // A reading as the sensor options take it, stored as the height it is.

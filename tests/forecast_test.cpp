@@ -6,13 +6,17 @@
 #include "calc/fill_height.h"
 #include "tankbuch/book_import.h"
 #include "tankbuch/book_report.h"
+#include "tankbuch/degree_days.h"
 #include "tankbuch/derived_entries.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_model.h"
 #include "tankbuch/forecast_text.h"
 #include "tankbuch/heating_seasons.h"
+#include "tankbuch/report_numbers.h"
 #include "tankbuch/time_text.h"
+#include "tests/household_simulation.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <chrono>
@@ -121,6 +125,26 @@ History Make(const Generator& g, std::int64_t start, int count, std::int64_t ste
   history.now = t + 2 * Day;
   history.finalLitres = litres;
   return history;
+}
+
+// Days since 1970 of a time's local date, and its local time of day in seconds.
+int LocalDay(std::int64_t time)
+{
+  const auto t = static_cast<std::time_t>(time);
+  std::tm parts{};
+  localtime_r(&t, &parts);
+  const std::chrono::year_month_day date{std::chrono::year(parts.tm_year + 1900),
+                                         std::chrono::month(static_cast<unsigned>(parts.tm_mon + 1)),
+                                         std::chrono::day(static_cast<unsigned>(parts.tm_mday))};
+  return static_cast<int>(std::chrono::sys_days(date).time_since_epoch().count());
+}
+
+int TimeOfDay(std::int64_t time)
+{
+  const auto t = static_cast<std::time_t>(time);
+  std::tm parts{};
+  localtime_r(&t, &parts);
+  return parts.tm_hour * 3600 + parts.tm_min * 60 + parts.tm_sec;
 }
 
 // When the generator's content falls to litres, hour by hour from the last reading.
@@ -233,10 +257,13 @@ private slots:
                             .arg(QString::fromStdString(LocalIsoText(f.reserveTime)),
                                  QString::fromStdString(LocalIsoText(truth)),
                                  QString::fromStdString(StraightLineDate(h, derived)))));
-    QCOMPARE(f.orderTime, f.reserveTime - 14 * Day);
-    // Up to the fill limit on the order day, in whole 100 l.
-    const double atOrder = h.finalLitres - g.Used(h.truth.back().first, f.orderTime);
-    const double expected = std::floor((0.95 * *derived.fullLitres - atOrder) / 100.0) * 100.0;
+    // 14 calendar days before, at the same time of day, whatever the clocks do.
+    QCOMPARE(LocalDay(f.reserveTime) - LocalDay(f.orderTime), 14);
+    QCOMPARE(TimeOfDay(f.orderTime), TimeOfDay(f.reserveTime));
+    // Up to the fill limit on the day it comes, 14 days after the order, in whole 100 l.
+    QCOMPARE(LocalDay(f.deliveryTime) - LocalDay(std::max(f.orderTime, h.now)), 14);
+    const double atDelivery = std::max(0.0, h.finalLitres - g.Used(h.truth.back().first, f.deliveryTime));
+    const double expected = std::floor((0.95 * *derived.fullLitres - atDelivery) / 100.0) * 100.0;
     QVERIFY2(std::fabs(f.orderLitres - expected) <= 100.0, qPrintable(QString::number(f.orderLitres)));
     QCOMPARE(std::fmod(f.orderLitres, 100.0), 0.0);
     QVERIFY(std::fabs(f.litresPerDay - (g.Used(h.now, h.now + Day))) < 0.02 * f.litresPerDay + 0.05);
@@ -294,18 +321,23 @@ private slots:
   {
     QTest::addColumn<QList<qint64>>("hoursAfterStart");
     QTest::addColumn<int>("intervals");
-    QTest::newRow("one reading") << QList<qint64>{0} << 0;
-    QTest::newRow("two within 12 hours") << QList<qint64>{0, 11} << 0;
-    QTest::newRow("a short one joins the next") << QList<qint64>{0, 2, 30} << 1;
-    QTest::newRow("a short last one joins the one before") << QList<qint64>{0, 24, 26} << 1;
-    QTest::newRow("two whole days") << QList<qint64>{0, 24, 48} << 2;
-    QTest::newRow("older than a year") << QList<qint64>{-9000, -8990, 0} << 0;
+    QTest::addColumn<bool>("dated");
+    QTest::newRow("one reading") << QList<qint64>{0} << 0 << false;
+    QTest::newRow("two within 12 hours") << QList<qint64>{0, 11} << 0 << false;
+    QTest::newRow("a short one joins the next") << QList<qint64>{0, 2, 30} << 1 << false;
+    QTest::newRow("a short last one joins the one before") << QList<qint64>{0, 24, 26} << 1 << false;
+    // Under 3 days, or about 1 cm of this tank in 4 days: no date.
+    QTest::newRow("two whole days") << QList<qint64>{0, 24, 48} << 2 << false;
+    QTest::newRow("four days, a centimetre") << QList<qint64>{0, 48, 96} << 2 << false;
+    QTest::newRow("a short one joins, then 20 days") << QList<qint64>{0, 2, 480} << 1 << true;
+    QTest::newRow("older than a year") << QList<qint64>{-9000, -8990, 0} << 0 << false;
   }
 
   void shortIntervalsAndTooFewReadings()
   {
     QFETCH(QList<qint64>, hoursAfterStart);
     QFETCH(int, intervals);
+    QFETCH(bool, dated);
     const Generator g{.annual = 3000.0, .hotWater = 15.0, .even = false, .coldFactor = 1.0};
     const std::int64_t start = Local(2026, 12, 1);
     TankLog log;
@@ -323,41 +355,164 @@ private slots:
           .reading = {.timeUtc = t, .heightCm = FillHeight(litres, Kloepper).height, .fromTop = false, .note = {}}});
     }
     const DerivedLog derived =
-        DeriveLog(log, DeriveOptions{.now = start + 60 * 3600, .energyKwhPerLitre = std::nullopt});
+        DeriveLog(log, DeriveOptions{.now = start + (hoursAfterStart.back() + 12) * 3600, .energyKwhPerLitre = {}});
     QCOMPARE(derived.model.Use().intervals, intervals);
-    if (intervals == 0) {
+    if (!dated) {
       QCOMPARE(derived.forecast.kind, ForecastKind::TooFewReadings);
       QCOMPARE(ForecastSentence(derived.forecast),
-               std::string("Keine Prognose: dafür braucht es zwei Peilungen aus den letzten 365 Tagen, "
-                           "mindestens 12 Stunden auseinander."));
+               std::string("Keine Prognose: zu wenig Peilungen für eine Prognose; dafür braucht es Peilungen aus den "
+                           "letzten 365 Tagen über mindestens 3 Tage, in denen der Ölstand um mindestens 2 cm "
+                           "gefallen ist."));
+      const std::string json = ForecastAsJson(log, derived);
+      QVERIFY2(json.find("\"datum\":null") != std::string::npos && json.find("\"tage\":null") != std::string::npos,
+               json.c_str());
     } else {
       QCOMPARE(derived.forecast.kind, ForecastKind::Reaches);
     }
   }
 
-  // Own degree days: a December twice as cold as the mean is read as such.
-  void ownDegreeDaysChangeTheFit()
+  // Measured degree days against the normal year: a December twice as cold
+  // as the normal is read as such, and a mild one imported at half the
+  // degree days gives a later date, not the same.
+  void measuredDegreeDaysAgainstTheNormal()
   {
     // No hot water: the whole use scales with the heating.
     const Generator g{.annual = 3000.0, .hotWater = 0.0, .even = false, .coldFactor = 2.0};
     History h = Make(g, Local(2026, 10, 1), 12, 7 * Day, 6000.0, {}, false, TankUse::Heating, 0.0);
-    const DerivedLog mean = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
-    // Degree days in proportion to the weather, in a unit of their own.
-    for (int month = 1; month <= 12; ++month) {
-      const int year = month >= 7 ? 2026 : 2027;
-      const double perMille = month == 12 ? 2.0 * 160.0 : MonthSharePerMille[static_cast<std::size_t>(month - 1)];
-      h.log.degreeDays.push_back(
-          DegreeDays{.period = QStringLiteral("%1-%2").arg(year).arg(month, 2, 10, QChar('0')).toStdString(),
-                     .value = perMille * 3.7});
+    const DerivedLog normal = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
+    // The generator's weather in K·d: its per mille of the built-in normal year of 3 900 K·d.
+    // Measured up to today, which has not ended.
+    const auto now = static_cast<std::time_t>(h.now);
+    std::tm today{};
+    localtime_r(&now, &today);
+    const std::int64_t todayStart = Local(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, 0);
+    const auto imported = [&](double scale) {
+      std::vector<DegreeDays> days;
+      for (std::int64_t t = Local(2026, 9, 1, 12); t < todayStart; t += Day) {
+        const std::string date = LocalIsoDateText(t);
+        const int year = std::stoi(date.substr(0, 4)), month = std::stoi(date.substr(5, 2));
+        days.push_back(DegreeDays{.period = date, .value = scale * 3.9 * g.Weather(year, month)});
+      }
+      return days;
+    };
+    h.log.degreeDays = imported(1.0);
+    const DerivedLog measured = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
+    QVERIFY2(std::fabs(measured.model.Use().litresPerMille / g.PerMille() - 1.0) < 1e-6,
+             qPrintable(QString::number(measured.model.Use().litresPerMille)));
+    QVERIFY(std::fabs(normal.model.Use().litresPerMille / g.PerMille() - 1.0) > 0.05);
+    QCOMPARE(measured.model.Use().measuredDays, static_cast<int>(h.log.degreeDays.size()));
+    // The future is the normal year's: the generator's own future, whose December lies ahead.
+    const Generator future{.annual = 3000.0, .hotWater = 0.0, .even = false, .coldFactor = 1.0};
+    const std::int64_t truth = TruthDownTo(future, todayStart, h.finalLitres - g.Used(h.truth.back().first, todayStart),
+                                           measured.reserveLitres);
+    QVERIFY2(
+        std::llabs(measured.forecast.reserveTime - truth) <= Day,
+        qPrintable(QString::fromStdString(LocalIsoText(measured.forecast.reserveTime) + " " + LocalIsoText(truth))));
+    // The same use in a winter measured at half the degree days is twice the use per K·d.
+    h.log.degreeDays = imported(0.5);
+    const DerivedLog mild = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
+    QVERIFY(std::fabs(mild.model.Use().litresPerMille / (2.0 * g.PerMille()) - 1.0) < 1e-6);
+    QVERIFY(mild.forecast.reserveTime < measured.forecast.reserveTime - 20 * Day);
+    QVERIFY(ModelText(mild.forecast)
+                .find("Gradtage: " + std::to_string(mild.model.Use().measuredDays) +
+                      " Tage gemessen, sonst deutsches Normaljahr, 3 900 Kd") != std::string::npos);
+  }
+
+  // The DWD's daily file: Gt20/15 of TMK, -999 skipped and counted; a
+  // line it cannot be is refused with its number.
+  void dwdClimateFile_data()
+  {
+    QTest::addColumn<QByteArray>("change"); // appended to the excerpt
+    QTest::addColumn<int>("wrongLine");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("as published") << QByteArray() << 0 << QString();
+    QTest::newRow("a line cut short") << QByteArray("      433;20240411;   10;  -999;   3.2;eor\r\n") << 12
+                                      << QStringLiteral("erwartet 19 Felder wie in der Kopfzeile, nicht 6");
+    QTest::newRow("a day twice")
+        << QByteArray("      433;20240402;   10;  -999;   3.2;    3;   0.0;   0;  -999;   0;   6.9;   7.4; 1003.49;   "
+                      "4.4;  86.67;   6.8;   2.1;  -999;eor\n")
+        << 12 << QStringLiteral("2024-04-02 steht zweimal in der Datei");
+    QTest::newRow("no date") << QByteArray("      433;2024-04-11;   10;  -999;   3.2;    3;   0.0;   0;  -999;   0;   "
+                                           "6.9;   7.4; 1003.49;   4.4;  86.67;   6.8;   2.1;  -999;eor\n")
+                             << 12 << QStringLiteral("„2024-04-11“ ist kein Datum JJJJMMTT");
+  }
+
+  void dwdClimateFile()
+  {
+    QFETCH(QByteArray, change);
+    QFETCH(int, wrongLine);
+    QFETCH(QString, reason);
+    QFile fixture(QStringLiteral(DWD_FIXTURE));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QByteArray text = fixture.readAll() + change;
+    const DegreeDaysFile file =
+        ReadDegreeDays(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    QCOMPARE(file.wrongLine, wrongLine);
+    QCOMPARE(QString::fromStdString(file.reason), reason);
+    if (wrongLine > 0) {
+      QVERIFY(file.days.empty());
+      return;
     }
-    std::sort(h.log.degreeDays.begin(), h.log.degreeDays.end(),
-              [](const DegreeDays& a, const DegreeDays& b) { return a.period < b.period; });
-    const DerivedLog own = DeriveLog(h.log, DeriveOptions{.now = h.now, .energyKwhPerLitre = std::nullopt});
-    // The imported year holds 1160 ‰ scaled to the mean's 1000: K comes out as made, times 1160/1000.
-    const double expected = g.PerMille() * 1160.0 / 1000.0;
-    QVERIFY2(std::fabs(own.model.Use().litresPerMille / expected - 1.0) < 1e-6,
-             qPrintable(QString::number(own.model.Use().litresPerMille)));
-    QVERIFY(std::fabs(mean.model.Use().litresPerMille / expected - 1.0) > 0.05);
+    // 4,4 °C gives 15,6 K·d, 15,0 °C and warmer none; 4 April is not measured.
+    const std::vector<std::pair<std::string, double>> expected = {
+        {"2024-04-01", 15.6}, {"2024-04-02", 14.0}, {"2024-04-03", 7.5}, {"2024-04-05", 0.0}, {"2024-04-06", 0.0},
+        {"2024-04-07", 10.0}, {"2024-04-08", 22.0}, {"2024-04-09", 5.9}, {"2024-04-10", 0.0}};
+    QCOMPARE(file.days.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      QCOMPARE(file.days[i].period, expected[i].first);
+      QCOMPARE(file.days[i].value, expected[i].second);
+    }
+    QCOMPARE(file.skippedDays, 1);
+    QCOMPARE(DegreeDaysSummary(file.days, file.skippedDays), std::string("9 Tage, 75 Kd, 1 Tag ohne Wert"));
+    // The form of one line a day stays as it was.
+    const DegreeDaysFile plain = ReadDegreeDays("Datum;Gradtage\n2024-04-01;15,6\n2024-04-02;14.0\n");
+    QCOMPARE(plain.days.size(), std::size_t{2});
+    QCOMPARE(DegreeDaysSummary(plain.days, plain.skippedDays), std::string("2 Tage, 30 Kd"));
+  }
+
+  // Simulated households (household_simulation.h; the full set is
+  // bench/forecast_bench): with measured degree days the error stays
+  // within the weather's own spread, the range holds the futures' mean
+  // about as often as it says, and no fitted share leaves 0 to 60 %.
+  void simulatedHouseholds()
+  {
+    std::vector<double> errors, spreads, shares;
+    int inRange = 0, dated = 0;
+    std::uint64_t seed = 100;
+    for (const double hotWater : {0.0, 30.0})
+      for (const simulation::Readings readings :
+           {simulation::Readings::Weekly, simulation::Readings::Irregular, simulation::Readings::Daily})
+        for (const int historyDays : {365, 730})
+          for (const int startMonth : {9, 1, 5}) {
+            const simulation::Outcome o =
+                simulation::Simulate({.annual = 3000.0,
+                                      .hotWater = hotWater,
+                                      .readings = readings,
+                                      .rounded = (seed % 2) == 0,
+                                      .historyDays = historyDays,
+                                      .startMonth = startMonth,
+                                      .degreeDays = simulation::DegreeDaysKnown::ImportedYears,
+                                      .seed = seed++});
+            if (o.fittedShare >= 0.0)
+              shares.push_back(o.fittedShare);
+            if (!o.dated)
+              continue;
+            ++dated;
+            errors.push_back(std::fabs(o.errorDays));
+            spreads.push_back(o.spreadDays);
+            inRange += o.inRange ? 1 : 0;
+          }
+    QVERIFY2(dated >= 30, qPrintable(QString::number(dated)));
+    const auto median = [](std::vector<double> v) {
+      std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+      return v[v.size() / 2];
+    };
+    QVERIFY2(median(errors) <= 1.2 * median(spreads),
+             qPrintable(QStringLiteral("error %1 d, spread %2 d").arg(median(errors)).arg(median(spreads))));
+    QVERIFY2(inRange >= dated * 6 / 10, qPrintable(QStringLiteral("%1 of %2").arg(inRange).arg(dated)));
+    QVERIFY(!shares.empty());
+    for (const double share : shares)
+      QVERIFY(share >= 0.0 && share <= 60.0);
   }
 
   // Seasons split at 1 July by the model's use; costs first in, first out;
@@ -382,8 +537,17 @@ private slots:
     QVERIFY(std::fabs(seasons[0].litres - g.Used(first, july)) < 0.1);
     QVERIFY(std::fabs(seasons[1].litres - g.Used(july, h.truth.back().first)) < 0.1);
     QCOMPARE(seasons[1].kwh, seasons[1].litres * 10.0);
-    QVERIFY(!seasons[0].cost); // its first 500 l have no price
-    QVERIFY(std::fabs(*seasons[1].cost - 0.8 * seasons[1].litres) < 1e-6);
+    // Its first 500 l have no price of their own: the first known one, 80 EUR, marked as estimated.
+    QVERIFY(seasons[0].costEstimated && std::fabs(*seasons[0].cost - 0.8 * seasons[0].litres) < 1e-6);
+    QVERIFY(!seasons[1].costEstimated && std::fabs(*seasons[1].cost - 0.8 * seasons[1].litres) < 1e-6);
+    QVERIFY(SeasonsAsText(seasons).find("≈" + RoundedText(*seasons[0].cost, 2)) != std::string::npos);
+    const std::string json = ForecastAsJson(h.log, derived);
+    QVERIFY(json.find("\"kosten_geschaetzt\":true") != std::string::npos);
+    // The 30-day line prices by the same rule: the seasons' cost over the same readings.
+    double sum = 0.0;
+    for (const DerivedReading& reading : derived.readings)
+      sum += reading.cost.value_or(0.0);
+    QVERIFY(std::fabs(sum - *seasons[0].cost - *seasons[1].cost) < 1e-6);
     for (const HeatingSeason& season : seasons)
       QVERIFY2(std::fabs(*season.weatherAdjusted / 3000.0 - 1.0) < 0.01,
                qPrintable(QString::number(*season.weatherAdjusted)));

@@ -283,18 +283,26 @@ void TankbuchTest::mustShowForecastByHand()
                                    "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
     return std::to_string(date.tm_mday) + ". " + months[date.tm_mon] + " " + std::to_string(date.tm_year + 1900);
   };
-  // Ordered 14 days before, up to 95 % of the full tank, in whole 100 l.
-  const long order = std::lround(std::floor((0.95 * full - (reserve - 14.0 * slope)) / 100.0) * 100.0);
+  // Ordered 14 days before, so that it comes on the day the reserve is
+  // reached: up to 95 % of the full tank then, in whole 100 l.
+  const long order = std::lround(std::floor((0.95 * full - reserve) / 100.0) * 100.0);
   const std::string expected = "Der Vorrat reicht bis etwa " + dateText(reserveTime) + " (noch " +
                                std::to_string(daysLeft) + " Tage, " + std::to_string(std::lround(-slope)) +
                                " l am Tag); bestellen Sie bis etwa " + dateText(reserveTime - 14 * 86400.0) + " rund " +
                                std::to_string(order / 1000) + " " + std::to_string(order % 1000) + " l.";
   QCOMPARE(expected, std::string("Der Vorrat reicht bis etwa 20. Februar 2027 (noch 60 Tage, 66 l am Tag); "
-                                 "bestellen Sie bis etwa 6. Februar 2027 rund 15 700 l."));
+                                 "bestellen Sie bis etwa 6. Februar 2027 rund 16 600 l."));
 
+  // The range sits after the date: three exact readings leave only the
+  // dipstick's error, a few days either side.
   const BookReply text = ForecastReport(*book, "", ReportFormat::Text, now);
   QVERIFY2(text.ok, text.error.c_str());
-  QCOMPARE(text.text.substr(0, text.text.find('\n')), expected);
+  std::string sentence = text.text.substr(0, text.text.find('\n'));
+  const std::size_t range = sentence.find(", zu 80 % zwischen ");
+  QVERIFY2(range != std::string::npos, sentence.c_str());
+  const std::string rangeText = sentence.substr(range, sentence.find(" (noch") - range);
+  sentence.erase(range, rangeText.size());
+  QCOMPARE(sentence, expected);
   QVERIFY2(text.text.find("Verbrauch der letzten 30 Tage: 66 l am Tag, 1329 l in 20,0 Tagen") != std::string::npos,
            text.text.c_str());
 
@@ -305,7 +313,12 @@ void TankbuchTest::mustShowForecastByHand()
   QCOMPARE(forecast["tage"].toInt(), 60);
   QVERIFY(std::fabs(forecast["liter_pro_tag"].toDouble() + slope) < 1e-9);
   QCOMPARE(forecast["bestellen_bis"].toString(), QStringLiteral("2027-02-06"));
-  QCOMPARE(forecast["bestellmenge_l"].toDouble(), 15700.0);
+  QCOMPARE(forecast["bestellmenge_l"].toDouble(), 16600.0);
+  const QDate from = QDate::fromString(forecast["datum_von"].toString(), Qt::ISODate);
+  const QDate to = QDate::fromString(forecast["datum_bis"].toString(), Qt::ISODate);
+  QVERIFY(from < QDate(2027, 2, 20) && QDate(2027, 2, 20) < to && from.daysTo(to) < 20);
+  QCOMPARE(QString::fromStdString(rangeText),
+           QStringLiteral(", zu 80 % zwischen %1. Februar und %2. Februar 2027").arg(from.day()).arg(to.day()));
   QCOMPARE(forecast["modell"].toObject()["nutzung"].toString(), QStringLiteral("gleichmaessig"));
   // The one heating season holds what was used, 10 kWh a litre.
   const QJsonObject season = forecast["heizperioden"].toArray().at(0).toObject();
@@ -313,7 +326,7 @@ void TankbuchTest::mustShowForecastByHand()
   QVERIFY(std::fabs(season["liter"].toDouble() - (y[0] - y[2])) < 1e-9);
   QVERIFY(std::fabs(season["kwh"].toDouble() - 10.0 * (y[0] - y[2])) < 1e-8);
   QVERIFY(season["kosten_eur"].isNull()); // no price of the oil in the tank is known
-  QCOMPARE(forecast["text"].toString().toStdString(), expected);
+  QCOMPARE(forecast["text"].toString().toStdString(), text.text.substr(0, text.text.find('\n')));
 
   const Fetched<LoadedLog> loaded = LoadDerived(*book, "", now);
   QVERIFY(loaded);
@@ -349,51 +362,67 @@ void TankbuchTest::consumptionCountsDeliveries()
   QCOMPARE(derived.reserveLitres, 1000.0);
   // A delivery at the very time of a reading counts before it, and the
   // reading before it still gives a forecast.
-  TankLog sameTime = MemoryLog({Reading(Local(2026, 12, 1), 50), Reading(Local(2026, 12, 5), 70)},
-                               {Delivery(Local(2026, 12, 5), 3000)});
+  TankLog sameTime =
+      MemoryLog({Reading(Local(2026, 12, 1), 50), Reading(Local(2026, 12, 5), 70), Reading(Local(2026, 12, 9), 69)},
+                {Delivery(Local(2026, 12, 5), 3000)});
   const DerivedLog afterDelivery = DeriveLog(sameTime, DeriveOptions{.now = now, .energyKwhPerLitre = std::nullopt});
   QCOMPARE(afterDelivery.readings[1].consumption.value(), Litres(50) + 3000.0 - Litres(70));
   QCOMPARE(afterDelivery.forecast.kind, ForecastKind::Reaches);
-  QCOMPARE(afterDelivery.forecast.start.litres, Litres(70));
+  QCOMPARE(afterDelivery.forecast.start.litres, Litres(69));
 }
 
 void TankbuchTest::forecastWithoutDate_data()
 {
-  QTest::addColumn<std::vector<double>>("heights"); // one a day from 1 Dec on
+  QTest::addColumn<std::vector<double>>("heights"); // up to 21 Dec, the given days apart
+  QTest::addColumn<int>("step");
   QTest::addColumn<int>("kind");
   QTest::addColumn<QString>("sentence");
+  const QString tooFew = "Keine Prognose: zu wenig Peilungen für eine Prognose; dafür braucht es Peilungen aus den "
+                         "letzten 365 Tagen über mindestens 3 Tage, in denen der Ölstand um mindestens 2 cm gefallen "
+                         "ist.";
+  const QString notFalling = "Keine Prognose: der Inhalt ist in den letzten 365 Tagen nicht gesunken.";
   // Even use: (first − last) / days a day.
-  QTest::newRow("one reading") << std::vector<double>{80} << int(ForecastKind::TooFewReadings)
-                               << "Keine Prognose: dafür braucht es zwei Peilungen aus den letzten 365 Tagen, "
-                                  "mindestens 12 Stunden auseinander.";
-  QTest::newRow("rising a little") << std::vector<double>{70, 71, 72} << int(ForecastKind::NotFalling)
-                                   << "Keine Prognose: der Inhalt ist in den letzten 365 Tagen nicht gesunken.";
-  QTest::newRow("level") << std::vector<double>{70, 70} << int(ForecastKind::NotFalling)
-                         << "Keine Prognose: der Inhalt ist in den letzten 365 Tagen nicht gesunken.";
+  QTest::newRow("one reading") << std::vector<double>{80} << 1 << int(ForecastKind::TooFewReadings) << tooFew;
+  QTest::newRow("two days") << std::vector<double>{80, 75, 70} << 1 << int(ForecastKind::TooFewReadings) << tooFew;
+  QTest::newRow("a centimetre in a week")
+      << std::vector<double>{80, 80, 79} << 3 << int(ForecastKind::TooFewReadings) << tooFew;
+  QTest::newRow("rising a little") << std::vector<double>{70, 71, 72} << 2 << int(ForecastKind::NotFalling)
+                                   << notFalling;
+  QTest::newRow("level") << std::vector<double>{70, 70} << 4 << int(ForecastKind::NotFalling) << notFalling;
   // By now the model has it empty: 95 % of 19635 l to order.
-  QTest::newRow("below reserve") << std::vector<double>{30, 25, 20} << int(ForecastKind::ReserveReached)
+  QTest::newRow("below reserve") << std::vector<double>{30, 25, 20} << 2 << int(ForecastKind::ReserveReached)
                                  << QString::fromStdString(
                                         "Der Vorrat ist bis auf die Reserve von 1963 l verbraucht (" +
-                                        std::to_string(std::lround((Litres(30) - Litres(20)) / 2)) +
+                                        std::to_string(std::lround((Litres(30) - Litres(20)) / 4)) +
                                         " l am Tag); bestellen Sie jetzt rund 18 600 l.");
-  QTest::newRow("a drop in years") << std::vector<double>{150, 150, 149.999} << int(ForecastKind::BeyondTenYears)
-                                   << "Der Vorrat reicht noch mehr als zehn Jahre (0,05 l am Tag).";
+  // 2 cm near the top of the tank in 360 days: 57 l a year.
+  QTest::newRow("a drop in years") << std::vector<double>{190, 189, 188} << 180 << int(ForecastKind::BeyondTenYears)
+                                   << "Der Vorrat reicht noch mehr als zehn Jahre (0,32 l am Tag).";
 }
 
 void TankbuchTest::forecastWithoutDate()
 {
   QFETCH(std::vector<double>, heights);
+  QFETCH(int, step);
   QFETCH(int, kind);
   QFETCH(QString, sentence);
   std::vector<ReadingInput> readings;
   for (std::size_t i = 0; i < heights.size(); ++i)
-    readings.push_back(Reading(Local(2026, 12, 1 + static_cast<int>(i)), heights[i]));
+    readings.push_back(Reading(Local(2026, 12, 21 - step * static_cast<int>(heights.size() - 1 - i)), heights[i]));
   TankLog log = MemoryLog(readings);
   log.tank.forecast.use = TankUse::Even;
   const DerivedLog derived =
       DeriveLog(log, DeriveOptions{.now = Local(2026, 12, 22), .energyKwhPerLitre = std::nullopt});
   QCOMPARE(int(derived.forecast.kind), kind);
   QCOMPARE(QString::fromStdString(ForecastSentence(derived.forecast)), sentence);
+  // On and below the reserve the days left are none, and the order is now.
+  if (kind == int(ForecastKind::ReserveReached)) {
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(ForecastAsJson(log, derived))).object();
+    QVERIFY(json["tage"].isDouble());
+    QCOMPARE(json["tage"].toInt(), 0);
+    QVERIFY(json["bestellen_jetzt"].toBool());
+    QCOMPARE(json["datum_von"].toString(), json["datum"].toString());
+  }
 }
 
 void TankbuchTest::dishedEndsAsTheCalculation()

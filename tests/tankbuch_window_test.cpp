@@ -243,14 +243,17 @@ private slots:
     const double reserve = 0.1 * full;
     const double daysLeft = (Litres(69) - reserve) / perDay - 1.0;
     const std::int64_t reserveTime = NowUtc() + static_cast<std::int64_t>(std::llround(daysLeft * Day));
-    const double order = std::floor((0.95 * full - reserve - 14 * perDay) / 100.0) * 100.0;
+    // Ordered so that it comes on the day the reserve is reached.
+    const double order = std::floor((0.95 * full - reserve) / 100.0) * 100.0;
     auto* sentence = window->findChild<QLabel*>(QStringLiteral("lbl_Prognose"));
     QVERIFY(sentence);
-    const QString expected = QStringLiteral("Der Vorrat reicht bis etwa %1; bestellen Sie bis etwa %2 rund %3 l.")
-                                 .arg(QString::fromStdString(LocalLongDateText(reserveTime)),
-                                      QString::fromStdString(LocalLongDateText(reserveTime - 14 * Day)),
-                                      QString::fromStdString(GroupedText(order)));
-    QCOMPARE(sentence->text(), expected);
+    // The date, its 80 % range, the order.
+    const QString start = QStringLiteral("Der Vorrat reicht bis etwa %1, zu 80 % zwischen ")
+                              .arg(QString::fromStdString(LocalLongDateText(reserveTime)));
+    const QString end = QStringLiteral("; bestellen Sie bis etwa %1 rund %2 l.")
+                            .arg(QString::fromStdString(LocalLongDateText(reserveTime - 14 * Day)),
+                                 QString::fromStdString(GroupedText(order)));
+    QVERIFY2(sentence->text().startsWith(start) && sentence->text().endsWith(end), qPrintable(sentence->text()));
     // The season (or two, across 1 July) holds what was used.
     auto* seasons = window->findChild<QTableWidget*>(QStringLiteral("tbl_Heizperioden"));
     QVERIFY(seasons && seasons->rowCount() >= 1);
