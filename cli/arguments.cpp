@@ -461,7 +461,7 @@ bool IsBookTask(Task task) { return (MaskOf(task) & ForBook) != 0 && MaskOf(task
 
 bool IsBookChange(Task task)
 {
-  return task == Task::BookTank || task == Task::BookReading || task == Task::BookDelivery;
+  return task == Task::BookTank || task == Task::BookReading || task == Task::BookDelivery || task == Task::DegreeDays;
 }
 
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& arguments)

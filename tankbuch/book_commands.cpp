@@ -66,10 +66,10 @@ BookReply AddReadingCommand(Tankbuch& book, std::string_view tankName, const Rea
   if (reading.fromTop)
     text += "Abstand von oben " + FullText(reading.heightCm, decimalPoint) + " cm, ";
   text += "Füllhöhe " + FullText(fill, decimalPoint) + " cm";
-  const ContentResult content = source.content(fill);
+  const ContentResult content = ReadingContent(reading, source);
   if (content.kind == ContentKind::Partial || content.kind == ContentKind::Full)
     text += ", " + RoundedText(content.litres, 1, decimalPoint) + " l (" +
-            RoundedText(content.kind == ContentKind::Full ? 100.0 : content.percent, 1, decimalPoint) + " %)";
+            RoundedText(content.percent, 1, decimalPoint) + " %)";
   return Replied(text + "\n");
 }
 

@@ -33,6 +33,10 @@ std::string CheckNote(const std::string& note)
     return "Die Notiz ist kein gültiger UTF-8-Text.";
   if (note.size() > LongestNote)
     return "Die Notiz ist länger als " + std::to_string(LongestNote) + " Zeichen.";
+  // Line breaks become blanks; a C1 control or a bidirectional override
+  // would reach a terminal or turn the text around, and is refused.
+  if (NeedsEscaping(OneLineNote(note)))
+    return "Die Notiz " + QuotedText(note) + " enthält Steuerzeichen.";
   return {};
 }
 
@@ -58,6 +62,20 @@ double FillHeightCm(const ReadingInput& reading, const chart::ContentSource& con
   if (!reading.fromTop)
     return reading.heightCm;
   return content.fullHeight - reading.heightCm;
+}
+
+ContentResult ReadingContent(const ReadingInput& reading, const chart::ContentSource& content)
+{
+  // An air gap from the top lies between none and the whole tank.
+  if (reading.fromTop && !(reading.heightCm >= 0.0 && reading.heightCm <= content.fullHeight))
+    return ContentResult{};
+  const double fill = FillHeightCm(reading, content);
+  if (!std::isfinite(fill))
+    return ContentResult{};
+  const ContentResult result = content.content(fill);
+  if (result.kind != ContentKind::Full && result.kind != ContentKind::Partial)
+    return ContentResult{.kind = result.kind};
+  return result;
 }
 
 ReadingInput ClampedReading(ReadingInput reading, const chart::ContentSource& content)
@@ -107,6 +125,8 @@ std::string CheckTank(const TankInput& tank)
     return "Der Name des Tanks darf keine Zeilenumbrüche, Steuerzeichen oder Leerzeichen am Rand enthalten.";
   if (!IsUtf8(name))
     return "Der Name des Tanks ist kein gültiger UTF-8-Text.";
+  if (NeedsEscaping(name))
+    return "Der Name des Tanks darf keine Zeilenumbrüche, Steuerzeichen oder Leerzeichen am Rand enthalten.";
   if (name.size() > LongestName)
     return "Der Name des Tanks ist länger als " + std::to_string(LongestName) + " Zeichen.";
   if (std::string wrong = CheckMeasures(tank); !wrong.empty())
@@ -143,14 +163,8 @@ std::string CheckReading(const ReadingInput& reading, const TankRecord& tank, st
 {
   const double h = reading.heightCm;
   const chart::ContentSource content = ContentOf(tank);
-  // The content itself judges a fill height, so that no height passes here
-  // and then counts as overfull; an air gap from the top lies between none
-  // and the whole tank.
-  const double fill = FillHeightCm(reading, content);
-  const ContentKind kind = std::isfinite(fill) ? content.content(fill).kind : ContentKind::CannotCompute;
-  const bool outside = reading.fromTop ? !(h >= 0.0 && h <= content.fullHeight && fill >= content.firstHeight)
-                                       : kind == ContentKind::Overfull || kind == ContentKind::CannotCompute;
-  if (outside) {
+  const ContentKind kind = ReadingContent(reading, content).kind;
+  if (kind != ContentKind::Full && kind != ContentKind::Partial) {
     const std::string height = "Die Höhe " + (std::isfinite(h) ? NumberToText(h) + " cm " : std::string());
     if (tank.chart)
       return height + "liegt nicht zwischen der ersten und der letzten Zeile der Tabelle (" +

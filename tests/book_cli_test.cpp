@@ -451,6 +451,7 @@ void BookCliTest::logAsCsvFile()
 {
   const QString store = data_->filePath(QStringLiteral("anderswo/tank.sqlite"));
   const QString csv = data_->filePath(QStringLiteral("tankbuch.csv"));
+  QVERIFY(QDir(data_->path()).mkdir(QStringLiteral("anderswo")));
   QCOMPARE(Run({"--buch-datei", store, "--buch-tank", "Zisterne", "1,5", "4"}).status, 0);
   QCOMPARE(Run({"--buch-datei", store, "--buch-lieferung", "2000", "--preis", "0", "--zeit", "2026-11-30"}).status, 0);
   const Outcome reading =
