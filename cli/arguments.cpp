@@ -207,6 +207,9 @@ private:
       request_.price = value;
       break;
     case OptionId::TankUse:
+      // A wrong word is a wrong command line, as a wrong --form is.
+      if (value != "heizung" && value != "gleichmaessig")
+        return UsageError{"--nutzung " + QuotedText(value) + ": erwartet heizung oder gleichmaessig"};
       request_.tankUse = value;
       break;
     case OptionId::HotWater:

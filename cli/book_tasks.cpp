@@ -85,7 +85,8 @@ BookOutcome SaveTank(const Request& request, bool point)
     if (read.Error().empty() && !sphere && shape.length < ShortestLength(shape.diameter, shape.ends))
       return Failed(LengthName(request.form) + " " + QuotedText(request.values[2]) +
                     ": kürzer als die beiden Böden, die mindestens " +
-                    chart::WriteNumber(ShortestLength(shape.diameter, shape.ends), request.separator) + " m lang sind");
+                    chart::WriteMessageNumber(ShortestLength(shape.diameter, shape.ends), request.separator) +
+                    " m lang sind");
   }
   const std::optional<double> reserve = read.ReadIfGiven("--reserve", request.reserve, Sign::NotNegative);
   const std::optional<double> hotWater = read.ReadIfGiven("--warmwasser", request.hotWater, Sign::NotNegative);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tankbuch/book_commands.h"
 
+#include "chart/number_style.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_text.h"
 #include "tankbuch/log_report.h"
@@ -82,7 +83,8 @@ std::string NoRoomReason(const DerivedLog& derived, const DeliveryInput& deliver
   const double shown = std::round(*room * 10.0) / 10.0;
   if (delivery.litres <= shown)
     return {};
-  return "Die Lieferung von " + FullText(delivery.litres, decimalPoint) +
+  return "Die Lieferung von " +
+         chart::WriteMessageNumber(delivery.litres, decimalPoint ? chart::Separator::Point : chart::Separator::Comma) +
          " l passt nicht in den Tank: frei sind zu dieser Zeit etwa " + RoundedText(shown, 1, decimalPoint) + " l.";
 }
 
