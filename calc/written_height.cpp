@@ -21,12 +21,15 @@ ContentResult FullTank(const TankShape& tank)
 ContentResult WrittenHeightContent(double h, const TankShape& tank)
 {
   const double top = TankHeight(tank) * 100.0;
-  if (std::fabs(h - top) <= WrittenHeightToleranceCm)
+  // Beyond a kilometre the height as written, with its 15 digits, lies
+  // further from the product than the tolerance.
+  const double tolerance = std::fmax(WrittenHeightToleranceCm, 1e-14 * std::fabs(top));
+  if (std::fabs(h - top) <= tolerance)
     return FullTank(tank);
   if (h > top)
     return ContentResult{.kind = ContentKind::Overfull};
   // A gap from the top a hair beyond the full height is the empty tank.
-  if (h < 0.0 && h >= -WrittenHeightToleranceCm)
+  if (h < 0.0 && h >= -tolerance)
     h = 0.0;
   ContentResult result = TankContent(h, tank);
   switch (result.kind) {

@@ -12,7 +12,8 @@
 namespace pegulon {
 
 // How far a height may lie from the full tank's height, or from the bottom,
-// and still be the full or the empty tank.
+// and still be the full or the empty tank (for tanks beyond a kilometre,
+// 10^-14 of the height).
 inline constexpr double WrittenHeightToleranceCm = 1e-9;
 
 // TankContent at h cm, with the full tank at TankHeight × 100 cm to within
