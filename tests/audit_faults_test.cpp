@@ -252,9 +252,10 @@ void AuditFaultsTest::faultsOfTheAudit()
     QFile file(DefaultBook());
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(garbage) == garbage.size());
   }
-  for (const Step& step : steps) {
+  for (const Step& step : steps)
     if (!step.redirect.isEmpty() && pegulon::test::UnderFakedClock())
-      continue; // libfaketime's preload takes the closed descriptor
+      QSKIP("libfaketime's preload takes the closed standard output's descriptor");
+  for (const Step& step : steps) {
     QProcess process;
     process.setProcessEnvironment(Environment());
     process.setWorkingDirectory(data_->path());
