@@ -27,6 +27,24 @@ std::string WriteNumber(double value, Separator separator)
   return text;
 }
 
+std::string WriteMessageNumber(double value, Separator separator)
+{
+  std::string text = WriteNumber(value, separator);
+  const std::size_t e = text.find('E');
+  if (e == std::string::npos)
+    return text;
+  // "E+308" as a power of ten with its exponent raised: 10³⁰⁸.
+  static constexpr const char* Superscripts[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+  std::string power = text.substr(0, e) + " · 10";
+  for (const char c : text.substr(e + 1)) {
+    if (c == '-')
+      power += "⁻";
+    else if (c >= '0' && c <= '9' && !(c == '0' && power.ends_with("10")) && !(c == '0' && power.ends_with("⁻")))
+      power += Superscripts[c - '0'];
+  }
+  return power;
+}
+
 std::string WriteRoundTrip(double value, Separator separator)
 {
   if (value == 0.0)

@@ -19,6 +19,11 @@ std::optional<double> ReadNumber(std::string_view text, Separator separator);
 // At most 15 significant digits, as the window shows them.
 std::string WriteNumber(double value, Separator separator);
 
+// The same in a message, where the exponent form would be read as a typing
+// error: from 10^15 on and below 0,0001 as a power of ten, "1 · 10³⁰⁸",
+// "2,5 · 10⁻⁵".
+std::string WriteMessageNumber(double value, Separator separator = Separator::Comma);
+
 // The shortest digits that read back as the same double, never the
 // exponent form: for spreadsheets and programs that compute on.
 std::string WriteRoundTrip(double value, Separator separator);

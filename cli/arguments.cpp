@@ -207,6 +207,9 @@ private:
       request_.price = value;
       break;
     case OptionId::TankUse:
+      // A wrong word is a wrong command line, as a wrong --form is.
+      if (value != "heizung" && value != "gleichmaessig")
+        return UsageError{"--nutzung " + QuotedText(value) + ": erwartet heizung oder gleichmaessig"};
       request_.tankUse = value;
       break;
     case OptionId::HotWater:
@@ -461,7 +464,7 @@ bool IsBookTask(Task task) { return (MaskOf(task) & ForBook) != 0 && MaskOf(task
 
 bool IsBookChange(Task task)
 {
-  return task == Task::BookTank || task == Task::BookReading || task == Task::BookDelivery;
+  return task == Task::BookTank || task == Task::BookReading || task == Task::BookDelivery || task == Task::DegreeDays;
 }
 
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& arguments)

@@ -31,7 +31,8 @@ enum class Task {
 
 // The tasks that use the Tankbuch.
 bool IsBookTask(Task task);
-// A Tankbuch task that stores something: a tank, a reading or a delivery.
+// A Tankbuch task that stores something: a tank, a reading, a delivery or
+// degree days.
 bool IsBookChange(Task task);
 enum class ChartFormat { Text, Csv, Pdf };
 

@@ -10,7 +10,7 @@
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/reading_thinner.h"
 #include "tankbuch/tank_content.h"
-#include "tankbuch/tankbuch_path.h"
+#include "tankbuch/task_book.h"
 #include "tankbuch/time_text.h"
 #include "text/blanks.h"
 #include "text/outside_text.h"
@@ -31,12 +31,6 @@ BookOutcome Failed(std::string error)
   return BookOutcome{.status = 1, .text = {}, .file = "-", .error = std::move(error), .notice = {}};
 }
 
-bool Exists(const std::string& path)
-{
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0;
-}
-
 struct OpenedBook {
   std::unique_ptr<Tankbuch> book;
   BookOutcome failure; // where there is no book
@@ -45,20 +39,9 @@ struct OpenedBook {
 
 OpenedBook OpenBook(const Request& request, bool writes)
 {
-  const std::string path = request.bookFile.empty() ? DefaultTankbuchPath() : request.bookFile;
-  if (path.empty())
-    return {.book = nullptr,
-            .failure = Failed("kein Ort für das Tankbuch: weder XDG_DATA_HOME noch HOME ist gesetzt; mit "
-                              "--buch-datei lässt sich eine Datei angeben"),
-            .notice = {}};
-  // Reading a log that is not there yet makes no empty file.
-  if (!writes && !Exists(path))
-    return {.book = nullptr,
-            .failure =
-                Failed("das Tankbuch " + QuotedText(path) + " gibt es noch nicht; --buch-tank legt einen Tank an"),
-            .notice = {}};
   // One reading touches a few pages; the whole file is checked where the whole log is read.
-  OpenOutcome opened = Tankbuch::Open(path, writes ? Tankbuch::Use::OneChange : Tankbuch::Use::WholeLog);
+  OpenOutcome opened = OpenTaskBook(request.bookFile, writes ? BookAccess::Writes : BookAccess::Reads,
+                                    writes ? Tankbuch::Use::OneChange : Tankbuch::Use::WholeLog);
   if (!opened.book)
     return {.book = nullptr, .failure = Failed(opened.error), .notice = opened.notice};
   return {.book = std::move(opened.book), .failure = {}, .notice = opened.notice};
@@ -102,7 +85,8 @@ BookOutcome SaveTank(const Request& request, bool point)
     if (read.Error().empty() && !sphere && shape.length < ShortestLength(shape.diameter, shape.ends))
       return Failed(LengthName(request.form) + " " + QuotedText(request.values[2]) +
                     ": kürzer als die beiden Böden, die mindestens " +
-                    chart::WriteNumber(ShortestLength(shape.diameter, shape.ends), request.separator) + " m lang sind");
+                    chart::WriteMessageNumber(ShortestLength(shape.diameter, shape.ends), request.separator) +
+                    " m lang sind");
   }
   const std::optional<double> reserve = read.ReadIfGiven("--reserve", request.reserve, Sign::NotNegative);
   const std::optional<double> hotWater = read.ReadIfGiven("--warmwasser", request.hotWater, Sign::NotNegative);
@@ -172,7 +156,9 @@ BookOutcome AddReading(const Request& request, bool point)
 
 // --buch-peilung -: a sensor's readings, "WERT" or "ZEIT WERT" a line,
 // thinned as the MQTT bridge thins them; each stored reading is reported
-// as it is stored.
+// as it is stored. Every reading is stored at the time of its own line (a
+// period's median at that of its last line), or refused with the line's
+// number; so a retry of any line finds it stored and stores nothing twice.
 BookOutcome AddReadingStream(const Request& request, bool point)
 {
   ValueReader read(request.separator);
@@ -196,22 +182,46 @@ BookOutcome AddReadingStream(const Request& request, bool point)
 
   const bool measured = request.fromTop || !request.offset.empty() || request.clamp;
   const chart::ContentSource content = ContentOf(*tank.value);
-  ReadingThinner thinner(*period);
+  ReadingThinner thinner(*period, MedianTime::Own);
+  bool started = false;                 // whether the thinner holds a first reading
+  std::optional<std::int64_t> lastTime; // of the line before
+  std::size_t periodLastLine = 0;       // the line whose time the running period's median carries
   std::size_t lineNumber = 0;
   std::size_t refused = 0;
-  bool stored = true;
   std::string outputError;
-  const auto store = [&](const ThinnedReading& due) {
+  const auto store = [&](const ThinnedReading& due, std::size_t line) {
     const ReadingInput reading{
         .timeUtc = due.timeUtc, .heightCm = due.value, .fromTop = request.fromTop, .note = request.note};
     const BookReply reply = AddReadingCommand(*opened.book, tank.value->name, reading, NowUtc(), point);
     if (!reply.ok) {
-      stored = false;
-      std::fprintf(stderr, "pegulon: die Peilung lässt sich nicht eintragen: %s\n", reply.error.c_str());
+      refused += due.count;
+      const std::string median = due.count > 1 ? " (Median aus " + std::to_string(due.count) + " Zeilen)" : "";
+      std::fprintf(stderr, "pegulon: Zeile %zu%s: die Peilung lässt sich nicht eintragen: %s\n", line, median.c_str(),
+                   reply.error.c_str());
       return;
     }
     if (const WriteOutcome written = WriteFileSafely("-", reply.text); !written.written && outputError.empty())
       outputError = written.reason;
+  };
+  const auto add = [&](const ReadingInput& reading, std::size_t line) {
+    // A line earlier than the one before ends the running period and starts
+    // afresh from its own time, as a first reading does.
+    if (lastTime && reading.timeUtc < *lastTime) {
+      if (const std::optional<ThinnedReading> due = thinner.Flush())
+        store(*due, periodLastLine);
+      thinner = ReadingThinner(*period, MedianTime::Own);
+      started = false;
+    }
+    lastTime = reading.timeUtc;
+    if (!started) {
+      started = true;
+      if (const std::optional<ThinnedReading> first = thinner.Add(reading.timeUtc, reading.heightCm))
+        store(*first, line);
+      return;
+    }
+    if (const std::optional<ThinnedReading> due = thinner.Add(reading.timeUtc, reading.heightCm))
+      store(*due, periodLastLine);
+    periodLastLine = line;
   };
 
   const int readError = ReadLines(STDIN_FILENO, [&](std::string_view line, bool tooLong) {
@@ -245,21 +255,24 @@ BookOutcome AddReadingStream(const Request& request, bool point)
       std::fprintf(stderr, "pegulon: Zeile %zu: %s\n", lineNumber, wrong.c_str());
       return true;
     }
-    if (const std::optional<ThinnedReading> due = thinner.Add(reading.timeUtc, reading.heightCm))
-      store(*due);
+    add(reading, lineNumber);
     return true;
   });
   if (const std::optional<ThinnedReading> due = thinner.Flush())
-    store(*due);
+    store(*due, periodLastLine);
+  // As for one reading: what is stored is reported as stored, whether or
+  // not its confirmation could be written.
+  const std::string unconfirmed =
+      outputError.empty() ? std::string() : "eingetragen; die Bestätigung lässt sich nicht ausgeben: " + outputError;
+  BookOutcome outcome{.status = 0, .text = {}, .file = "-", .error = {}, .notice = unconfirmed};
   if (readError != 0)
-    return Failed("die Standardeingabe lässt sich nicht lesen: " + WriteFailureReason(readError));
-  if (!outputError.empty())
-    return Failed("die Ausgabe lässt sich nicht schreiben: " + outputError);
-  if (!stored)
-    return Failed("nicht jede Peilung ist eingetragen");
-  if (refused > 0)
-    return Failed(std::to_string(refused) + " von " + std::to_string(lineNumber) + " Zeilen sind nicht eingetragen");
-  return BookOutcome{.status = 0, .text = {}, .file = "-", .error = {}, .notice = {}};
+    outcome = Failed("die Standardeingabe lässt sich nicht lesen: " + WriteFailureReason(readError) +
+                     "; die Zeilen davor sind eingetragen, soweit nicht gemeldet");
+  else if (refused > 0)
+    outcome = Failed(std::to_string(refused) + " von " + std::to_string(lineNumber) + " Zeilen sind nicht eingetragen");
+  if (outcome.status != 0 && !unconfirmed.empty())
+    outcome.notice = "die Bestätigungen lassen sich nicht ausgeben: " + outputError;
+  return outcome;
 }
 
 BookOutcome AddDelivery(const Request& request, bool point)

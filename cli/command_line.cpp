@@ -137,7 +137,7 @@ int RunChart(const Request& request, const chart::MakerChart* maker, const PdfWr
     if (!sphere && tank.length < ShortestLength(tank.diameter, tank.ends))
       return Fail(CannotCompute,
                   lengthName + " " + QuotedText(request.values[1]) + ": kürzer als die beiden Böden, die mindestens " +
-                      chart::WriteNumber(ShortestLength(tank.diameter, tank.ends), separator) + " m lang sind");
+                      chart::WriteMessageNumber(ShortestLength(tank.diameter, tank.ends), separator) + " m lang sind");
     source = chart::GeometrySource(tank);
     heading = chart::DescribeTank(tank, separator);
   }
@@ -146,10 +146,10 @@ int RunChart(const Request& request, const chart::MakerChart* maker, const PdfWr
   switch (chart.problem) {
   case chart::ChartProblem::TooManyRows:
     return Fail(CannotCompute, "--schritt " + QuotedText(request.step.empty() ? "1" : request.step) + ": mehr als " +
-                                   chart::WriteNumber(chart::MaxChartRows, separator) +
+                                   chart::WriteMessageNumber(chart::MaxChartRows, separator) +
                                    " Zeilen, bitte eine größere Schrittweite wählen");
   case chart::ChartProblem::CannotCompute:
-    return Fail(CannotCompute, "Füllhöhe " + chart::WriteNumber(chart.failedHeight, separator) +
+    return Fail(CannotCompute, "Füllhöhe " + chart::WriteMessageNumber(chart.failedHeight, separator) +
                                    " cm: mit diesen Werten lässt sich kein Inhalt berechnen");
   case chart::ChartProblem::None:
     break;

@@ -18,6 +18,7 @@ constexpr std::array options = {
         .tasksText = "",
         .help = "Gibt den Inhalt in Litern bei der Füllhöhe H in cm eines Tanks mit dem Durchmesser D und der "
                 "Länge L in m aus, dahinter nach einem Tabulator die Füllung in Prozent (100 für den vollen Tank). "
+                "Die Füllhöhe des vollen Tanks, wie man sie schreibt (201 bei D = 2,01), ist in jeder Form voll. "
                 "Mit „-“ statt H D L liest es von der Standardeingabe eine Messung je Zeile („H D L“, getrennt durch "
                 "Leerzeichen oder Tabulatoren) und antwortet auf jede sofort mit einer Zeile; eine falsche Zeile "
                 "gibt eine leere Zeile und eine Meldung mit ihrer Nummer, der Exit-Status ist dann am Ende 1. Eine "
@@ -331,7 +332,10 @@ constexpr std::array options = {
                 "den Inhalt aus; mit --von-oben und --versatz wie die Messung eines Sensors. Eine Füllhöhe unter 0 "
                 "oder über D und eine Zeit mehr als eine Minute in der Zukunft werden abgelehnt. Mit „-“ statt H "
                 "liest es eine Messung je Zeile der Standardeingabe („WERT“ für jetzt oder „ZEIT WERT“) und trägt, "
-                "wie --mqtt, die erste sofort ein und danach je --buch-alle Minuten den Median der Messungen.",
+                "wie --mqtt, die erste sofort ein und danach je --buch-alle Minuten den Median der Messungen, zur "
+                "Zeit der letzten von ihnen. Eine Zeile mit früherer Zeit als die davor beendet den Zeitraum und "
+                "wird wie eine erste eingetragen. Jede Peilung steht bei ihrer eigenen Zeit oder wird mit der "
+                "Nummer ihrer Zeile abgelehnt; der Exit-Status ist dann 1, die übrigen Zeilen sind eingetragen.",
         .example = "pegulon --von-oben --versatz 12 --buch-peilung $(sensor)",
         .exampleText = "in einem Cronjob: die Messung eines Ultraschallsensors 12 cm über der Innenseite als Peilung",
     },
@@ -551,8 +555,8 @@ constexpr std::array options = {
         .tasks = ForMqtt | ForBookReading,
         .tasksText = "mit --mqtt oder --buch-peilung -",
         .help = "Trägt nach der ersten Messung je MINUTEN Minuten eine Peilung ins Tankbuch ein, den Median der "
-                "Messungen dieser Zeit, denn Ultraschallsensoren streuen (Vorgabe 60); 0 trägt mit --mqtt nichts "
-                "ein.",
+                "Messungen dieser Zeit zur Zeit der letzten Messung, denn Ultraschallsensoren streuen (Vorgabe 60); 0 "
+                "trägt mit --mqtt nichts ein.",
         .example = "",
         .exampleText = "",
     },

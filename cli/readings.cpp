@@ -139,10 +139,10 @@ Reply ReadingAnswerer::Answer(std::span<const std::string_view> values) const
                   .ends = request_.ends,
                   .count = count_};
     if (read.Error().empty() && !sphere && tank.shape.length < ShortestLength(tank.shape.diameter, tank.shape.ends))
-      return Refused(LengthName(request_.form) + " " + QuotedText(values[2]) +
-                     ": kürzer als die beiden Böden, die mindestens " +
-                     chart::WriteNumber(ShortestLength(tank.shape.diameter, tank.shape.ends), request_.separator) +
-                     " m lang sind");
+      return Refused(
+          LengthName(request_.form) + " " + QuotedText(values[2]) + ": kürzer als die beiden Böden, die mindestens " +
+          chart::WriteMessageNumber(ShortestLength(tank.shape.diameter, tank.shape.ends), request_.separator) +
+          " m lang sind");
     tank.geometry = chart::GeometrySource(tank.shape);
     tank.source = &tank.geometry;
   }
@@ -159,7 +159,7 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
   const double height = request_.fromTop ? tank.fullHeight - (reading - offset_) : reading + offset_;
   std::string about = std::string(ReadingName()) + " " + QuotedText(typed);
   if (measured)
-    about += " ergibt die Füllhöhe " + chart::WriteNumber(height, request_.separator) + " cm";
+    about += " ergibt die Füllhöhe " + chart::WriteMessageNumber(height, request_.separator) + " cm";
   const double margin = ClampShare * tank.fullHeight;
 
   if (height < 0.0 && !(request_.clamp && height >= -margin)) {
@@ -180,12 +180,12 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
                    (maker_                                 ? ": höher als die letzte Zeile der Tabelle ("
                     : tank.shape.form == TankForm::Upright ? ": größer als die Tankhöhe ("
                                                            : ": größer als der Tankdurchmesser (") +
-                   chart::WriteNumber(tank.fullHeight, request_.separator) + " cm)" +
+                   chart::WriteMessageNumber(tank.fullHeight, request_.separator) + " cm)" +
                    (request_.clamp ? ", auch mit --begrenzen" : ""));
   case ContentKind::CannotCompute:
     if (maker_)
       return Refused(about + ": unter der ersten Zeile der Tabelle (" +
-                     chart::WriteNumber(tank.source->firstHeight, request_.separator) + " cm)");
+                     chart::WriteMessageNumber(tank.source->firstHeight, request_.separator) + " cm)");
     return Refused(about + ": mit diesen Werten lässt sich kein Inhalt berechnen");
   case ContentKind::Full:
     result.percent = 100.0;
@@ -214,17 +214,17 @@ Reply ReadingAnswerer::Height(double litres, const Tank& tank, std::string_view 
     const chart::MakerHeight found = chart::MakerHeightFor(*maker_, litres, count_);
     if (found.kind == chart::MakerHeightKind::MoreThanFull)
       return Refused(about + ": der volle Tank fasst nach der Tabelle nur " +
-                     chart::WriteNumber(found.litres, request_.separator) + " l");
+                     chart::WriteMessageNumber(found.litres, request_.separator) + " l");
     if (found.kind == chart::MakerHeightKind::BelowChart)
       return Refused(about + ": weniger als die erste Zeile der Tabelle (" +
-                     chart::WriteNumber(found.litres, request_.separator) + " l)");
+                     chart::WriteMessageNumber(found.litres, request_.separator) + " l)");
     height = found.height;
   } else {
     const HeightResult result = FillHeight(litres, tank.shape);
     switch (result.kind) {
     case HeightKind::MoreThanFull:
-      return Refused(about + ": der volle Tank fasst nur " + chart::WriteNumber(result.fullLitres, request_.separator) +
-                     " l");
+      return Refused(about + ": der volle Tank fasst nur " +
+                     chart::WriteMessageNumber(result.fullLitres, request_.separator) + " l");
     case HeightKind::CannotCompute:
       return Refused(about + ": mit diesen Werten lässt sich keine Füllhöhe berechnen");
     case HeightKind::Found:

@@ -9,7 +9,7 @@
 #include "tankbuch/forecast_text.h"
 #include "tankbuch/reading_thinner.h"
 #include "tankbuch/tank_content.h"
-#include "tankbuch/tankbuch_path.h"
+#include "tankbuch/task_book.h"
 #include "tankbuch/time_text.h"
 #include "text/outside_text.h"
 
@@ -307,7 +307,7 @@ void Bridge::OnMessage(const mosquitto_message& message)
     return;
   }
   const double fill = FillHeightCm(reading, content_);
-  const ContentResult content = content_.content(fill);
+  const ContentResult content = ReadingContent(reading, content_);
   if (content.kind != ContentKind::Partial && content.kind != ContentKind::Full) {
     Refused(about + "mit den Maßen des Tanks lässt sich kein Inhalt berechnen");
     return;
@@ -317,7 +317,7 @@ void Bridge::OnMessage(const mosquitto_message& message)
   if (const std::optional<ThinnedReading> due = thinner_.Add(now, reading.heightCm))
     Store(*due);
   lastState_ = StateJson({.litres = content.litres,
-                          .percent = content.kind == ContentKind::Full ? 100.0 : content.percent,
+                          .percent = content.percent,
                           .fillHeightCm = fill,
                           .measuredCm = *value.cm,
                           .time = LocalIsoText(now)},
@@ -497,13 +497,7 @@ int RunBridge(const BridgeSettings& settings)
     }
     access = std::move(*read.access);
   }
-  const std::string path = settings.bookFile.empty() ? DefaultTankbuchPath() : settings.bookFile;
-  if (path.empty()) {
-    LogEvent("kein Ort für das Tankbuch: weder XDG_DATA_HOME noch HOME ist gesetzt; mit --buch-datei lässt sich eine "
-             "Datei angeben");
-    return 1;
-  }
-  OpenOutcome opened = Tankbuch::Open(path, Tankbuch::Use::OneChange);
+  OpenOutcome opened = OpenTaskBook(settings.bookFile, BookAccess::Writes, Tankbuch::Use::OneChange);
   if (!opened.notice.empty())
     LogEvent(opened.notice);
   if (!opened.book) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tankbuch/book_commands.h"
 
+#include "chart/number_style.h"
 #include "tankbuch/book_report.h"
 #include "tankbuch/degree_days.h"
 #include "tankbuch/entry_checks.h"
@@ -67,10 +68,10 @@ BookReply AddReadingCommand(Tankbuch& book, std::string_view tankName, const Rea
   if (reading.fromTop)
     text += "Abstand von oben " + FullText(reading.heightCm, decimalPoint) + " cm, ";
   text += "Füllhöhe " + FullText(fill, decimalPoint) + " cm";
-  const ContentResult content = source.content(fill);
+  const ContentResult content = ReadingContent(reading, source);
   if (content.kind == ContentKind::Partial || content.kind == ContentKind::Full)
     text += ", " + RoundedText(content.litres, 1, decimalPoint) + " l (" +
-            RoundedText(content.kind == ContentKind::Full ? 100.0 : content.percent, 1, decimalPoint) + " %)";
+            RoundedText(content.percent, 1, decimalPoint) + " %)";
   return Replied(text + "\n");
 }
 
@@ -83,7 +84,8 @@ std::string NoRoomReason(const DerivedLog& derived, const DeliveryInput& deliver
   const double shown = std::round(*room * 10.0) / 10.0;
   if (delivery.litres <= shown)
     return {};
-  return "Die Lieferung von " + FullText(delivery.litres, decimalPoint) +
+  return "Die Lieferung von " +
+         chart::WriteMessageNumber(delivery.litres, decimalPoint ? chart::Separator::Point : chart::Separator::Comma) +
          " l passt nicht in den Tank: frei sind zu dieser Zeit etwa " + RoundedText(shown, 1, decimalPoint) + " l.";
 }
 

@@ -88,7 +88,8 @@ std::string LogAsText(const TankLog& log, const DerivedLog& derived, bool decima
   for (const LogLine& line : LinesInTimeOrder(log)) {
     if (line.isDelivery) {
       const DeliveryInput& d = log.deliveries[line.index].delivery;
-      std::string note = d.note;
+      // A note stored before controls were refused is shown escaped.
+      std::string note = EscapedText(d.note);
       if (d.pricePer100Litres)
         note = RoundedText(*d.pricePer100Litres, 2, decimalPoint) + " EUR/100 l" + (note.empty() ? "" : "; " + note);
       rows.push_back(
@@ -99,7 +100,7 @@ std::string LogAsText(const TankLog& log, const DerivedLog& derived, bool decima
       rows.push_back({LocalDateTimeText(r.timeUtc), r.fromTop ? "Peilung von oben" : "Peilung",
                       FullText(content.fillHeightCm, decimalPoint), Optional(content.litres, 1, decimalPoint),
                       Optional(content.percent, 1, decimalPoint), Optional(content.consumption, 1, decimalPoint), "",
-                      ReadingRemark(content, r.note)});
+                      ReadingRemark(content, EscapedText(r.note))});
     }
   }
   std::array<std::size_t, Columns> widths{};
@@ -133,14 +134,14 @@ std::string LogAsCsv(const TankLog& log, const DerivedLog& derived, bool decimal
     if (line.isDelivery) {
       const DeliveryInput& d = log.deliveries[line.index].delivery;
       csv += "Lieferung;" + LocalIsoText(d.timeUtc) + ";;;" + FullText(d.litres, decimalPoint) + ";" +
-             OptionalFull(d.pricePer100Litres, decimalPoint) + ";" + CsvTextCell(d.note) + ";;;;;;\n";
+             OptionalFull(d.pricePer100Litres, decimalPoint) + ";" + CsvTextCell(EscapedText(d.note)) + ";;;;;;\n";
     } else {
       const ReadingInput& r = log.readings[line.index].reading;
       const DerivedReading& content = derived.readings[line.index];
       csv += "Peilung;" + LocalIsoText(r.timeUtc) + ";" + FullText(r.heightCm, decimalPoint) + ";" +
-             (r.fromTop ? "ja" : "") + ";;;" + CsvTextCell(r.note) + ";" + OptionalFull(content.litres, decimalPoint) +
-             ";" + OptionalFull(content.percent, decimalPoint) + ";" + OptionalFull(content.consumption, decimalPoint) +
-             ";;;\n";
+             (r.fromTop ? "ja" : "") + ";;;" + CsvTextCell(EscapedText(r.note)) + ";" +
+             OptionalFull(content.litres, decimalPoint) + ";" + OptionalFull(content.percent, decimalPoint) + ";" +
+             OptionalFull(content.consumption, decimalPoint) + ";;;\n";
     }
   }
   // The seasons after the entries; the import passes over them.
@@ -175,7 +176,9 @@ void AppendText(std::string& out, const std::string& text)
     out += '"';
     return;
   }
-  out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  // A text with controls (a note stored before they were refused) is
+  // written all in \u escapes: the same text, and nothing of it raw.
+  out += nlohmann::json(text).dump(-1, ' ', NeedsEscaping(text), nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace

@@ -21,13 +21,10 @@ std::vector<DerivedReading> Contents(const TankLog& log)
     const chart::ContentSource& source = contents.Of(entry);
     DerivedReading reading;
     reading.fillHeightCm = FillHeightCm(entry.reading, source);
-    const ContentResult content = source.content(reading.fillHeightCm);
-    if (content.kind == ContentKind::Partial) {
+    const ContentResult content = ReadingContent(entry.reading, source);
+    if (content.kind == ContentKind::Partial || content.kind == ContentKind::Full) {
       reading.litres = content.litres;
       reading.percent = content.percent;
-    } else if (content.kind == ContentKind::Full) {
-      reading.litres = content.litres;
-      reading.percent = 100.0;
     }
     derived.push_back(reading);
   }

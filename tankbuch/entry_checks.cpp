@@ -2,11 +2,13 @@
 #include "tankbuch/entry_checks.h"
 
 #include "calc/number_text.h"
+#include "chart/number_style.h"
 #include "tankbuch/tank_content.h"
 #include "tankbuch/time_text.h"
 #include "text/outside_text.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace pegulon {
 
@@ -18,10 +20,17 @@ constexpr double MaxPrice = 1000.0; // EUR per 100 l
 
 bool PositiveFinite(double value) { return std::isfinite(value) && value > 0.0; }
 
+// Readings and deliveries are kept on the owner's computer, which no
+// household had before 1980; an earlier time is a typing error or a clock
+// that lost its battery. Degree days may be older.
+constexpr int EarliestYear = 1980;
+
 std::string CheckTime(std::int64_t time, std::int64_t now)
 {
-  if (time < 0)
-    return "Die Zeit liegt vor 1970.";
+  // The local year, as the owner wrote the date; a time no calendar can show is older still.
+  if (std::atoi(LocalIsoDateText(time).c_str()) < EarliestYear)
+    return "Die Zeit " + LocalDateTimeText(time) + " liegt vor " + std::to_string(EarliestYear) +
+           " und ist nicht glaubhaft.";
   if (time > now + AllowedFutureSeconds)
     return "Die Zeit " + LocalDateTimeText(time) + " liegt mehr als eine Minute in der Zukunft.";
   return {};
@@ -33,6 +42,10 @@ std::string CheckNote(const std::string& note)
     return "Die Notiz ist kein gültiger UTF-8-Text.";
   if (note.size() > LongestNote)
     return "Die Notiz ist länger als " + std::to_string(LongestNote) + " Zeichen.";
+  // Line breaks become blanks; a C1 control or a bidirectional override
+  // would reach a terminal or turn the text around, and is refused.
+  if (NeedsEscaping(OneLineNote(note)))
+    return "Die Notiz " + QuotedText(note) + " enthält Steuerzeichen.";
   return {};
 }
 
@@ -58,6 +71,20 @@ double FillHeightCm(const ReadingInput& reading, const chart::ContentSource& con
   if (!reading.fromTop)
     return reading.heightCm;
   return content.fullHeight - reading.heightCm;
+}
+
+ContentResult ReadingContent(const ReadingInput& reading, const chart::ContentSource& content)
+{
+  // An air gap from the top lies between none and the whole tank.
+  if (reading.fromTop && !(reading.heightCm >= 0.0 && reading.heightCm <= content.fullHeight))
+    return ContentResult{};
+  const double fill = FillHeightCm(reading, content);
+  if (!std::isfinite(fill))
+    return ContentResult{};
+  const ContentResult result = content.content(fill);
+  if (result.kind != ContentKind::Full && result.kind != ContentKind::Partial)
+    return ContentResult{.kind = result.kind};
+  return result;
 }
 
 ReadingInput ClampedReading(ReadingInput reading, const chart::ContentSource& content)
@@ -92,7 +119,7 @@ std::string CheckMeasures(const TankInput& tank)
     return std::string(length) + " muss größer als 0 m sein.";
   if (shape.length < ShortestLength(shape.diameter, shape.ends))
     return std::string(length) + " ist kürzer als die beiden Böden: mindestens " +
-           NumberToText(ShortestLength(shape.diameter, shape.ends)) + " m.";
+           chart::WriteMessageNumber(ShortestLength(shape.diameter, shape.ends)) + " m.";
   return {};
 }
 
@@ -107,6 +134,8 @@ std::string CheckTank(const TankInput& tank)
     return "Der Name des Tanks darf keine Zeilenumbrüche, Steuerzeichen oder Leerzeichen am Rand enthalten.";
   if (!IsUtf8(name))
     return "Der Name des Tanks ist kein gültiger UTF-8-Text.";
+  if (NeedsEscaping(name))
+    return "Der Name des Tanks darf keine Zeilenumbrüche, Steuerzeichen oder Leerzeichen am Rand enthalten.";
   if (name.size() > LongestName)
     return "Der Name des Tanks ist länger als " + std::to_string(LongestName) + " Zeichen.";
   if (std::string wrong = CheckMeasures(tank); !wrong.empty())
@@ -116,13 +145,15 @@ std::string CheckTank(const TankInput& tank)
     return "Der Inhalt dieses Tanks lässt sich nicht berechnen.";
   if (tank.reserveLitres &&
       !(std::isfinite(*tank.reserveLitres) && *tank.reserveLitres >= 0.0 && *tank.reserveLitres < *full))
-    return "Die Reserve muss zwischen 0 l und dem vollen Tank (" + NumberToText(std::round(*full)) + " l) liegen.";
+    return "Die Reserve muss zwischen 0 l und dem vollen Tank (" + chart::WriteMessageNumber(std::round(*full)) +
+           " l) liegen.";
   if (tank.energyKwhPerLitre && !PositiveFinite(*tank.energyKwhPerLitre))
     return "Der Energiegehalt muss größer als 0 kWh je Liter sein.";
   const ForecastSettings& forecast = tank.forecast;
   if (!(std::isfinite(forecast.hotWaterPercent) && forecast.hotWaterPercent >= 0.0 &&
         forecast.hotWaterPercent <= LongestHotWaterPercent))
-    return "Der Anteil für Warmwasser muss zwischen 0 und " + NumberToText(LongestHotWaterPercent) + " % liegen.";
+    return "Der Anteil für Warmwasser muss zwischen 0 und " + chart::WriteMessageNumber(LongestHotWaterPercent) +
+           " % liegen.";
   if (forecast.leadTimeDays < 0 || forecast.leadTimeDays > LongestLeadTimeDays)
     return "Die Lieferzeit muss zwischen 0 und " + std::to_string(LongestLeadTimeDays) + " Tagen liegen.";
   return {};
@@ -143,21 +174,16 @@ std::string CheckReading(const ReadingInput& reading, const TankRecord& tank, st
 {
   const double h = reading.heightCm;
   const chart::ContentSource content = ContentOf(tank);
-  // The content itself judges a fill height, so that no height passes here
-  // and then counts as overfull; an air gap from the top lies between none
-  // and the whole tank.
-  const double fill = FillHeightCm(reading, content);
-  const ContentKind kind = std::isfinite(fill) ? content.content(fill).kind : ContentKind::CannotCompute;
-  const bool outside = reading.fromTop ? !(h >= 0.0 && h <= content.fullHeight && fill >= content.firstHeight)
-                                       : kind == ContentKind::Overfull || kind == ContentKind::CannotCompute;
-  if (outside) {
-    const std::string height = "Die Höhe " + (std::isfinite(h) ? NumberToText(h) + " cm " : std::string());
+  const ContentKind kind = ReadingContent(reading, content).kind;
+  if (kind != ContentKind::Full && kind != ContentKind::Partial) {
+    const std::string height = "Die Höhe " + (std::isfinite(h) ? chart::WriteMessageNumber(h) + " cm " : std::string());
     if (tank.chart)
       return height + "liegt nicht zwischen der ersten und der letzten Zeile der Tabelle (" +
-             NumberToText(content.firstHeight) + " cm bis " + NumberToText(content.fullHeight) + " cm).";
+             chart::WriteMessageNumber(content.firstHeight) + " cm bis " +
+             chart::WriteMessageNumber(content.fullHeight) + " cm).";
     return height + "liegt nicht zwischen 0 cm und " +
            (tank.shape.form == TankForm::Upright ? "der Tankhöhe (" : "dem Durchmesser (") +
-           NumberToText(TankHeight(tank.shape) * 100.0) + " cm).";
+           chart::WriteMessageNumber(TankHeight(tank.shape) * 100.0) + " cm).";
   }
   if (std::string wrong = CheckTime(reading.timeUtc, now); !wrong.empty())
     return wrong;
@@ -170,11 +196,11 @@ std::string CheckDelivery(const DeliveryInput& delivery, const TankRecord& tank,
     return "Die gelieferte Menge muss größer als 0 l sein.";
   // Against the full tank as the message shows it: its whole litres fit.
   if (const std::optional<double> full = FullLitres(tank); full && delivery.litres > std::round(*full))
-    return "Die Lieferung von " + NumberToText(delivery.litres) + " l ist mehr, als der ganze Tank fasst (" +
-           NumberToText(std::round(*full)) + " l).";
+    return "Die Lieferung von " + chart::WriteMessageNumber(delivery.litres) +
+           " l ist mehr, als der ganze Tank fasst (" + chart::WriteMessageNumber(std::round(*full)) + " l).";
   // Heating oil has cost a few dozen euros for 100 l; a thousand is a typing error.
   if (delivery.pricePer100Litres && !(*delivery.pricePer100Litres >= 0.0 && *delivery.pricePer100Litres <= MaxPrice))
-    return "Der Preis muss zwischen 0 und " + NumberToText(MaxPrice) + " EUR je 100 l liegen.";
+    return "Der Preis muss zwischen 0 und " + chart::WriteMessageNumber(MaxPrice) + " EUR je 100 l liegen.";
   if (std::string wrong = CheckTime(delivery.timeUtc, now); !wrong.empty())
     return wrong;
   return CheckNote(delivery.note);

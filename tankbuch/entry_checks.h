@@ -31,6 +31,11 @@ std::optional<double> FullLitres(const TankRecord& tank);
 // full tank's height less the air gap of a reading from the top.
 double FillHeightCm(const ReadingInput& reading, const chart::ContentSource& content);
 
+// The content a reading stands for: Full or Partial, else it has none. The
+// check at entry and every computation of a stored reading ask this one
+// function, so that nothing is stored whose content cannot be computed.
+ContentResult ReadingContent(const ReadingInput& reading, const chart::ContentSource& content);
+
 // A sensor's reading up to a twentieth of the full tank's height beyond
 // full or empty, as --begrenzen takes it: at the edge itself. Any other
 // reading unchanged.

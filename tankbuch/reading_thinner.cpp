@@ -57,7 +57,7 @@ std::optional<ThinnedReading> ReadingThinner::Flush()
 
 ThinnedReading ReadingThinner::Kept(ThinnedReading reading)
 {
-  if (reading.timeUtc <= lastKept_)
+  if (medianTime_ == MedianTime::SecondLater && reading.timeUtc <= lastKept_)
     reading.timeUtc = lastKept_ + 1;
   lastKept_ = reading.timeUtc;
   return reading;

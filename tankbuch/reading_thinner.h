@@ -15,18 +15,28 @@
 namespace pegulon {
 
 struct ThinnedReading {
-  // The time of the period's last reading, and always a second after the
-  // reading kept before: the Tankbuch keeps one reading a time.
+  // The time of the period's last reading; on the bridge's clock always a
+  // second after the reading kept before, as the Tankbuch keeps one reading
+  // a time.
   std::int64_t timeUtc = 0;
   double value = 0.0;    // the median of the period's values
   std::size_t count = 0; // how many readings it stands for
   friend bool operator==(const ThinnedReading&, const ThinnedReading&) = default;
 };
 
+// Where a period's median falls on the second of the reading kept before.
+enum class MedianTime {
+  SecondLater, // the bridge's own clock: a second after it
+  Own          // a stream's times as written: at it, for the Tankbuch to judge
+};
+
 class ReadingThinner {
 public:
   // A period of 0 seconds keeps nothing at all.
-  explicit ReadingThinner(std::int64_t periodSeconds) : period_(periodSeconds) {}
+  explicit ReadingThinner(std::int64_t periodSeconds, MedianTime medianTime = MedianTime::SecondLater)
+      : period_(periodSeconds), medianTime_(medianTime)
+  {
+  }
 
   // Takes a reading; returns what is to be stored now: the very first
   // reading, or the median of the period that this reading's time ends.
@@ -47,6 +57,7 @@ private:
   ThinnedReading Kept(ThinnedReading reading);
 
   std::int64_t period_;
+  MedianTime medianTime_;
   std::optional<std::int64_t> periodEnd_;                // set by the first reading
   std::int64_t lastKept_ = 0;                            // the time of the reading handed on last
   std::vector<std::pair<std::int64_t, double>> pending_; // time, value

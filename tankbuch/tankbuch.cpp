@@ -414,12 +414,12 @@ namespace {
 
 OpenOutcome NotOpened(std::string error)
 {
-  return OpenOutcome{.book = nullptr, .error = std::move(error), .notice = {}, .setAsidePath = {}};
+  return OpenOutcome{.book = nullptr, .error = std::move(error), .notice = {}, .setAsidePath = {}, .unfit = false};
 }
 
 } // namespace
 
-OpenOutcome Tankbuch::Open(const std::string& path, Use use)
+OpenOutcome Tankbuch::Open(const std::string& path, Use use, Unfit unfit)
 {
   if (path.empty())
     return NotOpened("Es gibt keinen Ordner für das Tankbuch: weder XDG_DATA_HOME noch HOME ist gesetzt.");
@@ -440,6 +440,15 @@ OpenOutcome Tankbuch::Open(const std::string& path, Use use)
                                    " lässt sich gerade nicht lesen; bitte noch einmal versuchen.",
                           .readOnly = false,
                           .readOnlyReason = {}};
+  }
+  if ((examined.verdict == Verdict::Damaged || examined.verdict == Verdict::Foreign) && unfit == Unfit::Refuse) {
+    OpenOutcome refused =
+        NotOpened("Die Datei " + QuotedText(path) + " " +
+                  (examined.verdict == Verdict::Damaged ? "ist beschädigt oder kein Tankbuch"
+                                                        : "ist eine fremde Datenbank und kein Tankbuch") +
+                  " und bleibt unverändert.");
+    refused.unfit = true;
+    return refused;
   }
   if (examined.verdict == Verdict::Damaged || examined.verdict == Verdict::Foreign) {
     const bool damaged = examined.verdict == Verdict::Damaged;

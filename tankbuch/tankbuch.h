@@ -14,7 +14,7 @@ struct sqlite3;
 // number of cron jobs share. Every change is one transaction that waits a
 // few seconds for another writer; a change reported as saved is on disk.
 // A damaged or foreign file is never written into: Open puts it aside under
-// a dated name and starts a new one.
+// a dated name and starts a new one, or refuses it and leaves it as it is.
 
 namespace pegulon {
 
@@ -25,6 +25,7 @@ struct OpenOutcome {
   std::string error;              // German
   std::string notice;             // German: what happened to a file that was put aside
   std::string setAsidePath;       // where that file is now
+  bool unfit = false;             // refused as damaged or as no Tankbuch, and left as it is
 };
 
 class Tankbuch {
@@ -43,8 +44,13 @@ public:
   };
   // A OneChange connection's checkpoint comes when the WAL holds this many pages.
   static constexpr int OneChangeCheckpointPages = 32;
+  // What becomes of a file that is damaged or no Tankbuch.
+  enum class Unfit {
+    SetAside, // renamed beside itself, and a new Tankbuch in its place
+    Refuse    // refused, naming it, and left as it is
+  };
   // Opens the file, creating it and its folders (mode 0700) when missing.
-  static OpenOutcome Open(const std::string& path, Use use = Use::WholeLog);
+  static OpenOutcome Open(const std::string& path, Use use = Use::WholeLog, Unfit unfit = Unfit::SetAside);
   ~Tankbuch();
   Tankbuch(const Tankbuch&) = delete;
   Tankbuch& operator=(const Tankbuch&) = delete;

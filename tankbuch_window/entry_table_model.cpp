@@ -4,6 +4,7 @@
 #include "calc/number_text.h"
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/time_text.h"
+#include "text/outside_text.h"
 
 #include <algorithm>
 #include <array>
@@ -84,7 +85,7 @@ QString EntryTableModel::Text(const Row& row, int column, bool forEditing) const
                  ? (forEditing ? Full(*delivery.pricePer100Litres) : Rounded(delivery.pricePer100Litres, 2))
                  : QString();
     case Note:
-      return QString::fromStdString(delivery.note);
+      return QString::fromStdString(EscapedText(delivery.note));
     default:
       return {};
     }
@@ -106,7 +107,7 @@ QString EntryTableModel::Text(const Row& row, int column, bool forEditing) const
     // A rise with nothing delivered has no consumption: the book asks instead.
     return derived.missingDelivery ? QStringLiteral("Lieferung fehlt?") : Rounded(derived.consumption, 1);
   case Note:
-    return QString::fromStdString(reading.note);
+    return QString::fromStdString(EscapedText(reading.note));
   default:
     return {};
   }

@@ -210,7 +210,16 @@ void TankbuchWindow::CreateControls()
 
 std::optional<QString> TankbuchWindow::Open(const std::string& path)
 {
-  OpenOutcome opened = Tankbuch::Open(path);
+  // Looking at the log moves no file: one that is damaged or no Tankbuch is
+  // put aside only when the owner asks for a new one in its place.
+  OpenOutcome opened = Tankbuch::Open(path, Tankbuch::Use::WholeLog, Tankbuch::Unfit::Refuse);
+  if (!opened.book && opened.unfit &&
+      AskBeforeGoingOn(
+          this,
+          QString::fromStdString(opened.error) +
+              QStringLiteral(" Soll sie unverändert beiseitegelegt und ein neues Tankbuch angelegt werden?"),
+          QStringLiteral("Neues Tankbuch"), QStringLiteral("Zurück")))
+    opened = Tankbuch::Open(path, Tankbuch::Use::WholeLog, Tankbuch::Unfit::SetAside);
   if (!opened.book)
     return QString::fromStdString(opened.error);
   book_ = std::move(opened.book);

@@ -206,10 +206,12 @@ void BookCliTest::deliveryOfTheFullTankAndTankSettings()
   QCOMPARE(
       QJsonDocument::fromJson(Run({"--prognose", "--json"}).out.toUtf8()).object().value("lieferzeit_tage").toInt(),
       21);
-  for (const QStringList& wrong :
-       {QStringList{"--warmwasser", "95"}, QStringList{"--lieferzeit", "2,5"}, QStringList{"--nutzung", "zisterne"}}) {
+  // A value out of range is refused by the task, a wrong word by the command line.
+  for (const auto& [wrong, status] :
+       {std::pair{QStringList{"--warmwasser", "95"}, 1}, std::pair{QStringList{"--lieferzeit", "2,5"}, 1},
+        std::pair{QStringList{"--nutzung", "zisterne"}, 2}}) {
     const Outcome refused = Run(QStringList{"--buch-tank", "Keller", "2", "6,25"} + wrong);
-    QCOMPARE(refused.status, 1);
+    QCOMPARE(refused.status, status);
     QVERIFY2(refused.err.startsWith("pegulon: " + wrong[0]), qPrintable(refused.err));
   }
   QCOMPARE(
@@ -459,6 +461,7 @@ void BookCliTest::logAsCsvFile()
 {
   const QString store = data_->filePath(QStringLiteral("anderswo/tank.sqlite"));
   const QString csv = data_->filePath(QStringLiteral("tankbuch.csv"));
+  QVERIFY(QDir(data_->path()).mkdir(QStringLiteral("anderswo")));
   QCOMPARE(Run({"--buch-datei", store, "--buch-tank", "Zisterne", "1,5", "4"}).status, 0);
   QCOMPARE(Run({"--buch-datei", store, "--buch-lieferung", "2000", "--preis", "0", "--zeit", "2026-11-30"}).status, 0);
   const Outcome reading =

@@ -162,8 +162,11 @@ void CliTest::outcome_data()
   QTest::newRow("content, empty") << QStringList{"--liter", "0", "1", "6"} << 0 << "0\t0\n"
                                   << "";
   QTest::newRow("content, overfull") << QStringList{"--liter", "101", "1", "6"} << 1 << "" << overfull;
-  QTest::newRow("content, 201 in 2,01") << QStringList{"--liter", "201", "2,01", "6"} << 1 << ""
-                                        << "größer als der Tankdurchmesser (201 cm)";
+  // 100 × 2,01 is 200,99999999999997: the height as written is the full tank.
+  QTest::newRow("content, 201 in 2,01") << QStringList{"--liter", "201", "2,01", "6"} << 0 << "19038,5227196522\t100\n"
+                                        << "";
+  QTest::newRow("content, a hair above 201 in 2,01") << QStringList{"--liter", "201,000001", "2,01", "6"} << 1 << ""
+                                                     << "größer als der Tankdurchmesser (201 cm)";
   QTest::newRow("content, point without --punkt") << QStringList{"--liter", "1.000", "1", "6"} << 1 << ""
                                                   << "Füllhöhe H „1.000“: keine gültige Zahl";
   QTest::newRow("content, --punkt") << QStringList{"--punkt", "--liter", "80", "2", "6.25"} << 0

@@ -675,29 +675,39 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 207, 5000);
   }
 
-  // A damaged file is put aside with the library's message, in a box
-  // titled with the program's name, and a new log starts.
+  // A damaged file is put aside only when the owner asks for a new log:
+  // told so in a box titled with the program's name, and a new log starts.
   void damagedFileIsPutAside()
   {
     QFile garbage(Path());
     QVERIFY(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray(8192, 'x'));
     garbage.close();
+    {
+      // Looked at and left: the file stays as it is, and nothing beside it.
+      MessageAnswerer keep(QStringLiteral("Zurück"));
+      TankbuchWindow window(nullptr, {});
+      const std::optional<QString> problem = window.Open(Path().toStdString());
+      QVERIFY(problem && problem->contains(QStringLiteral("bleibt unverändert")));
+      QCOMPARE(keep.texts.size(), 1);
+      QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"tankbuch.sqlite"});
+    }
     MessageAnswerer answerer;
     answerer.rejectTankDialog = true;
     auto window = OpenWindow();
-    QTRY_COMPARE(answerer.texts.size(), 1);
-    QCOMPARE(answerer.titles.at(0), QStringLiteral("Zisto"));
+    QTRY_COMPARE(answerer.texts.size(), 2);
+    QVERIFY2(answerer.texts.at(0).contains(QStringLiteral("bleibt unverändert")), qPrintable(answerer.texts.at(0)));
+    QCOMPARE(answerer.titles.at(1), QStringLiteral("Zisto"));
     QCOMPARE(Rows(*window), 0);
     // Then the new log offers a tank; called off, the window has none.
     QTRY_COMPARE(answerer.tankDialogs, 1);
     QVERIFY(Field(*window, "txt_Fuellhoehe").isEnabled());
     EnterReading(*window, QStringLiteral("65"));
-    QTRY_COMPARE(answerer.texts.size(), 2);
-    QVERIFY2(answerer.texts.at(1).contains(QStringLiteral("Noch kein Tank")), qPrintable(answerer.texts.at(1)));
+    QTRY_COMPARE(answerer.texts.size(), 3);
+    QVERIFY2(answerer.texts.at(2).contains(QStringLiteral("Noch kein Tank")), qPrintable(answerer.texts.at(2)));
     const QStringList aside =
         QDir(folder_->path()).entryList({QStringLiteral("tankbuch.sqlite.*")}, QDir::Files | QDir::NoDotAndDotDot);
-    QVERIFY2(!aside.isEmpty(), qPrintable(answerer.texts.at(0)));
+    QVERIFY2(!aside.isEmpty(), qPrintable(answerer.texts.at(1)));
     QFile kept(QDir(folder_->path()).filePath(aside.at(0)));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray(8192, 'x'));

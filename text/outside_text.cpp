@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/outside_text.h"
 
+#include <algorithm>
+
 namespace pegulon {
 
 namespace {
@@ -34,6 +36,19 @@ std::size_t SequenceLength(std::string_view text)
   return length;
 }
 
+// The code point of a bidirectional embedding, override or isolate
+// (U+202A to U+202E, U+2066 to U+2069), which turn the text after them
+// around on the screen; 0 for any other sequence.
+unsigned BidiControl(std::string_view sequence)
+{
+  if (sequence.size() != 3 || static_cast<unsigned char>(sequence[0]) != 0xE2)
+    return 0;
+  const auto second = static_cast<unsigned char>(sequence[1]);
+  const auto third = static_cast<unsigned char>(sequence[2]);
+  const unsigned point = 0x2000u | ((second & 0x3Fu) << 6) | (third & 0x3Fu);
+  return (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069) ? point : 0;
+}
+
 void AppendHex(std::string& out, const char* prefix, unsigned value, int digits)
 {
   static constexpr char Digits[] = "0123456789abcdef";
@@ -60,6 +75,8 @@ std::string EscapedText(std::string_view text)
       AppendHex(out, "\\x", byte, 2);
     else if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0)
       AppendHex(out, "\\u", static_cast<unsigned char>(text[1]), 4); // U+0080 to U+009F
+    else if (const unsigned bidi = BidiControl(text.substr(0, length)); bidi != 0)
+      AppendHex(out, "\\u", bidi, 4);
     else
       out.append(text.substr(0, length));
     text.remove_prefix(length);
@@ -67,7 +84,18 @@ std::string EscapedText(std::string_view text)
   return out;
 }
 
-std::string QuotedText(std::string_view text) { return "„" + EscapedText(text) + "“"; }
+bool NeedsEscaping(std::string_view text) { return EscapedText(text) != text; }
+
+std::string QuotedText(std::string_view text)
+{
+  // Counted as EscapedText reads it: a byte that is no UTF-8 is one character.
+  std::size_t cut = 0;
+  for (std::size_t characters = 0; cut < text.size() && characters < LongestQuotedValue; ++characters)
+    cut += std::max<std::size_t>(SequenceLength(text.substr(cut)), 1);
+  if (cut >= text.size())
+    return "„" + EscapedText(text) + "“";
+  return "„" + EscapedText(text.substr(0, cut)) + "…“";
+}
 
 bool IsUtf8(std::string_view text)
 {

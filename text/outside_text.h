@@ -10,14 +10,24 @@
 
 namespace pegulon {
 
-// The text in German quotes, „…“, with every C0 and C1 control, DEL and
-// every byte that is not part of valid UTF-8 written as \xHH (C1 controls
-// as their code point, \u009b), so that nothing of it can move the cursor,
-// retitle or recolour the terminal, and a NUL no longer ends the message.
-std::string QuotedText(std::string_view text);
-
-// The same escaping without the quotes, for a value that stands alone.
+// The text with every C0 and C1 control, DEL and every byte that is not
+// part of valid UTF-8 written as \xHH (C1 controls as their code point,
+// \u009b, and so the bidirectional overrides and isolates, \u202e), so that
+// nothing of it can move the cursor, retitle or recolour the terminal, turn
+// the text after it around, and a NUL no longer ends it. Text that needs
+// none of this comes back as it is.
 std::string EscapedText(std::string_view text);
+
+// Whether EscapedText would change the text.
+bool NeedsEscaping(std::string_view text);
+
+// The longest value a message quotes, in characters; a longer one is cut
+// there and ends in "…".
+inline constexpr std::size_t LongestQuotedValue = 200;
+
+// The text escaped in German quotes, „…“, for a message, cut after
+// LongestQuotedValue characters.
+std::string QuotedText(std::string_view text);
 
 // Whether the text is valid UTF-8: no overlong forms, surrogates or values
 // beyond U+10FFFF, nothing cut off at the end.

@@ -8,11 +8,12 @@
 # preload and AddressSanitizer do not mix).
 #
 # Left out under the faked clock, by the tests themselves (QSKIP): the rows
-# of cli_faults_test storedMeansExitZero about a closed standard output,
-# since libfaketime's preload opens a file that then takes descriptor 1.
+# of cli_faults_test storedMeansExitZero and the steps of audit_faults_test
+# about a closed standard output, since libfaketime's preload opens a file
+# that then takes descriptor 1.
 set -euo pipefail
 build=$(realpath "${1:?usage: tools/test-dates.sh BUILD_DIR}")
-tests=(cli_test cli_faults_test book_cli_test tankbuch_test forecast_test tankbuch_window_test mqtt_test)
+tests=(cli_test cli_faults_test audit_faults_test book_cli_test tankbuch_test forecast_test tankbuch_window_test mqtt_test)
 
 # An epoch read in every program alike: a date string would be read in each
 # program's own time zone, and the tests give the programs they run theirs.

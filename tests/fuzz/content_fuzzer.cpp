@@ -6,8 +6,10 @@
 // is no number, is also read as the name of the ends (F:K and the others).
 
 #include "calc/cylinder_content.h"
+#include "calc/fill_height.h"
 #include "calc/number_text.h"
 #include "calc/tank_shape.h"
+#include "chart/content_source.h"
 
 #include <cmath>
 #include <cstdint>
@@ -112,6 +114,46 @@ void CheckShapes(double h, double D, double L, std::string_view endsName)
     Fail("three linked tanks are not three times one", h, D, L, three);
 }
 
+// The full tank as the command line computes it: --liter at 100 · D (the
+// height of an upright tank) is full at exactly 100 %, and --hoehe of its
+// litres gives that height back, as the dip chart's last row shows it.
+void CheckFullHeight(const pegulon::TankShape& tank)
+{
+  const pegulon::chart::ContentSource source = pegulon::chart::GeometrySource(tank);
+  // A tank too small to hold a litre that shows is empty and full at once.
+  if (!source.fullLitres || !(*source.fullLitres > 0.0))
+    return;
+  const double H = pegulon::TankHeight(tank);
+  const ContentResult full = source.content(100.0 * H);
+  if (full.kind != ContentKind::Full || full.litres != *source.fullLitres || full.percent != 100.0)
+    Fail("--liter at 100 · D is not the full tank", 100.0 * H, tank.diameter, tank.length, full);
+  const ContentResult written = source.content(source.fullHeight);
+  if (written.kind != ContentKind::Full || written.litres != full.litres)
+    Fail("--liter at the height as written is not the full tank", source.fullHeight, tank.diameter, tank.length,
+         written);
+  const pegulon::HeightResult height = pegulon::FillHeight(*source.fullLitres, tank);
+  if (height.kind != pegulon::HeightKind::Found || height.height != source.fullHeight) {
+    std::fprintf(stderr, "--hoehe of the full content: kind=%d height=%.17g, full height %.17g\n",
+                 static_cast<int>(height.kind), height.height, source.fullHeight);
+    Fail("--hoehe of the full content is not the full height", 100.0 * H, tank.diameter, tank.length, full);
+  }
+}
+
+void CheckFullHeights(double D, double L)
+{
+  if (!(D > 0.0 && L > 0.0))
+    return;
+  CheckFullHeight({.diameter = D, .length = L, .ends = pegulon::FlatEnds});
+  if (L >= pegulon::ShortestLength(D, pegulon::KloepperEnds)) {
+    CheckFullHeight({.diameter = D, .length = L, .ends = pegulon::KloepperEnds});
+    CheckFullHeight({.form = pegulon::TankForm::Upright, .diameter = D, .length = L, .ends = pegulon::KloepperEnds});
+  }
+  if (L >= pegulon::ShortestLength(D, pegulon::EllipsoidalEnds))
+    CheckFullHeight({.diameter = D, .length = L, .ends = pegulon::EllipsoidalEnds});
+  CheckFullHeight({.form = pegulon::TankForm::Upright, .diameter = D, .length = L, .ends = pegulon::FlatEnds});
+  CheckFullHeight({.form = pegulon::TankForm::Sphere, .diameter = D});
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -120,6 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto h = pegulon::NumberFromText(fields.h);
   const auto D = pegulon::NumberFromText(fields.D);
   const auto L = pegulon::NumberFromText(fields.L);
+  if (D && L)
+    CheckFullHeights(*D, *L);
   if (h && D && L)
     CheckShapes(*h, *D, *L, fields.L);
   else if (D && L)

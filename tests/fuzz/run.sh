@@ -90,7 +90,8 @@ fuzz() {
   echo "fuzz: $name passed, no findings in ${time} s"
 }
 
-fuzz content_fuzzer corpus "$seconds" 256 "$root"/calc/*.cpp "$root/tests/fuzz/content_fuzzer.cpp"
+fuzz content_fuzzer corpus "$seconds" 256 "$root"/calc/*.cpp "$root"/chart/content_source.cpp \
+  "$root/tests/fuzz/content_fuzzer.cpp"
 # Lines up to past the batch's limit of 4096 bytes.
 fuzz input_fuzzer input_corpus $(((seconds + 1) / 2)) 5000 \
   "$root"/calc/*.cpp "$root"/text/*.cpp "$root"/files/safe_write.cpp \
