@@ -2,106 +2,15 @@
 #include "tankbuch/heating_seasons.h"
 
 #include "tankbuch/report_numbers.h"
+#include "tankbuch/season_tally.h"
 #include "tankbuch/time_text.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
-#include <ctime>
-#include <deque>
 
 namespace pegulon {
-
-namespace {
-
-struct Lot {
-  double litres = 0.0;
-  std::optional<double> pricePerLitre;
-};
-
-// The oil in the tank, oldest first, and the cost of what is taken.
-class Stock {
-public:
-  void Add(double litres, std::optional<double> price)
-  {
-    if (litres > 0.0)
-      lots_.push_back(Lot{.litres = litres, .pricePerLitre = price});
-  }
-  // The content at the first reading: the last deliveries before it, the
-  // rest of unknown price.
-  void Start(double content, const std::vector<DeliveryEntry>& before)
-  {
-    double left = content;
-    for (auto it = before.rbegin(); it != before.rend() && left > 0.0; ++it) {
-      const double litres = std::min(left, it->delivery.litres);
-      lots_.push_front(Lot{.litres = litres, .pricePerLitre = Price(it->delivery)});
-      left -= litres;
-    }
-    if (left > 0.0)
-      lots_.push_front(Lot{.litres = left, .pricePerLitre = std::nullopt});
-  }
-  // The cost of litres taken from the oldest; nothing where a part has no price.
-  std::optional<double> Take(double litres)
-  {
-    std::optional<double> cost = 0.0;
-    while (litres > 1e-9) {
-      if (lots_.empty())
-        return std::nullopt; // more went out than came in: of no known price
-      Lot& lot = lots_.front();
-      const double taken = std::min(litres, lot.litres);
-      if (cost && lot.pricePerLitre)
-        *cost += taken * *lot.pricePerLitre;
-      else
-        cost.reset();
-      lot.litres -= taken;
-      litres -= taken;
-      if (lot.litres <= 1e-9)
-        lots_.pop_front();
-    }
-    return cost;
-  }
-  static std::optional<double> Price(const DeliveryInput& delivery)
-  {
-    if (!delivery.pricePer100Litres)
-      return std::nullopt;
-    return *delivery.pricePer100Litres / 100.0;
-  }
-
-private:
-  std::deque<Lot> lots_;
-};
-
-// The season a time lies in, by local time, and when the next begins.
-int SeasonOf(std::int64_t time)
-{
-  const auto t = static_cast<std::time_t>(time);
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  return parts.tm_mon >= 6 ? parts.tm_year + 1900 : parts.tm_year + 1899;
-}
-
-std::int64_t SeasonStart(int firstYear)
-{
-  std::tm parts{};
-  parts.tm_year = firstYear - 1900;
-  parts.tm_mon = 6;
-  parts.tm_mday = 1;
-  parts.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&parts));
-}
-
-// A summer alone tells too little of the heating to scale it to a year.
-constexpr double LeastSharesToAdjust = 100.0;
-
-struct Tally {
-  HeatingSeason season;
-  bool costKnown = true;
-  double days = 0.0;
-  double shares = 0.0;
-};
-
-} // namespace
 
 std::string SeasonName(int firstYear)
 {
@@ -111,93 +20,15 @@ std::string SeasonName(int firstYear)
 
 std::vector<HeatingSeason> HeatingSeasons(const TankLog& log, const DerivedLog& derived)
 {
-  const double kwhPerLitre = derived.energyKwhPerLitre.value_or(HeatingOilKwhPerLitre);
-  const ForecastModel& model = derived.model;
-  std::vector<Tally> tallies;
-  const auto tallyOf = [&](int firstYear) -> Tally& {
-    if (tallies.empty() || tallies.back().season.firstYear != firstYear) {
-      tallies.emplace_back();
-      tallies.back().season.firstYear = firstYear;
-    }
-    return tallies.back();
-  };
-  Stock stock;
-  int season = 0;
-  std::int64_t seasonBegin = 0, seasonEnd = 0; // of season, looked up once for its readings
-  std::optional<std::size_t> before;
+  SeasonTally tally(derived.model, derived.energyKwhPerLitre);
   std::size_t delivery = 0;
   for (std::size_t i = 0; i < derived.readings.size(); ++i) {
     const std::int64_t time = log.readings[i].reading.timeUtc;
-    const std::optional<double>& content = derived.readings[i].litres;
-    if (!content)
-      continue;
-    if (!before) {
-      std::vector<DeliveryEntry> earlier;
-      for (; delivery < log.deliveries.size() && log.deliveries[delivery].delivery.timeUtc <= time; ++delivery)
-        earlier.push_back(log.deliveries[delivery]);
-      stock.Start(*content, earlier);
-      before = i;
-      continue;
-    }
     for (; delivery < log.deliveries.size() && log.deliveries[delivery].delivery.timeUtc <= time; ++delivery)
-      stock.Add(log.deliveries[delivery].delivery.litres, Stock::Price(log.deliveries[delivery].delivery));
-    const std::size_t previous = *before;
-    const std::int64_t from = log.readings[previous].reading.timeUtc;
-    before = i;
-    if (derived.readings[i].missingDelivery) {
-      // The oil that came unrecorded, of no known price; the interval tells no use.
-      stock.Add(*content - *derived.readings[previous].litres, std::nullopt);
-      continue;
-    }
-    const double used = derived.readings[i].consumption.value_or(0.0);
-    const std::optional<double> cost = stock.Take(std::max(0.0, used));
-    // Shared over the seasons the interval touches by the model's use, or by time.
-    const double modelUse = model.UsedBetween(from, time);
-    for (std::int64_t start = from; start < time;) {
-      if (start >= seasonEnd || start < seasonBegin) {
-        season = SeasonOf(start);
-        seasonBegin = SeasonStart(season);
-        seasonEnd = SeasonStart(season + 1);
-      }
-      const std::int64_t end = std::min(time, seasonEnd);
-      const double part = modelUse > 0.0 ? model.UsedBetween(start, end) / modelUse
-                                         : static_cast<double>(end - start) / static_cast<double>(time - from);
-      Tally& tally = tallyOf(season);
-      if (tally.days == 0.0)
-        tally.season.from = start;
-      tally.season.to = end;
-      tally.season.litres += used * part;
-      tally.costKnown = tally.costKnown && cost.has_value();
-      tally.season.cost = tally.season.cost.value_or(0.0) + cost.value_or(0.0) * part;
-      tally.days += static_cast<double>(end - start) / static_cast<double>(SecondsPerDay);
-      tally.shares += model.Calendar().SharesBetween(start, end);
-      start = end;
-    }
+      tally.Delivery(log.deliveries[delivery].delivery);
+    tally.Reading(time, derived.readings[i]);
   }
-  std::vector<HeatingSeason> seasons;
-  const UseModel& use = model.Use();
-  for (Tally& tally : tallies) {
-    HeatingSeason& season = tally.season;
-    // The small rises a dipstick's reading leaves stay in the sum, so that
-    // they even out over a winter; a few readings that rose on the whole
-    // show no use, never a negative one.
-    if (season.litres < 0.0) {
-      season.litres = 0.0;
-      season.cost = 0.0;
-    }
-    season.kwh = season.litres * kwhPerLitre;
-    if (!tally.costKnown)
-      season.cost.reset();
-    if (use.fitted && tally.days > 0.0) {
-      if (use.use == TankUse::Even)
-        season.weatherAdjusted = season.litres / tally.days * 365.0;
-      else if (tally.shares >= LeastSharesToAdjust)
-        season.weatherAdjusted =
-            (season.litres - use.baseLitresPerDay * tally.days) * 1000.0 / tally.shares + use.baseLitresPerDay * 365.0;
-    }
-    seasons.push_back(season);
-  }
-  return seasons;
+  return tally.Seasons();
 }
 
 namespace {
