@@ -605,6 +605,9 @@ void BookCliTest::listingMemoryStaysFlat_data()
 
 void BookCliTest::listingMemoryStaysFlat()
 {
+#ifdef __SANITIZE_ADDRESS__
+  QSKIP("AddressSanitizer holds freed memory back, so the peak says nothing of the program's own");
+#endif
   QFETCH(QStringList, arguments);
   long peak[2] = {};
   const int counts[2] = {10000, 100000};
