@@ -17,7 +17,7 @@ source tools/xvfb.sh
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGULON_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target pegulon empty_window text_window startup_bench cli_bench formula_once formula_loop idle_bench sweep_bench ends_bench \
-  log_bench log_add_one plot_bench chart_window_bench mqtt_bench forecast_bench >/dev/null
+  log_bench log_add_one listing_bench big_book plot_bench chart_window_bench mqtt_bench forecast_bench >/dev/null
 
 scratch=$(mktemp -d)
 cleanup() {
@@ -47,6 +47,8 @@ echo
 "$build/bench/log_bench" 20 "$build/bench/log_add_one"
 echo
 "$build/bench/forecast_bench" 3
+echo
+"$build/bench/listing_bench" 5 "$build/pegulon" "$build/tests/big_book" "$(command -v sqlite3)"
 echo
 QT_QPA_PLATFORM=xcb "$build/bench/plot_bench" 20
 echo

@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -321,13 +322,21 @@ BookOutcome Report(const Request& request, bool point)
   OpenedBook opened = OpenBook(request, false);
   if (!opened.book)
     return opened.failure;
-  const ReportFormat format = request.json                         ? ReportFormat::Json
-                              : request.format == ChartFormat::Csv ? ReportFormat::Csv
-                                                                   : ReportFormat::Text;
-  const std::int64_t now = NowUtc();
-  if (request.task == Task::Forecast)
-    return Finished(opened, ForecastReport(*opened.book, request.tankName, format, now, point, energy));
-  return Finished(opened, LogReport(*opened.book, request.tankName, format, now, point, energy), request.output);
+  const bool forecast = request.task == Task::Forecast;
+  const ListingKind kind = forecast       ? (request.json ? ListingKind::ForecastJson : ListingKind::ForecastText)
+                           : request.json ? ListingKind::Json
+                           : request.format == ChartFormat::Csv ? ListingKind::Csv
+                                                                : ListingKind::Text;
+  Fetched<ReportPlan> plan = PlanReport(*opened.book, request.tankName, kind, NowUtc(), point, energy);
+  BookOutcome outcome = Finished(opened, BookReply{.ok = plan.value.has_value(), .text = {}, .error = plan.error},
+                                 forecast ? "-" : request.output);
+  if (plan) {
+    // Written as it is read, a page of readings at a time.
+    auto book = std::shared_ptr<Tankbuch>(std::move(opened.book));
+    auto ready = std::make_shared<ReportPlan>(std::move(*plan.value));
+    outcome.stream = [book, ready](const ByteSink& sink) { return WriteReport(*book, *ready, sink); };
+  }
+  return outcome;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/arguments.h"
+#include "files/safe_write.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,7 @@ struct BookOutcome {
   std::string file = "-"; // where to write it: standard output, or --csv's file
   std::string error;      // German, without the program name
   std::string notice;     // German: a damaged or foreign file was put aside
+  ByteSource stream = {}; // where set, what to write, made as it is written, in place of text
 };
 
 BookOutcome RunBookTask(const Request& request);

@@ -63,6 +63,20 @@ int Write(const std::string& file, const std::string& text, std::string_view wha
               std::string(what) + " " + QuotedText(file) + ": die Datei lässt sich nicht schreiben: " + outcome.reason);
 }
 
+// A listing made as it is written: to a file whole or not at all, to
+// standard output as far as it came, and then its failure says so.
+int WriteStreamed(const std::string& file, const ByteSource& produce)
+{
+  const WriteOutcome outcome = WriteFileStreamed(file, produce);
+  if (outcome.written)
+    return Done;
+  if (outcome.sourceFailed)
+    return Fail(CannotCompute, outcome.reason);
+  if (file == "-")
+    return Fail(CannotCompute, "die Ausgabe lässt sich nicht schreiben: " + outcome.reason);
+  return Fail(CannotCompute, "--csv " + QuotedText(file) + ": die Datei lässt sich nicht schreiben: " + outcome.reason);
+}
+
 int RunReadings(const Request& request, const chart::MakerChart* maker)
 {
   const ReadingAnswerer answerer(request, maker);
@@ -214,6 +228,8 @@ int RunCommandLine(int argc, char* argv[], const PdfWriter& writePdf, BookTaskRu
                      shown.reason.c_str());
       return Done;
     }
+    if (outcome.stream)
+      return WriteStreamed(outcome.file, outcome.stream);
     return Write(outcome.file, outcome.text, "--csv");
   }
 

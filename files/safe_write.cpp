@@ -21,6 +21,11 @@ WriteOutcome Failed(std::string reason) { return {.written = false, .reason = st
 
 constexpr WriteOutcome Written() { return {.written = true, .reason = {}}; }
 
+WriteOutcome SourceFailed(std::string reason)
+{
+  return {.written = false, .reason = std::move(reason), .sourceFailed = true};
+}
+
 bool WriteAll(int fd, std::string_view bytes)
 {
   while (!bytes.empty()) {
@@ -38,7 +43,7 @@ bool WriteAll(int fd, std::string_view bytes)
 // A reader that has gone away must end in a reason, not in SIGPIPE killing
 // the program: the signal is held back while writing and a SIGPIPE this
 // write raised is taken off again.
-WriteOutcome WriteToDescriptor(int fd, std::string_view bytes)
+WriteOutcome WriteToDescriptor(int fd, const ByteSource& produce)
 {
   sigset_t pipeSignal;
   sigemptyset(&pipeSignal);
@@ -49,15 +54,23 @@ WriteOutcome WriteToDescriptor(int fd, std::string_view bytes)
   const bool pendingBefore = sigismember(&pending, SIGPIPE) == 1;
   sigset_t previousMask;
   pthread_sigmask(SIG_BLOCK, &pipeSignal, &previousMask);
-  const bool ok = WriteAll(fd, bytes);
-  const int error = errno;
+  int error = 0;
+  const std::string failed = produce([&](std::string_view bytes) {
+    if (WriteAll(fd, bytes))
+      return true;
+    error = errno;
+    return false;
+  });
+  const bool ok = error == 0 && failed.empty();
   if (!ok && error == EPIPE && !pendingBefore) {
     const timespec noWait{};
     while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
     }
   }
   pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
-  return ok ? Written() : Failed(error);
+  if (error != 0)
+    return Failed(error);
+  return failed.empty() ? Written() : SourceFailed(failed);
 }
 
 std::string FolderOf(const std::string& path)
@@ -89,7 +102,7 @@ std::string NonRegularReason(mode_t mode)
 // would otherwise hold the program forever. A reader may come a moment
 // later (a print command started after us), so the open is retried for a
 // short while. Once open, writes block again as a pipe writer's should.
-WriteOutcome WriteIntoSpecialFile(const std::string& target, bool fifo, std::string_view bytes)
+WriteOutcome WriteIntoSpecialFile(const std::string& target, bool fifo, const ByteSource& produce)
 {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(NoReaderWaitMilliseconds);
@@ -112,14 +125,14 @@ WriteOutcome WriteIntoSpecialFile(const std::string& target, bool fifo, std::str
     ::close(fd);
     return Failed(error);
   }
-  const WriteOutcome outcome = WriteToDescriptor(fd, bytes);
+  const WriteOutcome outcome = WriteToDescriptor(fd, produce);
   ::close(fd);
   return outcome;
 }
 
 // The new content is renamed over the old only once it is on the disk, and
 // the folder is synced after, so that a crash leaves either file whole.
-WriteOutcome ReplaceRegularFile(const std::string& target, const struct stat* existing, std::string_view bytes)
+WriteOutcome ReplaceRegularFile(const std::string& target, const struct stat* existing, const ByteSource& produce)
 {
   const std::string folder = FolderOf(target);
   // Hidden and beside the target, so that the rename stays on one file
@@ -146,7 +159,20 @@ WriteOutcome ReplaceRegularFile(const std::string& target, const struct stat* ex
     ::umask(mask);
     mode &= ~mask;
   }
-  bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0;
+  int writeError = 0;
+  const std::string failed = produce([&](std::string_view bytes) {
+    if (WriteAll(fd, bytes))
+      return true;
+    writeError = errno;
+    return false;
+  });
+  if (!failed.empty() && writeError == 0) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return SourceFailed(failed);
+  }
+  errno = writeError;
+  bool ok = writeError == 0 && ::fchmod(fd, mode) == 0;
   while (ok && ::fsync(fd) != 0) {
     if (errno != EINTR)
       ok = false;
@@ -256,8 +282,14 @@ std::string FinalTarget(const std::string& path)
 
 WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes, NonRegularTarget nonRegular)
 {
+  return WriteFileStreamed(
+      path, [bytes](const ByteSink& write) { return write(bytes) ? std::string() : std::string("-"); }, nonRegular);
+}
+
+WriteOutcome WriteFileStreamed(const std::string& path, const ByteSource& produce, NonRegularTarget nonRegular)
+{
   if (path == "-")
-    return WriteToDescriptor(STDOUT_FILENO, bytes);
+    return WriteToDescriptor(STDOUT_FILENO, produce);
   if (path.empty())
     return Failed(ENOENT);
 
@@ -273,13 +305,13 @@ WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes, No
   if (exists && !S_ISREG(info.st_mode)) {
     if (nonRegular == NonRegularTarget::Refuse)
       return Failed(NonRegularReason(info.st_mode));
-    return WriteIntoSpecialFile(target, S_ISFIFO(info.st_mode), bytes);
+    return WriteIntoSpecialFile(target, S_ISFIFO(info.st_mode), produce);
   }
   // A file made read-only is kept as it is, though its folder would let
   // a rename replace it.
   if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
     return Failed(errno);
-  return ReplaceRegularFile(target, exists ? &info : nullptr, bytes);
+  return ReplaceRegularFile(target, exists ? &info : nullptr, produce);
 }
 
 } // namespace pegulon

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,8 @@ enum class NonRegularTarget {
 
 struct WriteOutcome {
   bool written = false;
-  std::string reason; // German, strerror-level: "keine Berechtigung", "kein Platz mehr auf dem Gerät", …
+  std::string reason;        // German, strerror-level: "keine Berechtigung", "kein Platz mehr auf dem Gerät", …
+  bool sourceFailed = false; // the bytes could not be made: reason is the source's own
 };
 
 // Writes bytes to path. A regular file is replaced atomically (a temporary
@@ -36,6 +38,19 @@ WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes,
                              NonRegularTarget nonRegular = NonRegularTarget::WriteInto);
 
 inline constexpr int NoReaderWaitMilliseconds = 2000;
+
+// A piece of the output; false where it could not be written, and then
+// nothing more should be sent.
+using ByteSink = std::function<bool(std::string_view)>;
+// Hands the output to the sink piece by piece, so that it never has to be
+// held whole; returns empty when done, else a German reason why not.
+using ByteSource = std::function<std::string(const ByteSink&)>;
+
+// WriteFileSafely for output made on the way: a regular file is replaced
+// only once the source has finished, and left whole where it fails. What
+// went to standard output, a device or a FIFO before a failure stays there.
+WriteOutcome WriteFileStreamed(const std::string& path, const ByteSource& produce,
+                               NonRegularTarget nonRegular = NonRegularTarget::WriteInto);
 
 // The file a path finally names, links followed (relative links against
 // the folder of the link); the last link's target where it points at

@@ -132,34 +132,65 @@ BookReply AddDegreeDaysCommand(Tankbuch& book, std::string_view tankName, const 
   return Replied(text + "\n");
 }
 
+Fetched<ReportPlan> PlanReport(Tankbuch& book, std::string_view tankName, ListingKind kind, std::int64_t now,
+                               bool decimalPoint, std::optional<double> energyKwhPerLitre)
+{
+  const Fetched<TankRecord> tank = book.FindTank(tankName);
+  if (!tank)
+    return Fetched<ReportPlan>::Failed(tank.error);
+  Fetched<ListingBasis> basis = PrepareListing(book, tank.value->id, now, energyKwhPerLitre);
+  if (!basis)
+    return Fetched<ReportPlan>::Failed(basis.error);
+  return {.value = ReportPlan{.tankId = tank.value->id,
+                              .kind = kind,
+                              .basis = std::move(*basis.value),
+                              .now = now,
+                              .decimalPoint = decimalPoint},
+          .error = {}};
+}
+
+std::string WriteReport(Tankbuch& book, const ReportPlan& plan, const ByteSink& sink)
+{
+  BookEntries entries(book, plan.tankId, plan.basis.head.deliveries);
+  return WriteListing(plan.kind, entries, plan.basis, plan.now, plan.decimalPoint, sink);
+}
+
+namespace {
+
+BookReply ReportInMemory(Tankbuch& book, std::string_view tankName, ListingKind kind, std::int64_t now,
+                         bool decimalPoint, std::optional<double> energyKwhPerLitre)
+{
+  const Fetched<ReportPlan> plan = PlanReport(book, tankName, kind, now, decimalPoint, energyKwhPerLitre);
+  if (!plan)
+    return Refused(plan.error);
+  std::string text;
+  if (std::string failed = WriteReport(book, *plan.value,
+                                       [&](std::string_view piece) {
+                                         text += piece;
+                                         return true;
+                                       });
+      !failed.empty())
+    return Refused(std::move(failed));
+  return Replied(std::move(text));
+}
+
+} // namespace
+
 BookReply LogReport(Tankbuch& book, std::string_view tankName, ReportFormat format, std::int64_t now, bool decimalPoint,
                     std::optional<double> energyKwhPerLitre)
 {
-  const Fetched<LoadedLog> loaded = LoadDerived(book, tankName, now, energyKwhPerLitre);
-  if (!loaded)
-    return Refused(loaded.error);
-  const auto& [log, derived] = *loaded.value;
-  switch (format) {
-  case ReportFormat::Csv:
-    return Replied(LogAsCsv(log, derived, decimalPoint));
-  case ReportFormat::Json:
-    return Replied(LogAsJson(log, derived));
-  case ReportFormat::Text:
-    break;
-  }
-  return Replied(LogAsText(log, derived, decimalPoint));
+  const ListingKind kind = format == ReportFormat::Csv    ? ListingKind::Csv
+                           : format == ReportFormat::Json ? ListingKind::Json
+                                                          : ListingKind::Text;
+  return ReportInMemory(book, tankName, kind, now, decimalPoint, energyKwhPerLitre);
 }
 
 BookReply ForecastReport(Tankbuch& book, std::string_view tankName, ReportFormat format, std::int64_t now,
                          bool decimalPoint, std::optional<double> energyKwhPerLitre)
 {
-  const Fetched<LoadedLog> loaded = LoadDerived(book, tankName, now, energyKwhPerLitre);
-  if (!loaded)
-    return Refused(loaded.error);
-  const auto& [log, derived] = *loaded.value;
-  if (format == ReportFormat::Json)
-    return Replied(ForecastAsJson(log, derived));
-  return Replied(ForecastAsText(log, derived, decimalPoint));
+  return ReportInMemory(book, tankName,
+                        format == ReportFormat::Json ? ListingKind::ForecastJson : ListingKind::ForecastText, now,
+                        decimalPoint, energyKwhPerLitre);
 }
 
 WriteOutcome ExportLogCsv(const std::string& path, const LoadedLog& loaded, NonRegularTarget nonRegular)

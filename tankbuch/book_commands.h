@@ -2,6 +2,7 @@
 #pragma once
 
 #include "files/safe_write.h"
+#include "tankbuch/book_report.h"
 #include "tankbuch/derived_entries.h"
 #include "tankbuch/tankbuch.h"
 
@@ -47,6 +48,21 @@ BookReply LogReport(Tankbuch& book, std::string_view tankName, ReportFormat form
                     bool decimalPoint = false, std::optional<double> energyKwhPerLitre = std::nullopt);
 BookReply ForecastReport(Tankbuch& book, std::string_view tankName, ReportFormat format, std::int64_t now,
                          bool decimalPoint = false, std::optional<double> energyKwhPerLitre = std::nullopt);
+
+// A listing ready to be written: the tank found and what it needs of the
+// whole log read, so that a wrong name fails before any output.
+struct ReportPlan {
+  std::int64_t tankId = 0;
+  ListingKind kind = ListingKind::Text;
+  ListingBasis basis;
+  std::int64_t now = 0;
+  bool decimalPoint = false;
+};
+Fetched<ReportPlan> PlanReport(Tankbuch& book, std::string_view tankName, ListingKind kind, std::int64_t now,
+                               bool decimalPoint = false, std::optional<double> energyKwhPerLitre = std::nullopt);
+// Writes it to sink a page of readings at a time; empty when done, else why
+// not ("-": the sink refused).
+std::string WriteReport(Tankbuch& book, const ReportPlan& plan, const ByteSink& sink);
 
 // The named tank's entries and what follows from them.
 struct LoadedLog {

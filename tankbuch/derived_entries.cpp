@@ -10,112 +10,86 @@
 
 namespace pegulon {
 
-namespace {
-
-std::vector<DerivedReading> Contents(const TankLog& log)
+ReadingDeriver::ReadingDeriver(const TankLog& log)
+    : contents_(log), tolerance_(RiseTolerance * FullLitres(log.tank).value_or(0.0)),
+      stock_(FirstPricePerLitre(log.deliveries))
 {
-  std::vector<DerivedReading> derived;
-  derived.reserve(log.readings.size());
-  const LogContents contents(log);
-  for (const ReadingEntry& entry : log.readings) {
-    const chart::ContentSource& source = contents.Of(entry);
-    DerivedReading reading;
-    reading.fillHeightCm = FillHeightCm(entry.reading, source);
-    const ContentResult content = ReadingContent(entry.reading, source);
-    if (content.kind == ContentKind::Partial || content.kind == ContentKind::Full) {
-      reading.litres = content.litres;
-      reading.percent = content.percent;
-    }
-    derived.push_back(reading);
-  }
-  return derived;
 }
 
-// Consumption between each reading and the one before with a known content:
-// what went out is what was there, plus what came in, less what is left.
-// A delivery at the very time of a reading came before it. A rise beyond
-// what a reading's error explains, with nothing delivered, is a delivery
-// left out of the book, never a negative consumption.
-void Consumptions(const TankLog& log, std::vector<DerivedReading>& derived, std::optional<double> full)
+void ReadingDeriver::Delivery(const DeliveryInput& delivery)
 {
-  const double tolerance = RiseTolerance * full.value_or(0.0);
-  std::size_t delivery = 0;
-  std::optional<std::size_t> before;
-  double delivered = 0.0;
-  for (std::size_t i = 0; i < derived.size(); ++i) {
-    const std::int64_t time = log.readings[i].reading.timeUtc;
-    for (; delivery < log.deliveries.size() && log.deliveries[delivery].delivery.timeUtc <= time; ++delivery) {
-      const DeliveryInput& d = log.deliveries[delivery].delivery;
-      if (before)
-        delivered += d.litres;
-    }
-    if (!derived[i].litres)
-      continue;
-    if (before) {
-      const double used = *derived[*before].litres + delivered - *derived[i].litres;
-      if (used < -tolerance) {
-        derived[i].missingDelivery = true;
-      } else {
-        derived[i].consumption = used;
-      }
-    }
-    before = i;
-    delivered = 0.0;
-  }
-  std::vector<std::optional<double>> contents, consumptions;
-  std::vector<bool> rises;
-  for (const DerivedReading& reading : derived) {
-    contents.push_back(reading.litres);
-    consumptions.push_back(reading.consumption);
-    rises.push_back(reading.missingDelivery);
-  }
-  const std::vector<IntervalCost> costs = FifoCosts(log, contents, consumptions, rises);
-  for (std::size_t i = 0; i < derived.size(); ++i) {
-    derived[i].cost = costs[i].cost;
-    derived[i].costEstimated = costs[i].estimated;
-  }
+  if (litresBefore_)
+    delivered_ += delivery.litres;
+  stock_.Delivery(delivery);
 }
 
-Consumption Over(const TankLog& log, const std::vector<DerivedReading>& derived, std::int64_t start,
-                 std::optional<double> energy)
+// The content, and the consumption since the reading before with a known
+// content: what went out is what was there, plus what came in, less what is
+// left. A rise beyond what a reading's error explains, with nothing
+// delivered, is a delivery left out of the book, never a negative consumption.
+DerivedReading ReadingDeriver::Reading(const ReadingEntry& entry)
 {
-  Consumption period;
-  bool started = false;
-  bool costKnown = true;
-  double cost = 0.0;
-  for (std::size_t i = 0; i < derived.size(); ++i) {
-    const std::int64_t time = log.readings[i].reading.timeUtc;
-    if (time < start || !derived[i].litres)
-      continue;
-    if (!started) {
-      started = true;
-      period.from = time;
-    } else if (derived[i].consumption) {
-      period.litres += *derived[i].consumption;
-      costKnown = costKnown && derived[i].cost.has_value();
-      cost += derived[i].cost.value_or(0.0);
-      period.costEstimated = period.costEstimated || derived[i].costEstimated;
-    }
-    period.to = time;
+  const chart::ContentSource& source = contents_.Of(entry);
+  DerivedReading reading;
+  reading.fillHeightCm = FillHeightCm(entry.reading, source);
+  const ContentResult content = ReadingContent(entry.reading, source);
+  if (content.kind == ContentKind::Partial || content.kind == ContentKind::Full) {
+    reading.litres = content.litres;
+    reading.percent = content.percent;
   }
+  if (!reading.litres)
+    return reading;
+  if (litresBefore_) {
+    const double used = *litresBefore_ + delivered_ - *reading.litres;
+    if (used < -tolerance_) {
+      reading.missingDelivery = true;
+    } else {
+      reading.consumption = used;
+    }
+  }
+  const IntervalCost cost = stock_.Reading(*reading.litres, reading.consumption, reading.missingDelivery);
+  reading.cost = cost.cost;
+  reading.costEstimated = cost.estimated;
+  litresBefore_ = reading.litres;
+  delivered_ = 0.0;
+  return reading;
+}
+
+void ConsumptionTally::Reading(std::int64_t time, const DerivedReading& reading)
+{
+  if (time < start_ || !reading.litres)
+    return;
+  if (!started_) {
+    started_ = true;
+    period_.from = time;
+  } else if (reading.consumption) {
+    period_.litres += *reading.consumption;
+    costKnown_ = costKnown_ && reading.cost.has_value();
+    cost_ += reading.cost.value_or(0.0);
+    period_.costEstimated = period_.costEstimated || reading.costEstimated;
+  }
+  period_.to = time;
+}
+
+Consumption ConsumptionTally::Result(std::optional<double> energy) const
+{
+  Consumption period = period_;
   period.days = static_cast<double>(period.to - period.from) / static_cast<double>(SecondsPerDay);
-  period.known = started && period.to - period.from >= MinimumConsumptionSeconds;
+  period.known = started_ && period.to - period.from >= MinimumConsumptionSeconds;
   if (!period.known) {
     Consumption none;
-    none.tooShort = started && period.to > period.from;
+    none.tooShort = started_ && period.to > period.from;
     return none;
   }
   period.litresPerDay = period.litres / period.days;
   if (energy)
     period.energyKwh = period.litres * *energy;
-  if (costKnown)
-    period.cost = cost;
+  if (costKnown_)
+    period.cost = cost_;
   else
     period.costEstimated = false;
   return period;
 }
-
-} // namespace
 
 DerivedLog DeriveLog(const TankLog& log, const DeriveOptions& options)
 {
@@ -123,13 +97,23 @@ DerivedLog DeriveLog(const TankLog& log, const DeriveOptions& options)
   derived.fullLitres = FullLitres(log.tank);
   derived.reserveLitres = log.tank.reserveLitres.value_or(derived.fullLitres.value_or(0.0) * DefaultReserveFraction);
   derived.energyKwhPerLitre = options.energyKwhPerLitre ? options.energyKwhPerLitre : log.tank.energyKwhPerLitre;
-  derived.readings = Contents(log);
-  Consumptions(log, derived.readings, derived.fullLitres);
   if (!log.deliveries.empty())
     derived.lastDelivery = log.deliveries.back().delivery.timeUtc;
-  const std::int64_t sinceDelivery = derived.lastDelivery.value_or(INT64_MIN);
-  derived.last30Days = Over(log, derived.readings, options.now - 30 * SecondsPerDay, derived.energyKwhPerLitre);
-  derived.sinceLastDelivery = Over(log, derived.readings, sinceDelivery, derived.energyKwhPerLitre);
+  ReadingDeriver deriver(log);
+  ConsumptionTally last30Days(options.now - 30 * SecondsPerDay);
+  ConsumptionTally sinceDelivery(derived.lastDelivery.value_or(INT64_MIN));
+  derived.readings.reserve(log.readings.size());
+  std::size_t delivery = 0;
+  for (const ReadingEntry& entry : log.readings) {
+    const std::int64_t time = entry.reading.timeUtc;
+    for (; delivery < log.deliveries.size() && log.deliveries[delivery].delivery.timeUtc <= time; ++delivery)
+      deriver.Delivery(log.deliveries[delivery].delivery);
+    derived.readings.push_back(deriver.Reading(entry));
+    last30Days.Reading(time, derived.readings.back());
+    sinceDelivery.Reading(time, derived.readings.back());
+  }
+  derived.last30Days = last30Days.Result(derived.energyKwhPerLitre);
+  derived.sinceLastDelivery = sinceDelivery.Result(derived.energyKwhPerLitre);
   std::vector<std::optional<double>> contents;
   std::vector<bool> rises;
   std::vector<double> heights;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "tankbuch/fifo_cost.h"
 #include "tankbuch/forecast_model.h"
+#include "tankbuch/tank_content.h"
 #include "tankbuch/tankbuch_entries.h"
 
 #include <cstdint>
@@ -62,6 +64,40 @@ struct DerivedLog {
 };
 
 DerivedLog DeriveLog(const TankLog& log, const DeriveOptions& options);
+
+// What DeriveLog finds for each reading, one at a time, so that a listing
+// need not hold them all: deliveries and readings are given in time order,
+// a delivery at the time of a reading before it.
+class ReadingDeriver {
+public:
+  // log: the tank, its charts and its deliveries (for the price that oil of no
+  // known price is estimated at); its readings are not looked at.
+  explicit ReadingDeriver(const TankLog& log);
+  void Delivery(const DeliveryInput& delivery);
+  DerivedReading Reading(const ReadingEntry& entry);
+
+private:
+  LogContents contents_;
+  double tolerance_ = 0.0;
+  std::optional<double> litresBefore_; // of the last reading with a content
+  double delivered_ = 0.0;             // since that reading
+  FifoStock stock_;                    // what the consumption cost
+};
+
+// The consumption over the readings from start on, added up as they come.
+class ConsumptionTally {
+public:
+  explicit ConsumptionTally(std::int64_t start) : start_(start) {}
+  void Reading(std::int64_t time, const DerivedReading& reading);
+  Consumption Result(std::optional<double> energyKwhPerLitre) const;
+
+private:
+  std::int64_t start_ = 0;
+  Consumption period_;
+  bool started_ = false;
+  bool costKnown_ = true;
+  double cost_ = 0.0;
+};
 
 // Room in the tank just before a time, as the model estimates the content
 // then: the full tank less that content; nothing where it cannot tell.

@@ -3,6 +3,7 @@
 
 #include "tankbuch/tankbuch_entries.h"
 
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -20,10 +21,35 @@ struct IntervalCost {
   bool estimated = false;     // a part of it had no price of its own
 };
 
-// One for each reading: its consumption (consumptions[i], nothing where it
-// has none) priced from the stock; contents[i] is the reading's content.
-std::vector<IntervalCost> FifoCosts(const TankLog& log, const std::vector<std::optional<double>>& contents,
-                                    const std::vector<std::optional<double>>& consumptions,
-                                    const std::vector<bool>& rises);
+// The price per litre of the first delivery that has one: what oil of no
+// known price is estimated at.
+std::optional<double> FirstPricePerLitre(const std::vector<DeliveryEntry>& deliveries);
+
+// The oil in the tank, oldest first, priced as it is taken. Deliveries and
+// readings come in time order, a delivery at the time of a reading before it,
+// so that a listing can price a million readings holding none of them.
+class FifoStock {
+public:
+  explicit FifoStock(std::optional<double> fallbackPerLitre) : fallback_(fallbackPerLitre) {}
+  void Delivery(const DeliveryInput& delivery);
+  // A reading with a content: the first one starts the stock; a rise with no
+  // delivery (rose) adds the oil that came unrecorded, of no known price;
+  // otherwise its consumption since the reading before is taken and priced.
+  IntervalCost Reading(double content, std::optional<double> consumption, bool rose);
+
+private:
+  struct Lot {
+    double litres = 0.0;
+    std::optional<double> pricePerLitre;
+  };
+  void Add(double litres, std::optional<double> price);
+  IntervalCost Take(double litres);
+
+  std::optional<double> fallback_;
+  bool started_ = false;
+  std::vector<DeliveryInput> earlier_; // before the first reading
+  std::deque<Lot> lots_;
+  std::optional<double> contentBefore_;
+};
 
 } // namespace pegulon

@@ -169,6 +169,12 @@ std::string ModelText(const Forecast& forecast, bool decimalPoint)
 
 std::string ForecastAsText(const TankLog& log, const DerivedLog& derived, bool decimalPoint)
 {
+  return ForecastAsText(log, derived, HeatingSeasons(log, derived), decimalPoint);
+}
+
+std::string ForecastAsText(const TankLog& log, const DerivedLog& derived, const std::vector<HeatingSeason>& seasons,
+                           bool decimalPoint)
+{
   std::string text = ForecastSentence(derived.forecast, decimalPoint) + "\n";
   text +=
       "Tank " + QuotedText(log.tank.name) + ", Reserve " + RoundedText(derived.reserveLitres, 0, decimalPoint) + " l";
@@ -188,8 +194,8 @@ std::string ForecastAsText(const TankLog& log, const DerivedLog& derived, bool d
   text += "\n";
   text += "Modell: " + ModelText(derived.forecast, decimalPoint) + "\n";
   text += ConsumptionLines(derived, decimalPoint);
-  if (const std::string seasons = SeasonsAsText(HeatingSeasons(log, derived), decimalPoint); !seasons.empty())
-    text += "\n" + seasons;
+  if (const std::string table = SeasonsAsText(seasons, decimalPoint); !table.empty())
+    text += "\n" + table;
   return text;
 }
 
@@ -240,6 +246,11 @@ nlohmann::json ModelJson(const Forecast& forecast)
 
 std::string ForecastAsJson(const TankLog& log, const DerivedLog& derived)
 {
+  return ForecastAsJson(log, derived, HeatingSeasons(log, derived));
+}
+
+std::string ForecastAsJson(const TankLog& log, const DerivedLog& derived, const std::vector<HeatingSeason>& seasons)
+{
   const Forecast& forecast = derived.forecast;
   const bool dated = forecast.kind == ForecastKind::Reaches || forecast.kind == ForecastKind::ReserveReached;
   const bool falling = dated || forecast.kind == ForecastKind::BeyondTenYears;
@@ -270,7 +281,7 @@ std::string ForecastAsJson(const TankLog& log, const DerivedLog& derived)
       order ? nlohmann::json(LocalIsoDateText(forecast.deliveryTime)) : nlohmann::json(nullptr);
   json["lieferzeit_tage"] = forecast.leadTimeDays;
   json["modell"] = ModelJson(forecast);
-  json["heizperioden"] = SeasonsJson(HeatingSeasons(log, derived));
+  json["heizperioden"] = SeasonsJson(seasons);
   return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "tankbuch/derived_entries.h"
+#include "tankbuch/heating_seasons.h"
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
+#include <vector>
 
 // The forecast as a person reads it and as a script reads it.
 
@@ -28,6 +30,10 @@ std::string WeatherText(const UseModel& model);
 // The sentence, then the consumption of the last 30 days and since the last
 // delivery, with energy and cost where known.
 std::string ForecastAsText(const TankLog& log, const DerivedLog& derived, bool decimalPoint = false);
+// The same with the seasons found elsewhere; of the readings only the last
+// with a content is looked at.
+std::string ForecastAsText(const TankLog& log, const DerivedLog& derived, const std::vector<HeatingSeason>& seasons,
+                           bool decimalPoint = false);
 
 // "Verbrauch der letzten 30 Tage: 66 l am Tag, 1329 l in 20,0 Tagen, 13288 kWh, 1395,26 EUR"
 std::string ConsumptionLine(const char* title, const Consumption& period, bool decimalPoint = false);
@@ -39,5 +45,6 @@ nlohmann::json ModelJson(const Forecast& forecast);        // nutzung, warmwasse
 
 // One JSON object, numbers with the 15 digits of the text.
 std::string ForecastAsJson(const TankLog& log, const DerivedLog& derived);
+std::string ForecastAsJson(const TankLog& log, const DerivedLog& derived, const std::vector<HeatingSeason>& seasons);
 
 } // namespace pegulon

@@ -2,49 +2,15 @@
 #include "tankbuch/heating_seasons.h"
 
 #include "tankbuch/report_numbers.h"
+#include "tankbuch/season_tally.h"
 #include "tankbuch/time_text.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
-#include <ctime>
-#include <deque>
 
 namespace pegulon {
-
-namespace {
-
-// The season a time lies in, by local time, and when the next begins.
-int SeasonOf(std::int64_t time)
-{
-  const auto t = static_cast<std::time_t>(time);
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  return parts.tm_mon >= 6 ? parts.tm_year + 1900 : parts.tm_year + 1899;
-}
-
-std::int64_t SeasonStart(int firstYear)
-{
-  std::tm parts{};
-  parts.tm_year = firstYear - 1900;
-  parts.tm_mon = 6;
-  parts.tm_mday = 1;
-  parts.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&parts));
-}
-
-// A summer alone tells too little of the heating to scale it to a year.
-constexpr double LeastSharesToAdjust = 100.0;
-
-struct Tally {
-  HeatingSeason season;
-  bool costKnown = true;
-  double days = 0.0;
-  double shares = 0.0;
-};
-
-} // namespace
 
 std::string SeasonName(int firstYear)
 {
@@ -54,85 +20,10 @@ std::string SeasonName(int firstYear)
 
 std::vector<HeatingSeason> HeatingSeasons(const TankLog& log, const DerivedLog& derived)
 {
-  const double kwhPerLitre = derived.energyKwhPerLitre.value_or(HeatingOilKwhPerLitre);
-  const ForecastModel& model = derived.model;
-  std::vector<Tally> tallies;
-  const auto tallyOf = [&](int firstYear) -> Tally& {
-    if (tallies.empty() || tallies.back().season.firstYear != firstYear) {
-      tallies.emplace_back();
-      tallies.back().season.firstYear = firstYear;
-    }
-    return tallies.back();
-  };
-  int season = 0;
-  std::int64_t seasonBegin = 0, seasonEnd = 0; // of season, looked up once for its readings
-  std::optional<std::size_t> before;
-  for (std::size_t i = 0; i < derived.readings.size(); ++i) {
-    const std::int64_t time = log.readings[i].reading.timeUtc;
-    const std::optional<double>& content = derived.readings[i].litres;
-    if (!content)
-      continue;
-    if (!before) {
-      before = i;
-      continue;
-    }
-    const std::size_t previous = *before;
-    const std::int64_t from = log.readings[previous].reading.timeUtc;
-    before = i;
-    if (derived.readings[i].missingDelivery)
-      continue; // the interval tells no use
-    const double used = derived.readings[i].consumption.value_or(0.0);
-    const std::optional<double>& cost = derived.readings[i].cost;
-    // Shared over the seasons the interval touches by the model's use, or by time.
-    const double modelUse = model.UsedBetween(from, time);
-    for (std::int64_t start = from; start < time;) {
-      if (start >= seasonEnd || start < seasonBegin) {
-        season = SeasonOf(start);
-        seasonBegin = SeasonStart(season);
-        seasonEnd = SeasonStart(season + 1);
-      }
-      const std::int64_t end = std::min(time, seasonEnd);
-      const double part = modelUse > 0.0 ? model.UsedBetween(start, end) / modelUse
-                                         : static_cast<double>(end - start) / static_cast<double>(time - from);
-      Tally& tally = tallyOf(season);
-      if (tally.days == 0.0)
-        tally.season.from = start;
-      tally.season.to = end;
-      tally.season.litres += used * part;
-      tally.costKnown = tally.costKnown && cost.has_value();
-      tally.season.costEstimated = tally.season.costEstimated || derived.readings[i].costEstimated;
-      tally.season.cost = tally.season.cost.value_or(0.0) + cost.value_or(0.0) * part;
-      tally.days += static_cast<double>(end - start) / static_cast<double>(SecondsPerDay);
-      tally.shares += model.Calendar().SharesBetween(start, end);
-      start = end;
-    }
-  }
-  std::vector<HeatingSeason> seasons;
-  const UseModel& use = model.Use();
-  for (Tally& tally : tallies) {
-    HeatingSeason& season = tally.season;
-    // The small rises a dipstick's reading leaves stay in the sum, so that
-    // they even out over a winter; a few readings that rose on the whole
-    // show no use, never a negative one.
-    if (season.litres < 0.0) {
-      season.litres = 0.0;
-      season.cost = 0.0;
-    }
-    season.kwh = season.litres * kwhPerLitre;
-    if (!tally.costKnown) {
-      season.cost.reset();
-      season.costEstimated = false;
-    }
-    if (use.fitted && tally.days > 0.0) {
-      if (use.use == TankUse::Even)
-        season.weatherAdjusted = season.litres / tally.days * 365.0;
-      else if (tally.shares >= LeastSharesToAdjust)
-        season.weatherAdjusted =
-            (season.litres - use.baseLitresPerDay * tally.days) * 1000.0 / tally.shares + use.baseLitresPerDay * 365.0;
-    }
-    seasons.push_back(season);
-  }
-  return seasons;
+  SeasonTally tally(derived.model, derived.energyKwhPerLitre);
+  for (std::size_t i = 0; i < derived.readings.size(); ++i)
+    tally.Reading(log.readings[i].reading.timeUtc, derived.readings[i]);
+  return tally.Seasons();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "tankbuch/tankbuch_entries.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,11 +84,25 @@ public:
 
   // The tank and its entries as one consistent snapshot, in time order.
   Fetched<TankLog> Load(std::int64_t tankId);
+  // The same without the readings, which a long log reads page by page: a
+  // reader that holds one snapshot while it writes to a slow pipe keeps the
+  // WAL from being emptied for as long.
+  Fetched<TankLog> LoadWithoutReadings(std::int64_t tankId);
+  // Where a page of readings begins, in their order of time and id.
+  struct ReadingKey {
+    std::int64_t timeUtc = INT64_MIN;
+    std::int64_t id = INT64_MIN;
+  };
+  // Up to limit readings after the key in time order, or before it newest
+  // first; each page is a short read transaction of its own.
+  Fetched<std::vector<ReadingEntry>> ReadingsPage(std::int64_t tankId, ReadingKey after, int limit,
+                                                  bool backwards = false);
 
 private:
   Tankbuch(sqlite3* db, std::string path, bool readOnly, Use use);
   template <class Work> Saved Change(Work work);
   Fetched<TankRecord> TankById(std::int64_t tankId);
+  Fetched<TankLog> LoadParts(std::int64_t tankId, bool withReadings);
   // The tank an entry of this table belongs to; `gone` where the entry is.
   Fetched<TankRecord> OwnerTank(const char* table, std::int64_t entryId, const char* gone);
 

@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A tank with all its entries, degree days and older charts, read in one
-// transaction.
+// transaction; or its readings a page at a time.
 #include "tankbuch/tankbuch.h"
 
 #include "tankbuch/degree_days.h"
 #include "tankbuch/tankbuch_internal.h"
 #include "text/outside_text.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace pegulon {
 
 using namespace tankbuch_internal;
 
-Fetched<TankLog> Tankbuch::Load(std::int64_t tankId)
+Fetched<TankLog> Tankbuch::Load(std::int64_t tankId) { return LoadParts(tankId, true); }
+
+Fetched<TankLog> Tankbuch::LoadWithoutReadings(std::int64_t tankId) { return LoadParts(tankId, false); }
+
+Fetched<TankLog> Tankbuch::LoadParts(std::int64_t tankId, bool withReadings)
 {
   // One read transaction: a writer's commit in between cannot split the view.
   if (const int code = Execute(db_, "BEGIN"); code != SQLITE_OK)
@@ -30,8 +35,8 @@ Fetched<TankLog> Tankbuch::Load(std::int64_t tankId)
   Statement readings(db_, "SELECT id, time_utc, height_cm, from_top, note, chart_id FROM readings "
                           "WHERE tank_id = ?1 ORDER BY time_utc, id");
   readings.Bind(1, tankId);
-  int code = SQLITE_OK;
-  while ((code = readings.Step()) == SQLITE_ROW)
+  int code = withReadings ? SQLITE_OK : SQLITE_DONE;
+  while (withReadings && (code = readings.Step()) == SQLITE_ROW)
     log.readings.push_back(ReadingEntry{.id = readings.Integer(0),
                                         .reading = ReadingInput{.timeUtc = readings.Integer(1),
                                                                 .heightCm = readings.Real(2),
@@ -80,6 +85,39 @@ Fetched<TankLog> Tankbuch::Load(std::int64_t tankId)
   if (code != SQLITE_DONE)
     return finish(Fetched<TankLog>::Failed(ReadFailure(db_, code)));
   return finish({.value = std::move(log), .error = {}});
+}
+
+} // namespace pegulon
+
+namespace pegulon {
+
+Fetched<std::vector<ReadingEntry>> Tankbuch::ReadingsPage(std::int64_t tankId, ReadingKey after, int limit,
+                                                          bool backwards)
+{
+  // Outside BEGIN the statement's own read transaction ends with it.
+  Statement page(db_, backwards ? "SELECT id, time_utc, height_cm, from_top, note, chart_id FROM readings "
+                                  "WHERE tank_id = ?1 AND time_utc <= ?2 AND (time_utc < ?2 OR id < ?3) "
+                                  "ORDER BY time_utc DESC, id DESC LIMIT ?4"
+                                : "SELECT id, time_utc, height_cm, from_top, note, chart_id FROM readings "
+                                  "WHERE tank_id = ?1 AND time_utc >= ?2 AND (time_utc > ?2 OR id > ?3) "
+                                  "ORDER BY time_utc, id LIMIT ?4");
+  page.Bind(1, tankId);
+  page.Bind(2, after.timeUtc);
+  page.Bind(3, after.id);
+  page.Bind(4, std::int64_t{limit});
+  std::vector<ReadingEntry> readings;
+  readings.reserve(static_cast<std::size_t>(std::max(0, limit)));
+  int code = SQLITE_OK;
+  while ((code = page.Step()) == SQLITE_ROW)
+    readings.push_back(ReadingEntry{.id = page.Integer(0),
+                                    .reading = ReadingInput{.timeUtc = page.Integer(1),
+                                                            .heightCm = page.Real(2),
+                                                            .fromTop = page.Integer(3) != 0,
+                                                            .note = page.Text(4)},
+                                    .chartId = page.Integer(5)});
+  if (code != SQLITE_DONE)
+    return Fetched<std::vector<ReadingEntry>>::Failed(ReadFailure(db_, code));
+  return {.value = std::move(readings), .error = {}};
 }
 
 } // namespace pegulon

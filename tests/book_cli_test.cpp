@@ -15,6 +15,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -35,6 +40,31 @@ double SegmentLitres(double hCm, double diameterM, double lengthM)
   const double r = diameterM / 2.0;
   const double h = hCm / 100.0;
   return lengthM * (r * r * std::acos((r - h) / r) - (r - h) * std::sqrt(2.0 * r * h - h * h)) * 1000.0;
+}
+
+// The peak resident memory of the program run with these arguments, its
+// output thrown away, in KiB; -1 where it did not end well.
+long PeakKibibytes(const QStringList& arguments)
+{
+  std::vector<QByteArray> texts = {QByteArrayLiteral(PEGULON_PROGRAM)};
+  for (const QString& argument : arguments)
+    texts.push_back(argument.toUtf8());
+  std::vector<char*> argv;
+  for (QByteArray& text : texts)
+    argv.push_back(text.data());
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return usage.ru_maxrss;
 }
 
 QByteArray FileBytes(const QString& path)
@@ -62,6 +92,8 @@ private slots:
   void twoWritersLoseNothing();
   void storeCannotBeWritten_data();
   void storeCannotBeWritten();
+  void listingMemoryStaysFlat_data();
+  void listingMemoryStaysFlat();
 
 private:
   QProcessEnvironment Environment() const;
@@ -568,6 +600,42 @@ void BookCliTest::storeCannotBeWritten()
   if (fault == "full")
     QFile::remove(folder + "/filler");
   QCOMPARE(Run(inStore + QStringList{"--buch", "--csv"}).out, before);
+}
+
+// A log ten times as long costs time, not memory: the listings are written
+// as they are read, and the forecast fits the last 365 days only.
+void BookCliTest::listingMemoryStaysFlat_data()
+{
+  QTest::addColumn<QStringList>("arguments");
+  QTest::newRow("--buch") << QStringList{"--buch"};
+  QTest::newRow("--buch --csv") << QStringList{"--buch", "--csv"};
+  QTest::newRow("--buch --csv DATEI") << QStringList{"--buch", "--csv", "listing.csv"};
+  QTest::newRow("--buch --json") << QStringList{"--buch", "--json"};
+  QTest::newRow("--prognose") << QStringList{"--prognose"};
+}
+
+void BookCliTest::listingMemoryStaysFlat()
+{
+#ifdef __SANITIZE_ADDRESS__
+  QSKIP("AddressSanitizer holds freed memory back, so the peak says nothing of the program's own");
+#endif
+  QFETCH(QStringList, arguments);
+  long peak[2] = {};
+  const int counts[2] = {10000, 100000};
+  for (int i = 0; i < 2; ++i) {
+    const QString book = data_->filePath(QStringLiteral("book-%1.sqlite").arg(counts[i]));
+    if (!QFile::exists(book))
+      QCOMPARE(QProcess::execute(QStringLiteral(PEGULON_BIG_BOOK), {book, QString::number(counts[i])}), 0);
+    QStringList call = {"--buch-datei", book};
+    for (const QString& argument : arguments)
+      call << (argument == "listing.csv" ? data_->filePath(argument) : argument);
+    peak[i] = PeakKibibytes(call);
+    QVERIFY2(peak[i] > 0, qPrintable(call.join(' ')));
+  }
+  if (arguments.contains("listing.csv"))
+    QVERIFY(FileBytes(data_->filePath("listing.csv")).count('\n') > 100000);
+  QVERIFY2(peak[1] - peak[0] < 8 * 1024,
+           qPrintable(QStringLiteral("%1 KiB for 10 000 readings, %2 KiB for 100 000").arg(peak[0]).arg(peak[1])));
 }
 
 QTEST_GUILESS_MAIN(BookCliTest)

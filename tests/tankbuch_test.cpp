@@ -10,6 +10,7 @@
 #include "tankbuch/derived_entries.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_text.h"
+#include "tankbuch/log_listing.h"
 #include "tankbuch/plot_points.h"
 #include "tankbuch/reading_thinner.h"
 #include "tankbuch/schema.h"
@@ -192,6 +193,7 @@ private slots:
   void writersLoseNothing_data();
   void writersLoseNothing();
   void readerSeesWriter();
+  void pagedReaderLetsCheckpointsThrough();
   void killedWriterKeepsCommitted();
 };
 
@@ -1264,6 +1266,52 @@ void TankbuchTest::readerSeesWriter()
   reader.start(Writer(), {QString::fromStdString(path), QStringLiteral("0")});
   QVERIFY(reader.waitForFinished(30000));
   QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()), QStringLiteral("seen %1\n").arg(300 + added));
+}
+
+// A listing read a page at a time holds no snapshot between its pages: a
+// writer's checkpoint empties the WAL meanwhile, and the entries after the
+// page come in time order, the new one among them.
+void TankbuchTest::pagedReaderLetsCheckpointsThrough()
+{
+  const std::string path = NewPath();
+  std::unique_ptr<Tankbuch> book = Opened(path);
+  QVERIFY(book);
+  const std::int64_t tank = book->SaveTank(Tank("Tank")).id;
+  const std::int64_t now = NowUtc();
+  const int count = 3 * BookEntries::PageSize;
+  std::vector<ReadingInput> readings;
+  for (int i = 0; i < count; ++i)
+    readings.push_back(Reading(now - 2 * count * 3600 + std::int64_t{i} * 3600, 150.0 - i * 0.01));
+  QVERIFY(book->AddEntries(tank, readings, {}, now).saved);
+  const std::vector<DeliveryEntry> deliveries;
+  BookEntries entries(*book, tank, deliveries);
+  std::int64_t last = INT64_MIN;
+  int seen = 0;
+  for (; seen < BookEntries::PageSize + 10; ++seen) {
+    const std::optional<LogEntry> entry = entries.Next();
+    QVERIFY(entry && entry->reading);
+    last = entry->reading->reading.timeUtc;
+  }
+  std::unique_ptr<Tankbuch> writer = Opened(path);
+  QVERIFY(writer->AddReading(tank, Reading(now - 60, 100.0), now).saved);
+  sqlite3* db = nullptr;
+  QCOMPARE(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* checkpoint = nullptr;
+  QCOMPARE(sqlite3_prepare_v2(db, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &checkpoint, nullptr), SQLITE_OK);
+  QCOMPARE(sqlite3_step(checkpoint), SQLITE_ROW);
+  const int busy = sqlite3_column_int(checkpoint, 0);
+  sqlite3_finalize(checkpoint);
+  sqlite3_close(db);
+  QCOMPARE(busy, 0);
+  QCOMPARE(QFileInfo(QString::fromStdString(path + "-wal")).size(), qint64(0));
+  while (const std::optional<LogEntry> entry = entries.Next()) {
+    QVERIFY(entry->reading->reading.timeUtc > last);
+    last = entry->reading->reading.timeUtc;
+    ++seen;
+  }
+  QVERIFY(entries.Error().empty());
+  QCOMPARE(seen, count + 1);
+  QCOMPARE(last, now - 60);
 }
 
 void TankbuchTest::killedWriterKeepsCommitted()
