@@ -18,6 +18,8 @@ std::optional<double> ReadNumber(std::string_view text, Separator separator);
 
 // At most 15 significant digits, as the window shows them.
 std::string WriteNumber(double value, Separator separator);
+// The same appended to out: a batch's answer costs no text of its own.
+void AppendNumber(std::string& out, double value, Separator separator);
 
 // The shortest digits that read back as the same double, never the
 // exponent form: for spreadsheets and programs that compute on.

@@ -927,6 +927,12 @@ void CliTest::batch_data()
       << QStringList{"--liter", "-"} << QByteArray("80 2 6,25\n300 2 6,25\n37 1,6 4,2\n") << 1
       << "7334,24516613695\t37,3530039052331\n\n1478,59470461713\t17,5093494099194\n"
       << "pegulon: Zeile 2: Füllhöhe H „300“: größer als der Tankdurchmesser (200 cm)\n";
+  // Each line's own tank, though the one before had the same diameter.
+  QTest::newRow("another length on the next line")
+      << QStringList{"--liter", "-"} << QByteArray("80 2 6,25\n80 2 5\n80 2 6,25\n") << 0
+      << "7334,24516613695\t37,3530039052331\n5867,39613290956\t37,3530039052331\n"
+         "7334,24516613695\t37,3530039052331\n"
+      << "";
   QTest::newRow("tabs, CR LF, last line unended")
       << QStringList{"--punkt", "--liter", "-"} << QByteArray("  80.5\t2\t6.25\r\n80 2 6.25") << 0
       << "7395.51402745812\t37.6650436536132\n7334.24516613695\t37.3530039052331\n"
