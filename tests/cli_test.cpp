@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +74,7 @@ private slots:
   void heightRoundTrip();
   void pdf_data();
   void pdf();
+  void pdfColumnsAligned();
   void pdfUnwritable();
   void outputUnwritable_data();
   void outputUnwritable();
@@ -684,6 +687,40 @@ void CliTest::pdf()
   QVERIFY(text.out.contains(QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(chart[7][0]) +
                                                QStringLiteral("\\s+") + QRegularExpression::escape(chart[7][1]) +
                                                QStringLiteral("\\s+") + QRegularExpression::escape(chart[7][2]))));
+}
+
+// The cells of a column end where their decimal separators stand in line,
+// whatever their digits: "11" is kerned narrower than "10", and a cell
+// placed by a width that forgot it would end elsewhere.
+void CliTest::pdfColumnsAligned()
+{
+  const QString file = home_.filePath(QStringLiteral("Peiltabelle ausgerichtet.pdf"));
+  QCOMPARE(Run({"--peiltabelle", "2", "6,25", "--pdf", file}).status, 0);
+  const Outcome boxes = Run({"-bbox", file, "-"}, QStringLiteral(PDFTOTEXT));
+  QCOMPARE(boxes.status, 0);
+  const QRegularExpression word(
+      QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+  double tableTop = -1.0;
+  int columns = 0;
+  QSet<QString> rightEdges;
+  QMap<QString, double> leftOf;
+  for (const QRegularExpressionMatch& match : word.globalMatch(boxes.out)) {
+    const QString text = match.captured(4);
+    if (text == QStringLiteral("Höhe")) {
+      tableTop = match.captured(2).toDouble();
+      columns += 3;
+    } else if (text == QStringLiteral("Seite")) { // the page's number follows, below its table
+      tableTop = -1.0;
+    } else if (tableTop >= 0.0 && match.captured(2).toDouble() > tableTop &&
+               text.contains(QRegularExpression(QStringLiteral("^[0-9]+(,[0-9])?$")))) {
+      rightEdges.insert(QString::number(match.captured(3).toDouble(), 'f', 2));
+      leftOf.insert(text, match.captured(1).toDouble());
+    }
+  }
+  QVERIFY(columns > 0);
+  QCOMPARE(rightEdges.size(), columns);
+  QVERIFY2(leftOf.value(QStringLiteral("11")) > leftOf.value(QStringLiteral("10")),
+           "the font kerns 11: else this test shows nothing");
 }
 
 void CliTest::pdfUnwritable()
