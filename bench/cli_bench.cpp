@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: wall time of one content against /bin/true and a static
-// C program computing the same formula; a batch of 200 000 readings against
-// a plain C loop; a 3 001-row chart as CSV with Klöpper ends against flat
+// C program computing the same formula; a batch of 1 000 000 readings with
+// the decimal comma and with --punkt, each against a plain C loop over the
+// same lines; a 3 001-row chart as CSV with Klöpper ends against flat
 // ends; a chart as text and as PDF; one reading added to the Tankbuch
 // against --liter, among the others and again the two in turn; runs
 // alternating, each ratio against its baseline of the same run; and --liter
@@ -35,16 +36,16 @@ struct Command {
 // Wall time from spawning until the program has ended, output to /dev/null.
 double RunOnce(const Command& command) { return pegulon::bench::TimedRun(command.arguments, command.input); }
 
-// 200 000 readings as a sensor's log has them, heights in tenths of a
-// millimetre over the whole tank.
-std::string WriteReadings(const std::filesystem::path& file)
+// 1 000 000 readings as a sensor's log has them, heights in tenths of a
+// millimetre over the whole tank, with the decimal comma or point.
+std::string WriteReadings(const std::filesystem::path& file, char separator)
 {
   std::FILE* out = std::fopen(file.c_str(), "w");
   if (!out)
     return {};
-  for (int i = 0; i < 200000; ++i) {
+  for (int i = 0; i < 1000000; ++i) {
     char line[64];
-    std::snprintf(line, sizeof line, "%d,%02d 2 6,25\n", (i % 20000) / 100, i % 100);
+    std::snprintf(line, sizeof line, "%d%c%02d 2 6%c25\n", (i % 20000) / 100, separator, i % 100, separator);
     std::fputs(line, out);
   }
   return std::fclose(out) == 0 ? file.string() : std::string();
@@ -54,7 +55,7 @@ void PrintRatio(const char* what, const Command& measured, const Command& baseli
 {
   const double ratio = Median(measured.milliseconds) / Median(baseline.milliseconds);
   if (target > 0.0)
-    std::printf("  %-44s %8.2fx  (target <= %.0fx: %s)\n", what, ratio, target, ratio <= target ? "met" : "MISSED");
+    std::printf("  %-44s %8.2fx  (target <= %gx: %s)\n", what, ratio, target, ratio <= target ? "met" : "MISSED");
   else
     std::printf("  %-44s %8.2fx\n", what, ratio);
 }
@@ -73,8 +74,9 @@ int main(int argc, char* argv[])
   const std::string pdf = (scratch / "cli_bench-chart.pdf").string();
   const std::string book = (scratch / "cli_bench-tankbuch.sqlite").string();
   std::filesystem::remove(book);
-  const std::string readings = WriteReadings(scratch / "cli_bench-readings.txt");
-  if (readings.empty()) {
+  const std::string readings = WriteReadings(scratch / "cli_bench-readings.txt", ',');
+  const std::string pointReadings = WriteReadings(scratch / "cli_bench-readings-punkt.txt", '.');
+  if (readings.empty() || pointReadings.empty()) {
     std::fprintf(stderr, "cli_bench: cannot write the readings\n");
     return 1;
   }
@@ -97,13 +99,15 @@ int main(int argc, char* argv[])
       command("static C, one content", {argv[3], "80", "2", "6,25"}),
       command("--version", {pegulon, "--version"}),
       command("--liter 80 2 6,25", {pegulon, "--liter", "80", "2", "6,25"}),
-      command("C loop, 200 000 lines", {argv[4]}, 0.0, readings),
-      command("--liter -, 200 000 lines", {pegulon, "--liter", "-"}, 0.0, readings),
+      command("C loop, 1 000 000 lines", {argv[4]}, 0.0, readings),
+      command("--liter -, 1 000 000 lines", {pegulon, "--liter", "-"}, 0.0, readings),
       command("chart 3001 rows, CSV, flat", with(chart3001, {"--csv"})),
       command("chart 3001 rows, CSV, Klöpper", with(chart3001, {"--csv", "--boden", "kloepper"})),
       command("chart 3001 rows, text", chart3001, 20.0),
       command("chart 3001 rows, PDF", with(chart3001, {"--pdf", pdf}), 300.0),
       command("--buch-peilung 80", {pegulon, "--buch-datei", book, "--buch-peilung", "80"}),
+      command("C loop, 1 000 000 lines, point", {argv[4]}, 0.0, pointReadings),
+      command("--punkt --liter -, 1 000 000 lines", {pegulon, "--punkt", "--liter", "-"}, 0.0, pointReadings),
   };
   // The sensor's tank, made once; every run of --buch-peilung adds a reading to it.
   if (RunOnce(command("--buch-tank", {pegulon, "--buch-datei", book, "--buch-tank", "Keller", "2", "6,25"})) < 0.0) {
@@ -135,6 +139,7 @@ int main(int argc, char* argv[])
   }
   std::filesystem::remove(pdf);
   std::filesystem::remove(readings);
+  std::filesystem::remove(pointReadings);
   for (const char* suffix : {"", "-wal", "-shm"})
     std::filesystem::remove(book + suffix);
   // The window, started as the desktop starts it, until it is mapped.
@@ -168,7 +173,9 @@ int main(int argc, char* argv[])
   std::printf("Ratios\n");
   PrintRatio("--liter against /bin/true", commands[3], commands[0], 3.0);
   PrintRatio("--liter against the static C program", commands[3], commands[1], 0.0);
-  PrintRatio("200 000 lines against the C loop", commands[5], commands[4], 3.0);
+  PrintRatio("1 000 000 lines against the C loop", commands[5], commands[4], 1.15);
+  PrintRatio("the same with --punkt", commands[12], commands[11], 1.15);
+  PrintRatio("--punkt against the decimal comma", commands[12], commands[5], 1.0);
   PrintRatio("3001-row CSV, Klöpper against flat ends", commands[7], commands[6], 3.0);
   PrintRatio("one reading into the Tankbuch against --liter", commands[10], commands[3], 0.0);
   std::printf("  %-44s %8.2f ms against %.2f ms, %d runs each\n",

@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the benchmarks on an X display of their own: start-up,
 # the command line (one call, a batch, charts), the Tankbuch and its plot,
-# idle CPU, the gauge's sweep cadence, the content with dished ends and the
-# opening of the dip chart window, each against a baseline measured in the
-# same run. Installs what a fresh Debian 12 lacks.
+# idle CPU, the gauge's sweep cadence, the content with dished ends, the
+# opening of the dip chart window and its PDF, each against a baseline
+# measured in the same run. Installs what a fresh Debian 12 lacks.
 # Usage: bench/run.sh [BUILD_DIR]   (default build/bench)
 # XVFB_FIRST_DISPLAY (default 71) is where the search for a free display starts.
 set -euo pipefail
@@ -17,7 +17,7 @@ source tools/xvfb.sh
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGULON_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target pegulon empty_window text_window startup_bench cli_bench formula_once formula_loop idle_bench sweep_bench ends_bench \
-  log_bench log_add_one listing_bench big_book plot_bench chart_window_bench mqtt_bench forecast_bench >/dev/null
+  log_bench log_add_one listing_bench big_book plot_bench chart_window_bench chart_pdf_bench mqtt_bench forecast_bench >/dev/null
 
 scratch=$(mktemp -d)
 cleanup() {
@@ -59,5 +59,7 @@ echo
 "$build/bench/ends_bench" 200
 echo
 QT_QPA_PLATFORM=xcb "$build/bench/chart_window_bench" 20
+echo
+QT_QPA_PLATFORM=offscreen "$build/bench/chart_pdf_bench" 20
 echo
 "$build/bench/mqtt_bench" "$build/pegulon" 200

@@ -112,6 +112,6 @@ int main(int argc, char* argv[])
   }
   if (missed > 0)
     std::printf("  (%zu runs without a drawing seen: no DAMAGE extension, or it came too late)\n", missed);
-  std::printf("  (target: 1.15x or less against text_window)\n");
+  std::printf("  (target: drawn within 1.1x of text_window)\n");
   return 0;
 }

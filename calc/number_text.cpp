@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/number_text.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -9,21 +8,27 @@ namespace pegulon {
 
 std::string NumberToText(double value)
 {
-  if (value == 0.0)
-    return "0"; // also for -0, which would read "-0"
-  char buffer[64];
-  // to_chars ignores the C locale, which the toolkit sets from the desktop.
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  if (error != std::errc{})
-    return {};
-  std::string text(buffer, end);
-  for (char& c : text) {
-    if (c == '.')
-      c = ',';
-    else if (c == 'e')
-      c = 'E';
+  char room[NumberTextRoom];
+  return std::string(room, WriteNumberText(value, room));
+}
+
+char* WriteNumberText(double value, char* room, char separator)
+{
+  if (value == 0.0) {
+    *room = '0'; // also for -0, which would read "-0"
+    return room + 1;
   }
-  return text;
+  // to_chars ignores the C locale, which the toolkit sets from the desktop.
+  const auto [end, error] = std::to_chars(room, room + NumberTextRoom, value, std::chars_format::general, 15);
+  if (error != std::errc{})
+    return room;
+  for (char* c = room; c != end; ++c) {
+    if (*c == '.')
+      *c = separator;
+    else if (*c == 'e')
+      *c = 'E';
+  }
+  return end;
 }
 
 namespace {
@@ -40,61 +45,71 @@ std::string_view TrimBlanks(std::string_view text)
   return text;
 }
 
-// Checks the German form and writes it in the form from_chars reads:
-// "-6,25E+01" becomes "-6.25e+01".
-std::optional<std::string> ToPortableForm(std::string_view text)
+// Checks the form and writes it as from_chars reads it, into room of at
+// least text's size (it is never longer): "-6,25E+01" becomes "-6.25e+01".
+// Returns the end, or nothing where the text is no number.
+char* ToPortableForm(std::string_view text, char separator, char* room)
 {
-  std::string portable;
-  portable.reserve(text.size());
+  char* out = room;
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     if (text[i] == '-')
-      portable += '-';
+      *out++ = '-';
     ++i;
   }
   std::size_t mantissaDigits = 0;
-  bool comma = false;
+  bool decimal = false;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (IsDigit(c)) {
-      portable += c;
+      *out++ = c;
       ++mantissaDigits;
-    } else if (c == ',' && !comma) {
-      portable += '.';
-      comma = true;
+    } else if (c == separator && !decimal) {
+      *out++ = '.';
+      decimal = true;
     } else {
       break;
     }
   }
   if (mantissaDigits == 0)
-    return std::nullopt;
+    return nullptr;
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-    portable += 'e';
+    *out++ = 'e';
     ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-      portable += text[i++];
+      *out++ = text[i++];
     std::size_t exponentDigits = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i, ++exponentDigits)
-      portable += text[i];
+      *out++ = text[i];
     if (exponentDigits == 0)
-      return std::nullopt;
+      return nullptr;
   }
   if (i != text.size())
-    return std::nullopt;
-  return portable;
+    return nullptr;
+  return out;
 }
 
 } // namespace
 
-std::optional<double> NumberFromText(std::string_view text)
+std::optional<double> NumberFromText(std::string_view text) { return NumberFromText(text, ','); }
+
+std::optional<double> NumberFromText(std::string_view text, char separator)
 {
-  const auto portable = ToPortableForm(TrimBlanks(text));
-  if (!portable)
+  text = TrimBlanks(text);
+  // A reading fits on the stack; only a text padded with thousands of
+  // zeros needs the heap.
+  char stackRoom[128];
+  std::string heapRoom;
+  char* room = stackRoom;
+  if (text.size() > sizeof stackRoom) {
+    heapRoom.resize(text.size());
+    room = heapRoom.data();
+  }
+  const char* last = ToPortableForm(text, separator, room);
+  if (!last)
     return std::nullopt;
   double value = 0.0;
-  const char* first = portable->data();
-  const char* last = first + portable->size();
-  const auto [end, error] = std::from_chars(first, last, value);
+  const auto [end, error] = std::from_chars(room, last, value);
   // Out of range means beyond the largest double or below the smallest.
   if (error != std::errc{} || end != last || !std::isfinite(value))
     return std::nullopt;

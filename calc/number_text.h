@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,9 +15,21 @@ namespace pegulon {
 // exponent form (1E-05, 1E+15) below 0.0001 and from 10^15 on.
 std::string NumberToText(double value);
 
+// Room for any text NumberToText writes.
+inline constexpr std::size_t NumberTextRoom = 32;
+
+// NumberToText written into room of NumberTextRoom bytes, with `separator`
+// in place of the comma: a batch of a million readings allocates nothing
+// for them. Returns the end of the text.
+char* WriteNumberText(double value, char* room, char separator = ',');
+
 // Digits with at most one decimal comma, optionally surrounded by blanks, with
 // a leading sign and the exponent form NumberToText writes. Anything else,
 // a decimal point included, is not a number.
 std::optional<double> NumberFromText(std::string_view text);
+
+// The same with `separator` as the only decimal separator: with '.', "1,5"
+// is no number and "1.5" is 1.5.
+std::optional<double> NumberFromText(std::string_view text, char separator);
 
 } // namespace pegulon

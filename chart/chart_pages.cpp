@@ -29,9 +29,71 @@ QFont ChartFont(double points, bool bold = false)
 struct Column {
   QString heading;
   std::vector<QString> cells;
-  std::vector<double> fractions; // width of each cell's part from the separator on
+  std::vector<QString> fractionTexts; // each cell's part from the separator on
+  std::vector<double> advances;       // width of each cell
+  std::vector<double> fractions;      // width of each cell's part from the separator on
   double width = 0.0;
   double fraction = 0.0;
+};
+
+// The widths of the chart's cells in one font. Shaping thousands of cells
+// at every size tried costs most of the PDF, yet they are made of a dozen
+// characters: each character and each pair of them is shaped once, and a
+// cell's width is the sum of its characters' widths and of the kerning of
+// each neighbouring pair ("11" is narrower than two ones). That is what the
+// shaper computes too, in the same 1/64 units, so the sum is exact; the
+// widest cells are shaped once more to confirm it, and a cell with any
+// other character is shaped whole.
+class CellWidths {
+public:
+  CellWidths(const QFontMetricsF& metrics, const QString& characters) : metrics_(metrics)
+  {
+    index_.fill(-1);
+    if (characters.size() > MaxCharacters)
+      return;
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+      if (characters[i].unicode() >= index_.size())
+        return;
+      index_[characters[i].unicode()] = static_cast<int>(i);
+    }
+    count_ = static_cast<int>(characters.size());
+    single_.resize(static_cast<std::size_t>(count_));
+    kerning_.resize(static_cast<std::size_t>(count_ * count_));
+    for (int i = 0; i < count_; ++i)
+      single_[static_cast<std::size_t>(i)] = metrics_.horizontalAdvance(QString(characters[i]));
+    for (int i = 0; i < count_; ++i)
+      for (int j = 0; j < count_; ++j)
+        kerning_[static_cast<std::size_t>(i * count_ + j)] =
+            metrics_.horizontalAdvance(QString(characters[i]) + characters[j]) - single_[static_cast<std::size_t>(i)] -
+            single_[static_cast<std::size_t>(j)];
+  }
+
+  double operator()(const QString& text) const
+  {
+    double width = 0.0;
+    int before = -1;
+    for (const QChar c : text) {
+      const int i = c.unicode() < index_.size() ? index_[c.unicode()] : -1;
+      if (i < 0)
+        return metrics_.horizontalAdvance(text);
+      width += single_[static_cast<std::size_t>(i)];
+      if (before >= 0)
+        width += kerning_[static_cast<std::size_t>(before * count_ + i)];
+      before = i;
+    }
+    return width;
+  }
+
+  bool Confirms(const QString& text) const { return (*this)(text) == metrics_.horizontalAdvance(text); }
+
+private:
+  static constexpr qsizetype MaxCharacters = 32; // digits, separator, sign, exponent and a few more
+
+  const QFontMetricsF& metrics_;
+  std::array<int, 128> index_{}; // of each ASCII character in single_, -1 for none
+  int count_ = 0;
+  std::vector<double> single_;
+  std::vector<double> kerning_; // [first * count_ + second]
 };
 
 class ChartPages {
@@ -39,6 +101,21 @@ public:
   ChartPages(const DipChart& chart, const ChartHeading& heading, const ChartStyle& style, QPagedPaintDevice& device)
       : chart_(chart), heading_(heading), style_(style), device_(device)
   {
+    // The cells' texts are the same at every size.
+    for (std::size_t c = 0; c < columns_.size(); ++c)
+      columns_[c].heading = QString::fromUtf8(ColumnHeadings[c]);
+    for (const ChartRow& row : chart_.rows) {
+      const RowCells cells = ChartCells(row, style_);
+      for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const std::size_t after = FractionLength(cells[c]);
+        columns_[c].cells.push_back(QString::fromStdString(cells[c]));
+        columns_[c].fractionTexts.push_back(
+            after == 0 ? QString() : QString::fromStdString(cells[c].substr(cells[c].size() - after)));
+        for (const QChar character : columns_[c].cells.back())
+          if (!characters_.contains(character))
+            characters_ += character;
+      }
+    }
   }
 
   bool Draw()
@@ -116,30 +193,32 @@ private:
   void Measure(QPainter& painter, double points)
   {
     bodyPoints_ = points;
-    for (std::size_t c = 0; c < columns_.size(); ++c) {
-      columns_[c] = Column{};
-      columns_[c].heading = QString::fromUtf8(ColumnHeadings[c]);
-    }
     const QFontMetricsF body(ChartFont(points), painter.device());
     const QFontMetricsF heading(ChartFont(points, true), painter.device());
-    for (const ChartRow& row : chart_.rows) {
-      const RowCells cells = ChartCells(row, style_);
-      for (std::size_t c = 0; c < columns_.size(); ++c) {
-        const std::size_t after = FractionLength(cells[c]);
-        columns_[c].cells.push_back(QString::fromStdString(cells[c]));
-        columns_[c].fractions.push_back(
-            after == 0 ? 0.0
-                       : body.horizontalAdvance(QString::fromStdString(cells[c].substr(cells[c].size() - after))));
+    const CellWidths cellWidths(body, characters_);
+    const auto measure = [&](const CellWidths& widths) {
+      for (Column& column : columns_) {
+        column.advances.clear();
+        column.fractions.clear();
+        column.width = 0.0;
+        column.fraction = 0.0;
+        for (std::size_t i = 0; i < column.cells.size(); ++i) {
+          column.advances.push_back(widths(column.cells[i]));
+          column.fractions.push_back(column.fractionTexts[i].isEmpty() ? 0.0 : widths(column.fractionTexts[i]));
+          column.fraction = std::max(column.fraction, column.fractions[i]);
+          column.width = std::max(column.width, column.advances[i] - column.fractions[i]);
+        }
+        column.width += column.fraction;
+        column.width = std::max(column.width, heading.horizontalAdvance(column.heading));
       }
-    }
-    for (Column& column : columns_) {
-      for (std::size_t i = 0; i < column.cells.size(); ++i) {
-        column.fraction = std::max(column.fraction, column.fractions[i]);
-        column.width = std::max(column.width, body.horizontalAdvance(column.cells[i]) - column.fractions[i]);
-      }
-      column.width += column.fraction;
-      column.width = std::max(column.width, heading.horizontalAdvance(column.heading));
-    }
+    };
+    measure(cellWidths);
+    if (!std::all_of(columns_.begin(), columns_.end(), [&](const Column& column) {
+          return column.cells.empty() ||
+                 cellWidths.Confirms(column.cells[static_cast<std::size_t>(
+                     std::max_element(column.advances.begin(), column.advances.end()) - column.advances.begin())]);
+        }))
+      measure(CellWidths(body, QString()));
     columnGap_ = Millimetres(3);
     groupWidth_ = columns_[0].width + columns_[1].width + columns_[2].width + 2 * columnGap_;
     pitch_ = body.height() * 1.15;
@@ -187,7 +266,7 @@ private:
         const auto i = static_cast<std::size_t>(index);
         const QString& cell = column.cells[i];
         const double right = columnX + column.width - (column.fraction - column.fractions[i]);
-        painter.drawText(QPointF(right - body.horizontalAdvance(cell), baseline), cell);
+        painter.drawText(QPointF(right - column.advances[i], baseline), cell);
         columnX += column.width + columnGap_;
       }
     }
@@ -202,6 +281,7 @@ private:
   const ChartStyle& style_;
   QPagedPaintDevice& device_;
   std::array<Column, 3> columns_;
+  QString characters_; // every character of the cells, once
   double bodyPoints_ = 9.0;
   double columnGap_ = 0.0;
   double groupWidth_ = 0.0;

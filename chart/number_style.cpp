@@ -8,23 +8,27 @@
 
 namespace pegulon::chart {
 
+namespace {
+
+char SeparatorChar(Separator separator) { return separator == Separator::Point ? '.' : ','; }
+
+} // namespace
+
 std::optional<double> ReadNumber(std::string_view text, Separator separator)
 {
-  if (separator == Separator::Comma)
-    return NumberFromText(text);
-  if (text.find(',') != std::string_view::npos)
-    return std::nullopt;
-  std::string withComma(text);
-  std::replace(withComma.begin(), withComma.end(), '.', ',');
-  return NumberFromText(withComma);
+  return NumberFromText(text, SeparatorChar(separator));
 }
 
 std::string WriteNumber(double value, Separator separator)
 {
-  std::string text = NumberToText(value);
-  if (separator == Separator::Point)
-    std::replace(text.begin(), text.end(), ',', '.');
-  return text;
+  char room[NumberTextRoom];
+  return std::string(room, WriteNumberText(value, room, SeparatorChar(separator)));
+}
+
+void AppendNumber(std::string& out, double value, Separator separator)
+{
+  char room[NumberTextRoom];
+  out.append(room, WriteNumberText(value, room, SeparatorChar(separator)));
 }
 
 std::string WriteMessageNumber(double value, Separator separator)

@@ -18,6 +18,8 @@ std::optional<double> ReadNumber(std::string_view text, Separator separator);
 
 // At most 15 significant digits, as the window shows them.
 std::string WriteNumber(double value, Separator separator);
+// The same appended to out: a batch's answer costs no text of its own.
+void AppendNumber(std::string& out, double value, Separator separator);
 
 // The same in a message, where the exponent form would be read as a typing
 // error: from 10^15 on and below 0,0001 as a power of ten, "1 · 10³⁰⁸",

@@ -5,12 +5,13 @@
 
 #include "files/safe_write.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace pegulon::cli {
 
@@ -46,13 +47,23 @@ private:
   std::string error_;
 };
 
-std::vector<std::string_view> Fields(std::string_view line)
+// The blank-separated fields of a line: the first few, which is all a
+// reading has, and how many there are.
+struct LineFields {
+  std::array<std::string_view, 4> first;
+  std::size_t count = 0;
+};
+
+LineFields Fields(std::string_view line)
 {
-  std::vector<std::string_view> fields;
+  LineFields fields;
   std::size_t start = 0;
   while ((start = line.find_first_not_of(" \t", start)) != std::string_view::npos) {
     const std::size_t end = line.find_first_of(" \t", start);
-    fields.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (fields.count < fields.first.size())
+      fields.first[fields.count] =
+          line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    ++fields.count;
     start = end;
   }
   return fields;
@@ -66,20 +77,21 @@ int AnswerLines(int input, const ReadingAnswerer& answerer, std::span<const std:
   LineWriter out;
   bool allAnswered = true;
   std::size_t lineNumber = 0;
+  // One reply for every line, so that its texts keep their room.
+  Reply reply;
   const auto answer = [&](std::string_view line, bool tooLong) {
     ++lineNumber;
-    std::vector<std::string_view> fields = tooLong ? std::vector<std::string_view>() : Fields(line);
-    Reply reply;
+    LineFields fields = tooLong ? LineFields() : Fields(line);
     if (tooLong) {
       reply = answerer.Refused("die Zeile ist länger als " + std::to_string(LongestLine) + " Bytes");
-    } else if (fields.size() == wanted) {
-      fields.insert(fields.end(), tank.begin(), tank.end());
-      reply = answerer.Answer(fields);
+    } else if (fields.count == wanted && wanted + tank.size() <= fields.first.size()) {
+      std::copy(tank.begin(), tank.end(), fields.first.begin() + static_cast<std::ptrdiff_t>(wanted));
+      answerer.Answer(std::span(fields.first).first(wanted + tank.size()), reply);
     } else {
-      reply = answerer.Refused(fields.empty() ? std::string("die Zeile ist leer")
-                               : wanted == 1  ? "erwartet einen Wert, gefunden " + std::to_string(fields.size())
-                                              : "erwartet " + std::to_string(wanted) + " Werte, gefunden " +
-                                                   std::to_string(fields.size()));
+      reply = answerer.Refused(fields.count == 0 ? std::string("die Zeile ist leer")
+                               : wanted == 1     ? "erwartet einen Wert, gefunden " + std::to_string(fields.count)
+                                                 : "erwartet " + std::to_string(wanted) + " Werte, gefunden " +
+                                                   std::to_string(fields.count));
     }
     if (!reply.answered) {
       allAnswered = false;

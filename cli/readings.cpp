@@ -62,8 +62,11 @@ public:
   double Read(std::string_view name, std::string_view text, Rule rule)
   {
     const std::optional<double> number = chart::ReadNumber(text, separator_);
-    if (!error_.empty())
+    const bool negative = number && rule != Rule::AnySign && *number < 0.0;
+    const bool zero = number && rule == Rule::Positive && *number == 0.0;
+    if (!error_.empty() || (number && !negative && !zero))
       return number.value_or(0.0);
+    // Quoted only for a message: a batch's good lines need no quoting.
     const std::string about = std::string(name) + " " + QuotedText(text) + ": ";
     if (!number) {
       error_ = about + "keine gültige Zahl";
@@ -71,9 +74,9 @@ public:
         error_ += " (Dezimalkomma verwenden, oder --punkt für den Dezimalpunkt)";
       else if (separator_ == Separator::Point && text.find(',') != std::string_view::npos)
         error_ += " (mit --punkt gilt der Dezimalpunkt)";
-    } else if (rule != Rule::AnySign && *number < 0.0) {
+    } else if (negative) {
       error_ = about + "der Wert darf nicht negativ sein";
-    } else if (rule == Rule::Positive && *number == 0.0) {
+    } else {
       error_ = about + "der Wert muss größer als 0 sein";
     }
     return number.value_or(0.0);
@@ -90,9 +93,8 @@ private:
 
 struct ReadingAnswerer::Tank {
   TankShape shape;                    // the geometry, where no maker's chart
-  const chart::ContentSource* source; // the maker's chart, or the geometry's source below
-  chart::ContentSource geometry;
-  double fullHeight = 0.0; // cm
+  const chart::ContentSource* source; // the maker's chart, or the geometry's
+  double fullHeight = 0.0;            // cm
 };
 
 ReadingAnswerer::ReadingAnswerer(const Request& request, const chart::MakerChart* maker)
@@ -122,6 +124,24 @@ Reply ReadingAnswerer::Refused(std::string message) const
 
 Reply ReadingAnswerer::Answer(std::span<const std::string_view> values) const
 {
+  Reply reply;
+  Answer(values, reply);
+  return reply;
+}
+
+const chart::ContentSource& ReadingAnswerer::Geometry(const TankShape& shape) const
+{
+  const auto same = [&shape](const TankShape& last) {
+    return last.form == shape.form && last.diameter == shape.diameter && last.length == shape.length &&
+           last.ends == shape.ends && last.count == shape.count;
+  };
+  if (!lastGeometry_ || !same(lastGeometry_->shape))
+    lastGeometry_ = LastGeometry{.shape = shape, .source = chart::GeometrySource(shape)};
+  return lastGeometry_->source;
+}
+
+void ReadingAnswerer::Answer(std::span<const std::string_view> values, Reply& reply) const
+{
   const bool content = request_.task == Task::Content;
   Values read(request_.separator);
   const double first = read.Read(content ? ReadingName() : "Menge LITER", values[0],
@@ -139,31 +159,39 @@ Reply ReadingAnswerer::Answer(std::span<const std::string_view> values) const
                   .ends = request_.ends,
                   .count = count_};
     if (read.Error().empty() && !sphere && tank.shape.length < ShortestLength(tank.shape.diameter, tank.shape.ends))
-      return Refused(
-          LengthName(request_.form) + " " + QuotedText(values[2]) + ": kürzer als die beiden Böden, die mindestens " +
-          chart::WriteMessageNumber(ShortestLength(tank.shape.diameter, tank.shape.ends), request_.separator) +
-          " m lang sind");
-    tank.geometry = chart::GeometrySource(tank.shape);
-    tank.source = &tank.geometry;
+      return Refuse(reply, LengthName(request_.form) + " " + QuotedText(values[2]) +
+                               ": kürzer als die beiden Böden, die mindestens " +
+                               chart::WriteMessageNumber(ShortestLength(tank.shape.diameter, tank.shape.ends),
+                                                         request_.separator) +
+                               " m lang sind");
+    if (read.Error().empty())
+      tank.source = &Geometry(tank.shape);
   }
   if (!read.Error().empty())
-    return Refused(read.Error());
+    return Refuse(reply, read.Error());
   tank.fullHeight = tank.source->fullHeight;
-  return content ? Content(first, tank, values[0]) : Height(first, tank, values[0]);
+  if (content)
+    Content(first, tank, values[0], reply);
+  else
+    Height(first, tank, values[0], reply);
 }
 
-Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_view typed) const
+void ReadingAnswerer::Content(double reading, const Tank& tank, std::string_view typed, Reply& reply) const
 {
   // The offset first, then the reading from the top turned into a height.
   const bool measured = request_.fromTop || !request_.offset.empty();
   const double height = request_.fromTop ? tank.fullHeight - (reading - offset_) : reading + offset_;
-  std::string about = std::string(ReadingName()) + " " + QuotedText(typed);
-  if (measured)
-    about += " ergibt die Füllhöhe " + chart::WriteMessageNumber(height, request_.separator) + " cm";
+  // Quoted only for a message: a batch's good lines need no quoting.
+  const auto about = [&] {
+    std::string text = std::string(ReadingName()) + " " + QuotedText(typed);
+    if (measured)
+      text += " ergibt die Füllhöhe " + chart::WriteMessageNumber(height, request_.separator) + " cm";
+    return text;
+  };
   const double margin = ClampShare * tank.fullHeight;
 
   if (height < 0.0 && !(request_.clamp && height >= -margin)) {
-    return Refused(about + ": unter dem leeren Tank" + (request_.clamp ? ", auch mit --begrenzen" : ""));
+    return Refuse(reply, about() + ": unter dem leeren Tank" + (request_.clamp ? ", auch mit --begrenzen" : ""));
   }
   double used = std::max(height, 0.0); // the height the content is of
   ContentResult result = tank.source->content(used);
@@ -176,57 +204,61 @@ Reply ReadingAnswerer::Content(double reading, const Tank& tank, std::string_vie
   }
   switch (result.kind) {
   case ContentKind::Overfull:
-    return Refused(about +
-                   (maker_                                 ? ": höher als die letzte Zeile der Tabelle ("
-                    : tank.shape.form == TankForm::Upright ? ": größer als die Tankhöhe ("
-                                                           : ": größer als der Tankdurchmesser (") +
-                   chart::WriteMessageNumber(tank.fullHeight, request_.separator) + " cm)" +
-                   (request_.clamp ? ", auch mit --begrenzen" : ""));
+    return Refuse(reply, about() +
+                             (maker_                                 ? ": höher als die letzte Zeile der Tabelle ("
+                              : tank.shape.form == TankForm::Upright ? ": größer als die Tankhöhe ("
+                                                                     : ": größer als der Tankdurchmesser (") +
+                             chart::WriteMessageNumber(tank.fullHeight, request_.separator) + " cm)" +
+                             (request_.clamp ? ", auch mit --begrenzen" : ""));
   case ContentKind::CannotCompute:
     if (maker_)
-      return Refused(about + ": unter der ersten Zeile der Tabelle (" +
-                     chart::WriteMessageNumber(tank.source->firstHeight, request_.separator) + " cm)");
-    return Refused(about + ": mit diesen Werten lässt sich kein Inhalt berechnen");
+      return Refuse(reply, about() + ": unter der ersten Zeile der Tabelle (" +
+                               chart::WriteMessageNumber(tank.source->firstHeight, request_.separator) + " cm)");
+    return Refuse(reply, about() + ": mit diesen Werten lässt sich kein Inhalt berechnen");
   case ContentKind::Full:
     result.percent = 100.0;
     break;
   case ContentKind::Partial:
     break;
   }
-  if (!request_.json)
-    return {.answered = true,
-            .line = chart::WriteNumber(result.litres, request_.separator) + "\t" +
-                    chart::WriteNumber(result.percent, request_.separator),
-            .error = {}};
+  reply.answered = true;
+  reply.error.clear();
+  if (!request_.json) {
+    reply.line.clear();
+    chart::AppendNumber(reply.line, result.litres, request_.separator);
+    reply.line += '\t';
+    chart::AppendNumber(reply.line, result.percent, request_.separator);
+    return;
+  }
   nlohmann::ordered_json object{
       {"liter", JsonNumber(result.litres)}, {"prozent", JsonNumber(result.percent)}, {"hoehe_cm", JsonNumber(used)}};
   AddTank(object, request_.makerChart, maker_ ? nullptr : &tank.shape, count_);
   if (measured || request_.clamp) // the reading as it came, before it was turned or clamped
     object["messwert_cm"] = JsonNumber(reading);
-  return {.answered = true, .line = Dumped(object), .error = {}};
+  reply.line = Dumped(object);
 }
 
-Reply ReadingAnswerer::Height(double litres, const Tank& tank, std::string_view typed) const
+void ReadingAnswerer::Height(double litres, const Tank& tank, std::string_view typed, Reply& reply) const
 {
   double height = 0.0;
-  const std::string about = "Menge LITER " + QuotedText(typed);
+  const auto about = [typed] { return "Menge LITER " + QuotedText(typed); };
   if (maker_) {
     const chart::MakerHeight found = chart::MakerHeightFor(*maker_, litres, count_);
     if (found.kind == chart::MakerHeightKind::MoreThanFull)
-      return Refused(about + ": der volle Tank fasst nach der Tabelle nur " +
-                     chart::WriteMessageNumber(found.litres, request_.separator) + " l");
+      return Refuse(reply, about() + ": der volle Tank fasst nach der Tabelle nur " +
+                               chart::WriteMessageNumber(found.litres, request_.separator) + " l");
     if (found.kind == chart::MakerHeightKind::BelowChart)
-      return Refused(about + ": weniger als die erste Zeile der Tabelle (" +
-                     chart::WriteMessageNumber(found.litres, request_.separator) + " l)");
+      return Refuse(reply, about() + ": weniger als die erste Zeile der Tabelle (" +
+                               chart::WriteMessageNumber(found.litres, request_.separator) + " l)");
     height = found.height;
   } else {
     const HeightResult result = FillHeight(litres, tank.shape);
     switch (result.kind) {
     case HeightKind::MoreThanFull:
-      return Refused(about + ": der volle Tank fasst nur " +
-                     chart::WriteMessageNumber(result.fullLitres, request_.separator) + " l");
+      return Refuse(reply, about() + ": der volle Tank fasst nur " +
+                               chart::WriteMessageNumber(result.fullLitres, request_.separator) + " l");
     case HeightKind::CannotCompute:
-      return Refused(about + ": mit diesen Werten lässt sich keine Füllhöhe berechnen");
+      return Refuse(reply, about() + ": mit diesen Werten lässt sich keine Füllhöhe berechnen");
     case HeightKind::Found:
       break;
     }
@@ -235,13 +267,18 @@ Reply ReadingAnswerer::Height(double litres, const Tank& tank, std::string_view 
   // As the instrument would read it: from the top, and with its offset.
   const bool measured = request_.fromTop || !request_.offset.empty();
   const double reading = request_.fromTop ? tank.fullHeight - height + offset_ : height - offset_;
-  if (!request_.json)
-    return {.answered = true, .line = chart::WriteNumber(reading, request_.separator), .error = {}};
+  reply.answered = true;
+  reply.error.clear();
+  if (!request_.json) {
+    reply.line.clear();
+    chart::AppendNumber(reply.line, reading, request_.separator);
+    return;
+  }
   nlohmann::ordered_json object{{"hoehe_cm", JsonNumber(height)}, {"liter", JsonNumber(litres)}};
   AddTank(object, request_.makerChart, maker_ ? nullptr : &tank.shape, count_);
   if (measured)
     object["messwert_cm"] = JsonNumber(reading);
-  return {.answered = true, .line = Dumped(object), .error = {}};
+  reply.line = Dumped(object);
 }
 
 } // namespace pegulon::cli

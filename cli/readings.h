@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "chart/content_source.h"
 #include "chart/maker_chart.h"
 #include "cli/arguments.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +30,9 @@ public:
   // The values H D L, LITER D L, without L for a sphere, or H resp. LITER
   // alone with a maker's chart.
   Reply Answer(std::span<const std::string_view> values) const;
+  // The same into reply, whose texts keep their room from one line of a
+  // batch to the next.
+  void Answer(std::span<const std::string_view> values, Reply& reply) const;
 
   // A line that is no reading at all: not answered, with the message as
   // JSON's error object where JSON is asked for.
@@ -41,8 +46,15 @@ public:
 
 private:
   struct Tank;
-  Reply Content(double reading, const Tank& tank, std::string_view typed) const;
-  Reply Height(double litres, const Tank& tank, std::string_view typed) const;
+  // The geometry of the last tank read: a batch's lines mostly repeat D and L.
+  struct LastGeometry {
+    TankShape shape;
+    chart::ContentSource source;
+  };
+  void Content(double reading, const Tank& tank, std::string_view typed, Reply& reply) const;
+  void Height(double litres, const Tank& tank, std::string_view typed, Reply& reply) const;
+  void Refuse(Reply& reply, std::string message) const { reply = Refused(std::move(message)); }
+  const chart::ContentSource& Geometry(const TankShape& shape) const;
   const char* ReadingName() const; // what H is: the fill height, or the gap from the top
 
   const Request& request_;
@@ -51,6 +63,7 @@ private:
   double offset_ = 0.0;
   int count_ = 1;
   std::string setupError_;
+  mutable std::optional<LastGeometry> lastGeometry_;
 };
 
 } // namespace pegulon::cli

@@ -193,6 +193,9 @@ void CalcTest::numberFromText_data()
   QTest::newRow("trailing comma") << "5," << true << 5.0;
   QTest::newRow("leading zeros") << "007" << true << 7.0;
   QTest::newRow("blanks around") << "  6,25\t" << true << 6.25;
+  // Longer than the room a reading gets on the stack.
+  QTest::newRow("hundreds of leading zeros") << QString(300, QLatin1Char('0')) + "6,25" << true << 6.25;
+  QTest::newRow("hundreds of digits, two commas") << QString(300, QLatin1Char('1')) + ",2,5" << false << 0.0;
   QTest::newRow("minus") << "-3" << true << -3.0;
   QTest::newRow("plus") << "+3" << true << 3.0;
   QTest::newRow("exponent") << "1E-05" << true << 0.00001;

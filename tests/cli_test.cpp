@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +74,7 @@ private slots:
   void heightRoundTrip();
   void pdf_data();
   void pdf();
+  void pdfColumnsAligned();
   void pdfUnwritable();
   void outputUnwritable_data();
   void outputUnwritable();
@@ -689,6 +692,40 @@ void CliTest::pdf()
                                                QStringLiteral("\\s+") + QRegularExpression::escape(chart[7][2]))));
 }
 
+// The cells of a column end where their decimal separators stand in line,
+// whatever their digits: "11" is kerned narrower than "10", and a cell
+// placed by a width that forgot it would end elsewhere.
+void CliTest::pdfColumnsAligned()
+{
+  const QString file = home_.filePath(QStringLiteral("Peiltabelle ausgerichtet.pdf"));
+  QCOMPARE(Run({"--peiltabelle", "2", "6,25", "--pdf", file}).status, 0);
+  const Outcome boxes = Run({"-bbox", file, "-"}, QStringLiteral(PDFTOTEXT));
+  QCOMPARE(boxes.status, 0);
+  const QRegularExpression word(
+      QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+  double tableTop = -1.0;
+  int columns = 0;
+  QSet<QString> rightEdges;
+  QMap<QString, double> leftOf;
+  for (const QRegularExpressionMatch& match : word.globalMatch(boxes.out)) {
+    const QString text = match.captured(4);
+    if (text == QStringLiteral("Höhe")) {
+      tableTop = match.captured(2).toDouble();
+      columns += 3;
+    } else if (text == QStringLiteral("Seite")) { // the page's number follows, below its table
+      tableTop = -1.0;
+    } else if (tableTop >= 0.0 && match.captured(2).toDouble() > tableTop &&
+               text.contains(QRegularExpression(QStringLiteral("^[0-9]+(,[0-9])?$")))) {
+      rightEdges.insert(QString::number(match.captured(3).toDouble(), 'f', 2));
+      leftOf.insert(text, match.captured(1).toDouble());
+    }
+  }
+  QVERIFY(columns > 0);
+  QCOMPARE(rightEdges.size(), columns);
+  QVERIFY2(leftOf.value(QStringLiteral("11")) > leftOf.value(QStringLiteral("10")),
+           "the font kerns 11: else this test shows nothing");
+}
+
 void CliTest::pdfUnwritable()
 {
   const QString file = home_.filePath(QStringLiteral("no such folder/chart.pdf"));
@@ -930,6 +967,12 @@ void CliTest::batch_data()
       << QStringList{"--liter", "-"} << QByteArray("80 2 6,25\n300 2 6,25\n37 1,6 4,2\n") << 1
       << "7334,24516613695\t37,3530039052331\n\n1478,59470461713\t17,5093494099194\n"
       << "pegulon: Zeile 2: Füllhöhe H „300“: größer als der Tankdurchmesser (200 cm)\n";
+  // Each line's own tank, though the one before had the same diameter.
+  QTest::newRow("another length on the next line")
+      << QStringList{"--liter", "-"} << QByteArray("80 2 6,25\n80 2 5\n80 2 6,25\n") << 0
+      << "7334,24516613695\t37,3530039052331\n5867,39613290956\t37,3530039052331\n"
+         "7334,24516613695\t37,3530039052331\n"
+      << "";
   QTest::newRow("tabs, CR LF, last line unended")
       << QStringList{"--punkt", "--liter", "-"} << QByteArray("  80.5\t2\t6.25\r\n80 2 6.25") << 0
       << "7395.51402745812\t37.6650436536132\n7334.24516613695\t37.3530039052331\n"
