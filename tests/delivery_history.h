@@ -83,7 +83,8 @@ inline TankLog MakeHistory(const TankRecord& entered, const HistoryPlan& plan, s
     // Down to the level before the delivery, read every few days.
     const std::int64_t delivery =
         time + static_cast<std::int64_t>((content - level.before * full) / plan.usePerDay * Day);
-    for (std::int64_t t = time; t < delivery - plan.beforeSeconds - 86400; t += plan.readingEverySeconds)
+    const std::int64_t first = log.readings.empty() ? time : time + plan.readingEverySeconds;
+    for (std::int64_t t = first; t < delivery - plan.beforeSeconds - 86400; t += plan.readingEverySeconds)
       log.readings.push_back(reading(t, content - plan.usePerDay * static_cast<double>(t - time) / Day));
     const double at = [&](std::int64_t t) {
       return content - plan.usePerDay * static_cast<double>(t - time) / Day;
