@@ -7,8 +7,10 @@
 #include "tankbuch/calibration.h"
 #include "tankbuch/derived_entries.h"
 #include "tankbuch/tank_content.h"
+#include "tankbuch/tankbuch.h"
 #include "tankbuch/time_text.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -85,6 +87,7 @@ private slots:
   void nothingIsOffered_data();
   void nothingIsOffered();
   void uncertaintyShrinksWithDeliveries();
+  void chartAppliedAndTakenBack();
 };
 
 void CalibrationTest::measuresGiveTheLitres_data()
@@ -303,6 +306,77 @@ void CalibrationTest::uncertaintyShrinksWithDeliveries()
   const double six = plusMinus(6);
   QVERIFY(three > 0.0);
   QVERIFY(six < three);
+}
+
+// In a real Tankbuch: the corrected chart is a new version that every
+// reading of the old one takes, and taking it back restores the litres to
+// the last digit; a tank described anew since is not taken back.
+void CalibrationTest::chartAppliedAndTakenBack()
+{
+  QTemporaryDir folder;
+  OpenOutcome opened = Tankbuch::Open(folder.filePath(QStringLiteral("tankbuch.sqlite")).toStdString());
+  QVERIFY2(opened.book, opened.error.c_str());
+  Tankbuch& book = *opened.book;
+  const chart::MakerChart maker = BatteryChart();
+  const TankInput input{.name = "Batterie",
+                        .shape = TankShape{.count = 2},
+                        .reserveLitres = {},
+                        .energyKwhPerLitre = {},
+                        .forecast = {.use = TankUse::Even, .hotWaterPercent = 15.0, .leadTimeDays = 14},
+                        .chart = StoredChart{.id = 0, .source = "behaelter.csv", .chart = maker, .count = 2}};
+  const Saved tank = book.SaveTank(input);
+  QVERIFY(tank.saved);
+  TrueTank real{
+      .litres = [&](double h) { return 2.0 * test::ChartLitres(maker, h) * (1.0 + 0.04 * std::sin(M_PI * h / 150.0)); },
+      .heightCm = 150.0};
+  const HistoryPlan plan{.truth = real, .deliveries = First(5), .usePerDay = real.Full() / 400.0};
+  const TankLog made = test::MakeHistory(TankRecord{}, plan, NowUtc());
+  std::vector<ReadingInput> readings;
+  std::vector<DeliveryInput> deliveries;
+  for (const ReadingEntry& entry : made.readings)
+    readings.push_back(entry.reading);
+  for (const DeliveryEntry& entry : made.deliveries)
+    deliveries.push_back(entry.delivery);
+  QVERIFY(book.AddEntries(tank.id, readings, deliveries, NowUtc()).saved);
+  const auto litres = [&]() {
+    const TankLog log = *book.Load(tank.id).value;
+    std::vector<double> each;
+    for (const DerivedReading& reading : Derived(log).readings)
+      each.push_back(reading.litres.value_or(-1.0));
+    return std::pair(log, each);
+  };
+  const auto [before, entered] = litres();
+  const Calibration fit = Calibrate(before, Derived(before));
+  QVERIFY2(fit.kind == CalibrationKind::Offered, fit.reason.c_str());
+  QVERIFY(book.ApplyCalibration(before.tank, fit.shape, fit.chart, NowUtc()).saved);
+  QCOMPARE(book.Calibrations(tank.id).value.value_or(0), 1);
+  // The fit was made from the description before: applied twice, it is refused.
+  QVERIFY(!book.ApplyCalibration(before.tank, fit.shape, fit.chart, NowUtc()).saved);
+  const auto [after, calibrated] = litres();
+  QVERIFY(after.tank.chart->id != before.tank.chart->id);
+  QVERIFY(after.olderCharts.empty());
+  for (std::size_t i = 0; i < after.readings.size(); ++i) {
+    QCOMPARE(after.readings[i].chartId, after.tank.chart->id);
+    const double right = real.litres(after.readings[i].reading.heightCm);
+    QVERIFY(std::fabs(calibrated[i] - right) / right < 0.01);
+    QVERIFY(calibrated[i] != entered[i]);
+  }
+  QVERIFY(book.TakeBackCalibration(tank.id).saved);
+  const auto [back, restored] = litres();
+  QCOMPARE(back.tank.chart->id, before.tank.chart->id);
+  QCOMPARE(restored, entered);
+  QVERIFY(!book.TakeBackCalibration(tank.id).saved);
+
+  // Applied, then the owner gives the tank new measures: nothing is taken back.
+  QVERIFY(book.ApplyCalibration(back.tank, fit.shape, fit.chart, NowUtc()).saved);
+  TankInput measured = input;
+  measured.chart.reset();
+  measured.shape = TankShape{.form = TankForm::Upright, .diameter = 1.0, .length = 1.5, .count = 2};
+  QVERIFY(book.SaveTank(measured).saved);
+  const Saved refused = book.TakeBackCalibration(tank.id);
+  QVERIFY(!refused.saved);
+  QVERIFY(refused.error.find("anders beschrieben") != std::string::npos);
+  QCOMPARE(book.FindTank("Batterie").value->shape.diameter, 1.0);
 }
 
 QTEST_GUILESS_MAIN(CalibrationTest)
