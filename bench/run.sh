@@ -17,7 +17,7 @@ source tools/xvfb.sh
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGULON_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target pegulon empty_window text_window startup_bench cli_bench formula_once formula_loop idle_bench sweep_bench ends_bench \
-  log_bench log_add_one listing_bench big_book plot_bench chart_window_bench chart_pdf_bench mqtt_bench forecast_bench >/dev/null
+  log_bench log_add_one listing_bench big_book plot_bench chart_window_bench chart_pdf_bench mqtt_bench forecast_bench calibration_bench >/dev/null
 
 scratch=$(mktemp -d)
 cleanup() {
@@ -57,6 +57,8 @@ echo
 QT_QPA_PLATFORM=xcb "$build/bench/sweep_bench" 5
 echo
 "$build/bench/ends_bench" 200
+echo
+"$build/bench/calibration_bench" 20
 echo
 QT_QPA_PLATFORM=xcb "$build/bench/chart_window_bench" 20
 echo

@@ -48,6 +48,8 @@ Task TaskOf(OptionId id)
     return Task::BookLog;
   case OptionId::Forecast:
     return Task::Forecast;
+  case OptionId::BookCalibration:
+    return Task::BookCalibration;
   case OptionId::DegreeDays:
     return Task::DegreeDays;
   case OptionId::Mqtt:
@@ -76,6 +78,8 @@ unsigned MaskOf(Task task)
     return ForBookLog;
   case Task::Forecast:
     return ForForecast;
+  case Task::BookCalibration:
+    return ForBookCalibration;
   case Task::DegreeDays:
     return ForDegreeDays;
   case Task::Mqtt:
@@ -187,6 +191,7 @@ private:
     case OptionId::BookDelivery:
     case OptionId::BookLog:
     case OptionId::Forecast:
+    case OptionId::BookCalibration:
     case OptionId::DegreeDays:
     case OptionId::Mqtt:
       if (task_)
@@ -223,6 +228,12 @@ private:
       break;
     case OptionId::Anyway:
       request_.anyway = true;
+      break;
+    case OptionId::ApplyCalibration:
+      request_.applyCalibration = true;
+      break;
+    case OptionId::TakeBackCalibration:
+      request_.takeBackCalibration = true;
       break;
     case OptionId::TankName:
       request_.tankName = value;
@@ -353,6 +364,7 @@ private:
       break;
     case Task::BookLog:
     case Task::Forecast:
+    case Task::BookCalibration:
       break;
     case Task::Help:
     case Task::Version:
@@ -410,6 +422,10 @@ private:
       return UsageError{"--buch-alle gilt nur mit --buch-peilung -"};
     if (request_.batch && Seen(OptionId::Time))
       return UsageError{"--zeit gilt nicht mit „-“: jede Zeile trägt ihre eigene Zeit („ZEIT WERT“)"};
+    if (request_.applyCalibration && request_.takeBackCalibration)
+      return UsageError{"--uebernehmen und --zuruecknehmen schließen einander aus"};
+    if (request_.takeBackCalibration && request_.json)
+      return UsageError{"--json gilt nicht mit --zuruecknehmen"};
     if (Seen(OptionId::Ends) && Seen(OptionId::MakerChart))
       return UsageError{"--boden und --tabelle schließen einander aus: die Tabelle ersetzt die Form"};
     if (Seen(OptionId::Form) && Seen(OptionId::MakerChart))
@@ -465,6 +481,11 @@ bool IsBookTask(Task task) { return (MaskOf(task) & ForBook) != 0 && MaskOf(task
 bool IsBookChange(Task task)
 {
   return task == Task::BookTank || task == Task::BookReading || task == Task::BookDelivery || task == Task::DegreeDays;
+}
+
+bool IsBookChange(const Request& request)
+{
+  return IsBookChange(request.task) || request.applyCalibration || request.takeBackCalibration;
 }
 
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& arguments)

@@ -25,6 +25,7 @@ enum class Task {
   BookDelivery,
   BookLog,
   Forecast,
+  BookCalibration,
   DegreeDays,
   Mqtt
 };
@@ -54,18 +55,20 @@ struct Request {
   std::string output = "-"; // the chart's file, "-" for standard output
   std::string decimals;     // --stellen, empty for the default
   // The Tankbuch's tasks; empty for none or the default.
-  std::string bookFile;  // --buch-datei
-  std::string tankName;  // --tank
-  std::string reserve;   // --reserve
-  std::string time;      // --zeit
-  std::string note;      // --notiz
-  std::string price;     // --preis
-  std::string tankUse;   // --nutzung
-  std::string hotWater;  // --warmwasser
-  std::string leadTime;  // --lieferzeit
-  std::string energy;    // --heizwert
-  bool anyway = false;   // --trotzdem
-  std::string bookEvery; // --buch-alle
+  std::string bookFile;             // --buch-datei
+  std::string tankName;             // --tank
+  std::string reserve;              // --reserve
+  std::string time;                 // --zeit
+  std::string note;                 // --notiz
+  std::string price;                // --preis
+  std::string tankUse;              // --nutzung
+  std::string hotWater;             // --warmwasser
+  std::string leadTime;             // --lieferzeit
+  std::string energy;               // --heizwert
+  bool anyway = false;              // --trotzdem
+  bool applyCalibration = false;    // --uebernehmen
+  bool takeBackCalibration = false; // --zuruecknehmen
+  std::string bookEvery;            // --buch-alle
   // The MQTT bridge; empty for none or the default.
   std::string topic;            // --thema
   std::string field;            // --wert
@@ -81,6 +84,9 @@ struct UsageError {
 };
 
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& arguments);
+
+// IsBookChange for the whole request: also a calibration applied or taken back.
+bool IsBookChange(const Request& request);
 
 // How many values after the task's own name the tank: D L, D alone for a
 // sphere, none with a maker's chart.

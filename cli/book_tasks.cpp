@@ -6,6 +6,7 @@
 #include "cli/value_reader.h"
 #include "files/safe_write.h"
 #include "tankbuch/book_commands.h"
+#include "tankbuch/calibration_report.h"
 #include "tankbuch/degree_days.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/reading_thinner.h"
@@ -152,7 +153,13 @@ BookOutcome AddReading(const Request& request, bool point)
       return Finished(opened, BookReply{.ok = false, .text = {}, .error = tank.error});
     reading = ClampedReading(reading, ContentOf(*tank.value));
   }
-  return Finished(opened, AddReadingCommand(*opened.book, request.tankName, reading, now, point), "-", read.Note());
+  BookReply reply = AddReadingCommand(*opened.book, request.tankName, reading, now, point);
+  // The first reading after a delivery tells how well the delivery matched.
+  if (const Fetched<TankRecord> tank = opened.book->FindTank(request.tankName); reply.ok && tank)
+    if (const std::string line = CompletedDeliveryLine(*opened.book, tank.value->id, reading.timeUtc, now, point);
+        !line.empty())
+      reply.text += line + "\n";
+  return Finished(opened, reply, "-", read.Note());
 }
 
 // --buch-peilung -: a sensor's readings, "WERT" or "ZEIT WERT" a line,
@@ -313,6 +320,21 @@ BookOutcome AddDegreeDays(const Request& request)
   return Finished(opened, AddDegreeDaysCommand(*opened.book, request.tankName, days.days, days.skippedDays));
 }
 
+BookOutcome Calibration(const Request& request, bool point)
+{
+  const bool changes = request.applyCalibration || request.takeBackCalibration;
+  OpenedBook opened = OpenBook(request, changes);
+  if (!opened.book)
+    return opened.failure;
+  const std::int64_t now = NowUtc();
+  if (request.applyCalibration)
+    return Finished(opened, ApplyCalibrationCommand(*opened.book, request.tankName, now, point));
+  if (request.takeBackCalibration)
+    return Finished(opened, TakeBackCalibrationCommand(*opened.book, request.tankName, now, point));
+  return Finished(opened, CalibrationReport(*opened.book, request.tankName,
+                                            request.json ? ReportFormat::Json : ReportFormat::Text, now, point));
+}
+
 BookOutcome Report(const Request& request, bool point)
 {
   ValueReader read(request.separator);
@@ -371,6 +393,8 @@ BookOutcome RunBookTask(const Request& request)
     return AddDelivery(request, point);
   case Task::DegreeDays:
     return AddDegreeDays(request);
+  case Task::BookCalibration:
+    return Calibration(request, point);
   default:
     return Report(request, point);
   }

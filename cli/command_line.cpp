@@ -222,7 +222,7 @@ int RunCommandLine(int argc, char* argv[], const PdfWriter& writePdf, BookTaskRu
     // What is stored is reported as stored, whether or not its
     // confirmation can be written: a cron job that retried would
     // otherwise count on nothing having been entered.
-    if (IsBookChange(request.task)) {
+    if (IsBookChange(request)) {
       if (const WriteOutcome shown = WriteFileSafely("-", outcome.text); !shown.written)
         std::fprintf(stderr, "pegulon: eingetragen; die Bestätigung lässt sich nicht ausgeben: %s\n",
                      shown.reason.c_str());

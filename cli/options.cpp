@@ -162,8 +162,8 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "",
         .value = OptionValue::None,
-        .tasks = ForContent | ForHeight | ForBookLog | ForForecast,
-        .tasksText = "mit --liter, --hoehe, --buch oder --prognose",
+        .tasks = ForContent | ForHeight | ForBookLog | ForForecast | ForBookCalibration,
+        .tasksText = "mit --liter, --hoehe, --buch, --prognose oder --buch-kalibrierung",
         .help = "Gibt jedes Ergebnis als JSON-Objekt auf einer Zeile aus, Zahlen mit allen Stellen, die genau "
                 "denselben Wert wiedergeben (ganze Zahlen ohne Komma), etwa "
                 "{\"liter\":7334.245166136946,\"prozent\":37.353003905233095,\"hoehe_cm\":80,\"d_m\":2,"
@@ -436,6 +436,53 @@ constexpr std::array options = {
         .exampleText = "jeden Montag früh die Prognose per Mail",
     },
     OptionSpec{
+        .id = OptionId::BookCalibration,
+        .name = "--buch-kalibrierung",
+        .alias = "",
+        .arguments = "",
+        .value = OptionValue::None,
+        .tasks = ForAll,
+        .tasksText = "",
+        .help = "Prüft den Tank an seinen Lieferungen: jede Lieferung mit einer Peilung bis 48 Stunden davor und "
+                "einer bis 48 Stunden danach, ohne andere Lieferung dazwischen, misst die Liter zwischen zwei "
+                "Füllhöhen (der Inhalt danach, weniger der davor, und der Verbrauch des Modells dazwischen). "
+                "Gibt jede mit ihrer Zeit, den gelieferten und den gemessenen Litern und der Differenz in Litern "
+                "und Prozent aus, dann die Abweichung über alle (quadratisches Mittel) und was sie bedeutet. Ab "
+                "3 Lieferungen passt es die Maße an (liegend D und L, stehend D, die Kugel D) oder korrigiert die "
+                "Peiltabelle, mit der Unsicherheit, und bietet das an, wenn es die Abweichung in der Kreuzprobe "
+                "(jede Lieferung an einer Anpassung ohne sie gemessen) unter die Hälfte senkt; mit --json als "
+                "JSON.",
+        .example = "pegulon --buch-kalibrierung --tank Keller",
+        .exampleText = "wie gut die Maße des Tanks Keller zu seinen Lieferungen passen",
+    },
+    OptionSpec{
+        .id = OptionId::ApplyCalibration,
+        .name = "--uebernehmen",
+        .alias = "",
+        .arguments = "",
+        .value = OptionValue::None,
+        .tasks = ForBookCalibration,
+        .tasksText = "mit --buch-kalibrierung",
+        .help = "Speichert die angebotene Anpassung als die Beschreibung des Tanks und rechnet jede Peilung damit "
+                "neu, die von oben aus ihrem gespeicherten Abstand; die bisherige Beschreibung bleibt im Tankbuch. "
+                "Exit-Status 0 nur, wenn sie gespeichert ist; ohne Angebot 1, und nichts ändert sich.",
+        .example = "",
+        .exampleText = "",
+    },
+    OptionSpec{
+        .id = OptionId::TakeBackCalibration,
+        .name = "--zuruecknehmen",
+        .alias = "",
+        .arguments = "",
+        .value = OptionValue::None,
+        .tasks = ForBookCalibration,
+        .tasksText = "mit --buch-kalibrierung",
+        .help = "Nimmt die letzte übernommene Anpassung zurück: der Tank hat wieder die Beschreibung davor, und "
+                "jede Peilung wird wieder mit ihr gerechnet.",
+        .example = "",
+        .exampleText = "",
+    },
+    OptionSpec{
         .id = OptionId::EnergyContent,
         .name = "--heizwert",
         .alias = "",
@@ -472,8 +519,9 @@ constexpr std::array options = {
         .alias = "",
         .arguments = "NAME",
         .value = OptionValue::Required,
-        .tasks = ForBookEntry | ForBookLog | ForForecast | ForDegreeDays | ForMqtt,
-        .tasksText = "mit --buch-peilung, --buch-lieferung, --buch, --prognose, --gradtage oder --mqtt",
+        .tasks = ForBookEntry | ForBookLog | ForForecast | ForDegreeDays | ForMqtt | ForBookCalibration,
+        .tasksText = "mit --buch-peilung, --buch-lieferung, --buch, --prognose, --buch-kalibrierung, --gradtage oder "
+                     "--mqtt",
         .help = "Der Tank im Tankbuch, Vorgabe ist der zuerst angelegte.",
         .example = "pegulon --tank Zisterne --buch-peilung 140",
         .exampleText = "eine Peilung der Regenwasserzisterne",
@@ -485,8 +533,8 @@ constexpr std::array options = {
         .arguments = "DATEI",
         .value = OptionValue::Required,
         .tasks = ForBook,
-        .tasksText = "mit --buch-tank, --buch-peilung, --buch-lieferung, --buch, --prognose, --gradtage oder "
-                     "--mqtt",
+        .tasksText = "mit --buch-tank, --buch-peilung, --buch-lieferung, --buch, --prognose, --buch-kalibrierung, "
+                     "--gradtage oder --mqtt",
         .help = "Das Tankbuch in DATEI statt in $XDG_DATA_HOME/pegulon/tankbuch.sqlite "
                 "(~/.local/share/pegulon/tankbuch.sqlite).",
         .example = "pegulon --buch-datei /srv/tank/tankbuch.sqlite --buch",

@@ -40,6 +40,9 @@ enum class OptionId {
   Anyway,
   BookLog,
   Forecast,
+  BookCalibration,
+  ApplyCalibration,
+  TakeBackCalibration,
   EnergyContent,
   DegreeDays,
   TankName,
@@ -75,8 +78,9 @@ enum TaskMask : unsigned {
   ForForecast = 128,
   ForDegreeDays = 256,
   ForMqtt = 512,
+  ForBookCalibration = 1024,
   ForBookEntry = ForBookReading | ForBookDelivery,
-  ForBook = ForBookTank | ForBookEntry | ForBookLog | ForForecast | ForDegreeDays | ForMqtt,
+  ForBook = ForBookTank | ForBookEntry | ForBookLog | ForForecast | ForDegreeDays | ForMqtt | ForBookCalibration,
   ForAll = ForContent | ForHeight | ForChart | ForBook
 };
 

@@ -65,7 +65,19 @@ constexpr std::array<const char*, TankbuchSchemaVersion> Steps = {
     "ALTER TABLE tanks ADD COLUMN form TEXT NOT NULL DEFAULT 'liegend';"
     "ALTER TABLE tanks ADD COLUMN tank_count INTEGER NOT NULL DEFAULT 1;"
     "ALTER TABLE tanks ADD COLUMN chart_id INTEGER REFERENCES tank_charts(id);"
-    "ALTER TABLE readings ADD COLUMN chart_id INTEGER REFERENCES tank_charts(id);"};
+    "ALTER TABLE readings ADD COLUMN chart_id INTEGER REFERENCES tank_charts(id);",
+    // 5: the descriptions a calibration from deliveries replaced, newest
+    // last, with the one it stored, so that it can be taken back
+    "CREATE TABLE tank_calibrations ("
+    "  id INTEGER PRIMARY KEY,"
+    "  tank_id INTEGER NOT NULL REFERENCES tanks(id),"
+    "  time_utc INTEGER NOT NULL,"
+    "  diameter_m REAL NOT NULL,"
+    "  length_m REAL NOT NULL,"
+    "  chart_id INTEGER REFERENCES tank_charts(id),"
+    "  applied_diameter_m REAL NOT NULL,"
+    "  applied_length_m REAL NOT NULL,"
+    "  applied_chart_id INTEGER REFERENCES tank_charts(id));"};
 
 } // namespace
 

@@ -74,6 +74,8 @@ public:
   Saved AddDelivery(std::int64_t tankId, const DeliveryInput& delivery, std::int64_t now);
   Saved ChangeDelivery(std::int64_t deliveryId, const DeliveryInput& delivery, std::int64_t now);
   Saved DeleteDelivery(std::int64_t deliveryId);
+  // The tank's deliveries from one time to another, both included.
+  Fetched<std::vector<DeliveryEntry>> DeliveriesBetween(std::int64_t tankId, std::int64_t from, std::int64_t to);
   // All of them or none; id is the number of entries added.
   Saved AddEntries(std::int64_t tankId, const std::vector<ReadingInput>& readings,
                    const std::vector<DeliveryInput>& deliveries, std::int64_t now);
@@ -81,6 +83,18 @@ public:
   // Degree days for the tank's place, all of them or none; a period given
   // before is replaced. id is the number stored.
   Saved AddDegreeDays(std::int64_t tankId, const std::vector<DegreeDays>& days);
+
+  // A calibration's fitted description as the tank's own: every reading
+  // entered with the description `from` has is computed with the new one
+  // (a reading from the top from its stored gap), and `from` is kept to be
+  // taken back. Refused where the tank is no longer described as `from`.
+  Saved ApplyCalibration(const TankRecord& from, const TankShape& shape, const std::optional<StoredChart>& chart,
+                         std::int64_t now);
+  // The description before the tank's last calibration back, where the
+  // tank is still as that calibration left it; id is the tank's.
+  Saved TakeBackCalibration(std::int64_t tankId);
+  // The number of calibrations the tank can take back.
+  Fetched<int> Calibrations(std::int64_t tankId);
 
   // The tank and its entries as one consistent snapshot, in time order.
   Fetched<TankLog> Load(std::int64_t tankId);

@@ -106,4 +106,24 @@ Saved Tankbuch::DeleteDelivery(std::int64_t deliveryId)
       [&]() { return DeleteEntry(db_, "deliveries", deliveryId, "Diese Lieferung gibt es im Tankbuch nicht mehr."); });
 }
 
+Fetched<std::vector<DeliveryEntry>> Tankbuch::DeliveriesBetween(std::int64_t tankId, std::int64_t from, std::int64_t to)
+{
+  Statement query(db_, "SELECT id, time_utc, litres, price_per_100_l, note FROM deliveries WHERE tank_id = ?1 AND "
+                       "time_utc BETWEEN ?2 AND ?3 ORDER BY time_utc, id");
+  query.Bind(1, tankId);
+  query.Bind(2, from);
+  query.Bind(3, to);
+  std::vector<DeliveryEntry> found;
+  int code = SQLITE_OK;
+  while ((code = query.Step()) == SQLITE_ROW)
+    found.push_back(DeliveryEntry{.id = query.Integer(0),
+                                  .delivery = DeliveryInput{.timeUtc = query.Integer(1),
+                                                            .litres = query.Real(2),
+                                                            .pricePer100Litres = query.OptionalReal(3),
+                                                            .note = query.Text(4)}});
+  if (code != SQLITE_DONE)
+    return Fetched<std::vector<DeliveryEntry>>::Failed(ReadFailure(db_, code));
+  return {.value = std::move(found), .error = {}};
+}
+
 } // namespace pegulon

@@ -26,6 +26,9 @@ TankPicker::TankPicker(QWidget* parent) : QWidget(parent)
   change_->setObjectName(QStringLiteral("TankAendern"));
   delete_ = menu->addAction(QStringLiteral("Tank &löschen…"));
   delete_->setObjectName(QStringLiteral("TankLoeschen"));
+  QAction* calibrate = menu->addAction(QStringLiteral("Aus Lieferungen &kalibrieren…"));
+  calibrate->setObjectName(QStringLiteral("TankKalibrieren"));
+  connect(calibrate, &QAction::triggered, this, &TankPicker::CalibrateRequested);
   menuButton_->setMenu(menu);
   connect(made, &QAction::triggered, this, &TankPicker::NewRequested);
   connect(change_, &QAction::triggered, this, &TankPicker::ChangeRequested);

@@ -27,6 +27,7 @@ signals:
   void NewRequested();
   void ChangeRequested();
   void DeleteRequested();
+  void CalibrateRequested();
 
 private:
   QComboBox* tanks_ = nullptr;

@@ -8,12 +8,14 @@
 #include "surface/placement.h"
 #include "surface/save_notice.h"
 #include "tankbuch/book_import.h"
+#include "tankbuch/calibration_report.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_text.h"
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/tank_content.h"
 #include "tankbuch/tankbuch.h"
 #include "tankbuch/time_text.h"
+#include "tankbuch_window/calibration_dialog.h"
 #include "tankbuch_window/content_plot.h"
 #include "tankbuch_window/entry_questions.h"
 #include "tankbuch_window/entry_row.h"
@@ -94,6 +96,10 @@ void TankbuchWindow::CreateControls()
   consumption_ = new QLabel(this);
   consumption_->setObjectName(QStringLiteral("lbl_Verbrauch"));
   consumption_->setWordWrap(true);
+  deliveryCheck_ = new QLabel(this);
+  deliveryCheck_->setObjectName(QStringLiteral("lbl_Lieferungsprobe"));
+  deliveryCheck_->setWordWrap(true);
+  deliveryCheck_->hide();
 
   model_ = new EntryTableModel(this);
   model_->SetEditor([this](const EntryKey& key, int column, const QString& text) { return Edit(key, column, text); });
@@ -170,6 +176,7 @@ void TankbuchWindow::CreateControls()
   connect(picker_, &TankPicker::NewRequested, this, &TankbuchWindow::NewTank);
   connect(picker_, &TankPicker::ChangeRequested, this, &TankbuchWindow::ChangeTank);
   connect(picker_, &TankPicker::DeleteRequested, this, &TankbuchWindow::DeleteTank);
+  connect(picker_, &TankPicker::CalibrateRequested, this, &TankbuchWindow::CalibrateFromDeliveries);
   tankRow_ = new QHBoxLayout;
   tankRow_->addWidget(picker_);
   tankRow_->addStretch();
@@ -191,6 +198,7 @@ void TankbuchWindow::CreateControls()
   column->addWidget(heading_);
   column->addWidget(forecast_);
   column->addWidget(consumption_);
+  column->addWidget(deliveryCheck_);
   column->addWidget(table_, 2);
   column->addWidget(plot_, 3);
   column->addWidget(seasons_);
@@ -253,6 +261,7 @@ void TankbuchWindow::ShowTank(const std::string& name)
   if (!changes_ || tankName_ != tank.value->name) {
     // Undo stays with the tank it was done on.
     undo_->clear();
+    deliveryCheck_->hide();
     tankName_ = tank.value->name;
     changes_ = std::make_unique<EntryChanges>(*book_, tank.value->id, [this](const QString& error) { Tell(error); });
   }
@@ -301,6 +310,28 @@ void TankbuchWindow::ChangeTank()
   TankDialog dialog(this, shown, QString::fromStdString(NumberToText(tank.shape.diameter)),
                     QString::fromStdString(NumberToText(tank.shape.length)), false, {});
   SaveTankFrom(dialog);
+}
+
+// Stored first, as an entry is: only what the store took can be undone.
+void TankbuchWindow::CalibrateFromDeliveries()
+{
+  if (!changes_)
+    return;
+  // Judged on what the file holds now, whatever a sensor added since.
+  Reload();
+  const Calibration calibration = Calibrate(loaded_.log, loaded_.derived);
+  CalibrationDialog dialog(this, loaded_.log, calibration);
+  PlaceOpeningWindow(dialog, dialog.sizeHint(), StoredWindowGeometry(dialog.objectName()));
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  StoreWindowGeometry(dialog.objectName(), dialog.normalGeometry());
+  if (!accepted)
+    return;
+  const Saved saved = book_->ApplyCalibration(loaded_.log.tank, calibration.shape, calibration.chart, NowUtc());
+  if (!saved.saved)
+    return Tell(QString::fromStdString(saved.error));
+  undo_->push(
+      new CalibrationCommand(*book_, loaded_.log.tank, calibration, [this](const QString& error) { Tell(error); }));
+  Reload();
 }
 
 void TankbuchWindow::SaveTankFrom(TankDialog& dialog)
@@ -506,6 +537,10 @@ void TankbuchWindow::Push(EntryCommand::Action action, const EntryKey& key, Entr
       price_->clear();
     } else {
       entry_->ClearReading();
+      const std::string matched =
+          CompletedDeliveryLine(*book_, loaded_.log.tank.id, std::get<ReadingInput>(after).timeUtc, NowUtc());
+      deliveryCheck_->setText(QString::fromStdString(matched));
+      deliveryCheck_->setVisible(!matched.empty());
     }
   }
   undo_->push(new EntryCommand(*changes_, action, std::move(handle), std::move(before), std::move(after)));

@@ -70,6 +70,7 @@ private:
   void ChangeTank();
   void SaveTankFrom(TankDialog& dialog);
   void DeleteTank();
+  void CalibrateFromDeliveries();
   std::optional<std::int64_t> EntryTime();
   void AddReading();
   void AddDelivery();
@@ -105,6 +106,7 @@ private:
   QLineEdit* price_ = nullptr;
   SaveNotice* notice_ = nullptr;
   QUndoStack* undo_ = nullptr;
+  QLabel* deliveryCheck_ = nullptr; // how well the delivery matched that the last reading completed
   QTimer* watch_ = nullptr;
 };
 

@@ -297,9 +297,10 @@ void CliTest::outcome_data()
                                      << "--begrenzen gilt nur mit --liter";
   QTest::newRow("from the top for a chart") << QStringList{"--von-oben", "--peiltabelle", "2", "3"} << 2 << ""
                                             << "--von-oben gilt nur mit --liter, --hoehe, --buch-peilung oder --mqtt";
-  QTest::newRow("JSON for a chart") << QStringList{"--json", "--peiltabelle", "2", "3"} << 2
-                                    << "{\"fehler\":\"--json gilt nur mit --liter, --hoehe, --buch oder --prognose\"}\n"
-                                    << "--json gilt nur mit --liter, --hoehe, --buch oder --prognose";
+  QTest::newRow("JSON for a chart")
+      << QStringList{"--json", "--peiltabelle", "2", "3"} << 2
+      << "{\"fehler\":\"--json gilt nur mit --liter, --hoehe, --buch, --prognose oder --buch-kalibrierung\"}\n"
+      << "--json gilt nur mit --liter, --hoehe, --buch, --prognose oder --buch-kalibrierung";
 
   // The ends.
   QTest::newRow("Klöpper") << QStringList{"--boden", "kloepper", "--liter", "80", "1,6", "3,75"} << 0
