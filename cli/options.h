@@ -52,6 +52,7 @@ enum class OptionId {
   MqttAccess,
   MqttVersion,
   DiscoveryPrefix,
+  StatePrefix,
   RemoveDiscovery,
   Help,
   Version

@@ -43,6 +43,8 @@ public:
   };
   // A OneChange connection's checkpoint comes when the WAL holds this many pages.
   static constexpr int OneChangeCheckpointPages = 32;
+  // ... and while it stays open, when the WAL holds this many (4 MB).
+  static constexpr int OpenWriterCheckpointPages = 1000;
   // Opens the file, creating it and its folders (mode 0700) when missing.
   static OpenOutcome Open(const std::string& path, Use use = Use::WholeLog);
   ~Tankbuch();
@@ -74,6 +76,10 @@ public:
   // Degree days for the tank's place, all of them or none; a period given
   // before is replaced. id is the number stored.
   Saved AddDegreeDays(std::int64_t tankId, const std::vector<DegreeDays>& days);
+
+  // A number that changes whenever another connection, of this process or
+  // another, has changed the file; this one's own changes leave it.
+  std::int64_t OthersChanges();
 
   // The tank and its entries as one consistent snapshot, in time order.
   Fetched<TankLog> Load(std::int64_t tankId);
