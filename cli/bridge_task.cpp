@@ -66,8 +66,8 @@ BookOutcome RunBridgeTask(const Request& request)
   const std::optional<std::pair<std::string, int>> broker = BrokerAddress(request.values[0]);
   if (!broker)
     return Wrong("--mqtt " + QuotedText(request.values[0]) +
-                  ": erwartet HOST oder HOST:PORT mit einem Port von 1 bis "
-                  "65535, etwa 127.0.0.1:1883");
+                 ": erwartet HOST oder HOST:PORT mit einem Port von 1 bis "
+                 "65535, etwa 127.0.0.1:1883");
   const std::optional<mqtt::Unit> unit = mqtt::UnitFromName(request.unit.empty() ? "cm" : request.unit);
   if (!unit)
     return Wrong("--einheit " + QuotedText(request.unit) + ": möglich sind mm, cm und m");

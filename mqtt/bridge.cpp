@@ -149,9 +149,8 @@ public:
     mosquitto_disconnect_callback_set(client_, [](mosquitto*, void* self, int code) { Self(self).OnDisconnect(code); });
     mosquitto_message_callback_set(
         client_, [](mosquitto*, void* self, const mosquitto_message* message) { Self(self).OnMessage(*message); });
-    mosquitto_publish_v5_callback_set(client_, [](mosquitto*, void* self, int mid, int reason, const mosquitto_property*) {
-      Self(self).OnPublished(mid, reason);
-    });
+    mosquitto_publish_v5_callback_set(client_, [](mosquitto*, void* self, int mid, int reason,
+                                                  const mosquitto_property*) { Self(self).OnPublished(mid, reason); });
     mosquitto_log_callback_set(client_, [](mosquitto*, void* self, int level, const char* text) {
       if (level == MOSQ_LOG_ERR && text)
         Self(self).libraryError_ = text;
@@ -208,12 +207,12 @@ private:
   Clock::time_point nextAttempt_ = Clock::now();
   Clock::time_point answerBy_{};
   seconds retry_ = FirstRetry;
-  bool leaving_ = false;      // our own disconnect: no retry
-  bool storeFailed_ = false;  // a reading due for the Tankbuch is not in it
-  bool removed_ = false;      // --ha-entfernen: every removal acknowledged
-  bool removeFailed_ = false; // --ha-entfernen: the broker cannot be reached
-  std::vector<int> awaited_;  // the removals not yet acknowledged
-  std::map<int, std::string> subscribing_; // message id: topic, until the broker answers
+  bool leaving_ = false;                     // our own disconnect: no retry
+  bool storeFailed_ = false;                 // a reading due for the Tankbuch is not in it
+  bool removed_ = false;                     // --ha-entfernen: every removal acknowledged
+  bool removeFailed_ = false;                // --ha-entfernen: the broker cannot be reached
+  std::vector<int> awaited_;                 // the removals not yet acknowledged
+  std::map<int, std::string> subscribing_;   // message id: topic, until the broker answers
   std::map<std::string, int> publishFailed_; // topic: the library's code, said once until it works again
   bool listening_ = false;                   // the broker took the sensor's subscription
   RefusalLog refusals_;

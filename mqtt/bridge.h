@@ -28,7 +28,7 @@ struct BridgeSettings {
   std::string tankName;         // empty: the Tankbuch's default tank
   std::string bookFile;         // the Tankbuch's file
   std::string discoveryPrefix = "homeassistant";
-  std::string statePrefix = "pegulon"; // the first level(s) of the state topics
+  std::string statePrefix = "pegulon";   // the first level(s) of the state topics
   bool removeDiscovery = false;          // remove the configs and the retained topics, then end
   std::int64_t bookPeriodSeconds = 3600; // 0: nothing is stored
   std::string accessFile;                // empty: no user, no TLS

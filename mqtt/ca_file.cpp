@@ -18,7 +18,8 @@ std::string CaFileError(const std::string& path)
   const std::string about = "--mqtt-zugang: die CA-Datei " + QuotedText(path) + " ";
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0)
-    return about + (errno == ENOENT ? std::string("existiert nicht") : "lässt sich nicht lesen: " + WriteFailureReason(errno));
+    return about +
+           (errno == ENOENT ? std::string("existiert nicht") : "lässt sich nicht lesen: " + WriteFailureReason(errno));
   if (S_ISDIR(status.st_mode))
     return about + "ist ein Ordner; gemeint ist die Datei des CA-Zertifikats (PEM)";
   BIO* file = BIO_new_file(path.c_str(), "r");

@@ -86,12 +86,9 @@ std::vector<Publication> DiscoveryConfigs(const TankTopics& topics, std::string_
 
 std::string StateJson(const StateReading& reading, const nlohmann::json& forecast)
 {
-  nlohmann::ordered_json state = {{"liter", reading.litres},
-                                  {"prozent", reading.percent},
-                                  {"hoehe_cm", reading.fillHeightCm},
-                                  {"messwert_cm", reading.measuredCm},
-                                  {"zeit", reading.time},
-                                  {"behalten", reading.retained}};
+  nlohmann::ordered_json state = {
+      {"liter", reading.litres},           {"prozent", reading.percent}, {"hoehe_cm", reading.fillHeightCm},
+      {"messwert_cm", reading.measuredCm}, {"zeit", reading.time},       {"behalten", reading.retained}};
   for (const auto& [key, value] : forecast.items())
     state[key] = value;
   return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

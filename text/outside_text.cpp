@@ -42,6 +42,31 @@ void AppendHex(std::string& out, const char* prefix, unsigned value, int digits)
     out.push_back(Digits[(value >> shift) & 0xF]);
 }
 
+// The code point of a valid sequence.
+unsigned CodePoint(std::string_view sequence)
+{
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(sequence[k]); };
+  switch (sequence.size()) {
+  case 2:
+    return (byte(0) & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
+  case 3:
+    return (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
+  case 4:
+    return (byte(0) & 0x07u) << 18 | (byte(1) & 0x3Fu) << 12 | (byte(2) & 0x3Fu) << 6 | (byte(3) & 0x3Fu);
+  default:
+    return byte(0);
+  }
+}
+
+// Invisible characters that reorder, join or break the text around them:
+// U+202E shows what follows backwards, so a line could say what it does not.
+bool IsFormatControl(unsigned c)
+{
+  return c == 0xAD || c == 0x61C || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) ||
+         c == 0xE0001 || (c >= 0xE0020 && c <= 0xE007F);
+}
+
 } // namespace
 
 std::string EscapedText(std::string_view text)
@@ -60,6 +85,8 @@ std::string EscapedText(std::string_view text)
       AppendHex(out, "\\x", byte, 2);
     else if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0)
       AppendHex(out, "\\u", static_cast<unsigned char>(text[1]), 4); // U+0080 to U+009F
+    else if (const unsigned c = CodePoint(text.substr(0, length)); length > 1 && IsFormatControl(c))
+      AppendHex(out, c > 0xFFFF ? "\\U" : "\\u", c, c > 0xFFFF ? 8 : 4);
     else
       out.append(text.substr(0, length));
     text.remove_prefix(length);

@@ -14,6 +14,8 @@ namespace pegulon {
 // every byte that is not part of valid UTF-8 written as \xHH (C1 controls
 // as their code point, \u009b), so that nothing of it can move the cursor,
 // retitle or recolour the terminal, and a NUL no longer ends the message.
+// Invisible format controls (bidirectional overrides and isolates, zero
+// widths, line separators) are written as their code point alike, \u202e.
 std::string QuotedText(std::string_view text);
 
 // The same escaping without the quotes, for a value that stands alone.
