@@ -329,6 +329,20 @@ void MqttTest::stateDiscoveryAndStop()
       QCOMPARE(config.value("device_class").toString(), "date");
   }
   QCOMPARE(ids.size(), 7);
+  // Each template as Home Assistant's jinja2 renders it, with and without a forecast.
+  QFile configs(dir_->filePath("configs"));
+  QVERIFY(configs.open(QIODevice::WriteOnly));
+  configs.write(lines.join('\n') + "\n");
+  configs.close();
+  QProcess render;
+  render.setProcessChannelMode(QProcess::MergedChannels);
+  render.start("python3", {HA_TEMPLATES_TEST, configs.fileName()});
+  QVERIFY(render.waitForFinished(Patience));
+  const QByteArray rendered = render.readAll();
+  if (render.exitCode() == 77)
+    qWarning("%s", rendered.constData()); // python3-jinja2: tools/install-packages.sh test
+  else
+    QVERIFY2(render.exitStatus() == QProcess::NormalExit && render.exitCode() == 0, rendered.constData());
   QCOMPARE(names, (QSet<QString>{"Inhalt", "Füllung", "Füllhöhe", "Vorrat reicht bis", "Tage", "Bestellen bis",
                                  "Bestellmenge"}));
   QVERIFY(WaitForLog("Peilung eingetragen (Keller)"));
