@@ -151,13 +151,19 @@ std::string CheckReading(const ReadingInput& reading, const TankRecord& tank, st
   const bool outside = reading.fromTop ? !(h >= 0.0 && h <= content.fullHeight && fill >= content.firstHeight)
                                        : kind == ContentKind::Overfull || kind == ContentKind::CannotCompute;
   if (outside) {
-    const std::string height = "Die Höhe " + (std::isfinite(h) ? NumberToText(h) + " cm " : std::string());
+    // A sensor from the top measures a distance: it is named as one, with
+    // the fill height it would give.
+    const std::string height = (reading.fromTop ? "Der Abstand von oben " : "Die Höhe ") +
+                               (std::isfinite(h) ? NumberToText(h) + " cm " : std::string());
+    const std::string wouldGive = reading.fromTop && std::isfinite(fill)
+                                      ? "; er gäbe eine Füllhöhe von " + NumberToText(fill) + " cm."
+                                      : std::string(".");
     if (tank.chart)
       return height + "liegt nicht zwischen der ersten und der letzten Zeile der Tabelle (" +
-             NumberToText(content.firstHeight) + " cm bis " + NumberToText(content.fullHeight) + " cm).";
+             NumberToText(content.firstHeight) + " cm bis " + NumberToText(content.fullHeight) + " cm)" + wouldGive;
     return height + "liegt nicht zwischen 0 cm und " +
            (tank.shape.form == TankForm::Upright ? "der Tankhöhe (" : "dem Durchmesser (") +
-           NumberToText(TankHeight(tank.shape) * 100.0) + " cm).";
+           NumberToText(TankHeight(tank.shape) * 100.0) + " cm)" + wouldGive;
   }
   if (std::string wrong = CheckTime(reading.timeUtc, now); !wrong.empty())
     return wrong;

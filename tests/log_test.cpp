@@ -495,7 +495,8 @@ void LogTest::refusedEntries_data()
   QTest::newRow("not a number") << false << std::nan("") << false << qint64(now)
                                 << "Die Höhe liegt nicht zwischen 0 cm und dem Durchmesser (200 cm).";
   QTest::newRow("air gap above D") << false << 201.0 << true << qint64(now)
-                                   << "Die Höhe 201 cm liegt nicht zwischen 0 cm und dem Durchmesser (200 cm).";
+                                   << "Der Abstand von oben 201 cm liegt nicht zwischen 0 cm und dem Durchmesser "
+                                      "(200 cm); er gäbe eine Füllhöhe von -1 cm.";
   QTest::newRow("a minute ahead") << false << 80.0 << false << qint64(now + 60) << "";
   QTest::newRow("61 s ahead") << false << 80.0 << false << qint64(now + 61)
                               << "Die Zeit 22.12.2026 08:01 liegt mehr als eine Minute in der Zukunft.";

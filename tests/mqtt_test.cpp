@@ -396,7 +396,8 @@ void MqttTest::badPayloads_data()
   QTest::newRow("infinite") << plain << QByteArray("1e999") << "„1e999“ verworfen: keine Zahl";
   QTest::newRow("empty") << plain << QByteArray() << "„“ verworfen: die Nachricht ist leer";
   QTest::newRow("above the top") << plain << QByteArray("-50")
-                                 << "„-50“ verworfen: Die Höhe -62 cm liegt nicht zwischen 0 cm und dem Durchmesser";
+                                 << "„-50“ verworfen: Der Abstand von oben -62 cm liegt nicht zwischen 0 cm und dem "
+                                    "Durchmesser (200 cm); er gäbe eine Füllhöhe von 262 cm.";
   QTest::newRow("control characters") << plain << QByteArray("5\x1b[2J\n7")
                                       << "„5\\x1b[2J\\x0a7“ verworfen: keine Zahl";
   QTest::newRow("1 MB") << plain << QByteArray(1 << 20, '5')
