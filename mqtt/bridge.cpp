@@ -497,7 +497,7 @@ int Bridge::WaitMilliseconds() const
 
 void Bridge::Stop()
 {
-  refusals_.Tick(Clock::time_point::max());
+  refusals_.Flush();
   if (const std::optional<ThinnedReading> due = thinner_.Flush())
     Store(*due);
   leaving_ = true;

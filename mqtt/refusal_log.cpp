@@ -24,10 +24,14 @@ void RefusalLog::Refused(const std::string& topic, const std::string& message, C
   held.latest = message;
 }
 
-void RefusalLog::Tick(Clock::time_point now)
+void RefusalLog::Tick(Clock::time_point now) { Say(now, false); }
+
+void RefusalLog::Flush() { Say(Clock::now(), true); }
+
+void RefusalLog::Say(Clock::time_point now, bool all)
 {
   for (auto& [topic, held] : topics_) {
-    if (held.count == 0 || now < held.quietUntil)
+    if (held.count == 0 || (!all && now < held.quietUntil))
       continue;
     LogEvent(held.count == 1 ? held.latest
                              : EscapedText(topic) + ": " + std::to_string(held.count) +

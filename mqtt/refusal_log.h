@@ -21,6 +21,8 @@ public:
   void Refused(const std::string& topic, const std::string& message, Clock::time_point now);
   // Says what was held back for topics whose second is over.
   void Tick(Clock::time_point now);
+  // Says what is held back at once, at the end.
+  void Flush();
   // When Tick has something to say; nothing while nothing is held back.
   std::optional<Clock::time_point> NextLine() const;
 
@@ -30,6 +32,8 @@ private:
     long count = 0;     // refused since the last line
     std::string latest; // the last of them
   };
+  void Say(Clock::time_point now, bool all);
+
   std::map<std::string, Held> topics_; // the few topics the bridge reads
 };
 

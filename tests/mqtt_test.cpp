@@ -451,7 +451,7 @@ void MqttTest::badPayloadFloodRateLimited()
   QVERIFY(publish.waitForFinished(Patience));
   QCOMPARE(StateOnceMeasured(80).value("hoehe_cm").toDouble(), 80.0);
   const QDateTime started = QDateTime::currentDateTimeUtc();
-  QCOMPARE(StopBridge(), 0);
+  QVERIFY2(StopBridge() == 0, qPrintable(log_));
   const QStringList refused = log_.split('\n').filter("verworfen");
   long counted = 0;
   for (const QString& line : refused) {
