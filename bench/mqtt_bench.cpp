@@ -4,18 +4,21 @@
 // publish until a plain subscriber has it; 10 000 readings until the state
 // of the last against mosquitto_sub writing them to /dev/null; the bridge's
 // peak memory against that bare subscriber's; and the wake-ups of both while
-// nothing is published.
+// nothing is published; and the Tankbuch's WAL while a stream of readings
+// keeps it open.
 // Usage: mqtt_bench PEGULON [ROUNDS]
 #include "statistics.h"
 
 #include <mosquitto.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
@@ -23,6 +26,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -294,6 +298,44 @@ int main(int argc, char* argv[])
   const long subscriberOwn = Status(subscriber, "Private_Dirty", "smaps_rollup");
   std::printf("MQTT: private memory bridge %ld kB, bare subscriber %ld kB (ratio %.2f)\n", bridgeOwn, subscriberOwn,
               static_cast<double>(bridgeOwn) / static_cast<double>(subscriberOwn));
+
+  // The Tankbuch's WAL while a writer keeps it open: 30 000 readings
+  // streamed into a Tankbuch of their own, its largest size against the
+  // database's at the end.
+  const std::string streamBook = folder + "/strom.sqlite";
+  if (std::system(
+          ("'" + pegulon + "' --buch-datei '" + streamBook + "' --buch-tank Strom 2 6,25 >/dev/null").c_str()) != 0)
+    return 1;
+  std::atomic<bool> streaming = true;
+  std::atomic<long> walPeak = 0;
+  std::thread watch([&] {
+    while (streaming) {
+      struct stat wal {};
+      if (::stat((streamBook + "-wal").c_str(), &wal) == 0 && wal.st_size > walPeak)
+        walPeak = wal.st_size;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  FILE* stream = ::popen(
+      ("'" + pegulon + "' --buch-datei '" + streamBook + "' --punkt --buch-alle 1 --buch-peilung - >/dev/null").c_str(),
+      "w");
+  constexpr int Streamed = 30000;
+  for (int i = 0; stream && i < Streamed; ++i) {
+    const std::time_t when = std::time(nullptr) - 600L * (Streamed - i);
+    char line[64];
+    std::strftime(line, sizeof line, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&when));
+    std::fprintf(stream, "%s %.3f\n", line, 161.0 - i * 0.001);
+  }
+  const int streamStatus = stream ? ::pclose(stream) : -1;
+  streaming = false;
+  watch.join();
+  struct stat database {};
+  ::stat(streamBook.c_str(), &database);
+  std::printf("MQTT: %d readings streamed into one open Tankbuch: WAL at most %.1f MB beside a database of %.1f MB "
+              "(ratio %.2f; under 16 MB asked)%s\n",
+              Streamed, walPeak / 1048576.0, database.st_size / 1048576.0,
+              static_cast<double>(walPeak) / static_cast<double>(database.st_size),
+              streamStatus == 0 ? "" : ", the stream failed");
   mosquitto_lib_cleanup();
   if (std::system(("rm -rf '" + folder + "'").c_str()) != 0)
     std::fprintf(stderr, "mqtt_bench: %s is left behind\n", folder.c_str());

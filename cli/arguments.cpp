@@ -310,6 +310,9 @@ private:
     case OptionId::DiscoveryPrefix:
       request_.discoveryPrefix = value;
       break;
+    case OptionId::StatePrefix:
+      request_.statePrefix = value;
+      break;
     case OptionId::RemoveDiscovery:
       request_.removeDiscovery = true;
       break;

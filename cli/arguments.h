@@ -76,6 +76,7 @@ struct Request {
   std::string mqttAccess;       // --mqtt-zugang
   std::string mqttVersion;      // --mqtt-version
   std::string discoveryPrefix;  // --ha-praefix
+  std::string statePrefix;      // --mqtt-praefix
   bool removeDiscovery = false; // --ha-entfernen
 };
 

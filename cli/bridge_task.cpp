@@ -4,6 +4,7 @@
 #include "cli/book_tasks.h"
 #include "cli/value_reader.h"
 #include "mqtt/bridge.h"
+#include "mqtt/topic_checks.h"
 #include "text/outside_text.h"
 
 #include <charconv>
@@ -18,6 +19,12 @@ namespace {
 BookOutcome Failed(std::string error)
 {
   return BookOutcome{.status = 1, .text = {}, .file = "-", .error = std::move(error), .notice = {}};
+}
+
+// A wrong command line: systemd's unit does not start it again and again.
+BookOutcome Wrong(std::string error)
+{
+  return BookOutcome{.status = 2, .text = {}, .file = "-", .error = std::move(error), .notice = {}};
 }
 
 // HOST, HOST:PORT, [IPv6] or [IPv6]:PORT; port 0 for the default.
@@ -58,22 +65,34 @@ BookOutcome RunBridgeTask(const Request& request)
     return Failed(read.Error());
   const std::optional<std::pair<std::string, int>> broker = BrokerAddress(request.values[0]);
   if (!broker)
-    return Failed("--mqtt " + QuotedText(request.values[0]) +
-                  ": erwartet HOST oder HOST:PORT mit einem Port von 1 bis "
-                  "65535, etwa 127.0.0.1:1883");
+    return Wrong("--mqtt " + QuotedText(request.values[0]) +
+                 ": erwartet HOST oder HOST:PORT mit einem Port von 1 bis "
+                 "65535, etwa 127.0.0.1:1883");
   const std::optional<mqtt::Unit> unit = mqtt::UnitFromName(request.unit.empty() ? "cm" : request.unit);
   if (!unit)
-    return Failed("--einheit " + QuotedText(request.unit) + ": möglich sind mm, cm und m");
+    return Wrong("--einheit " + QuotedText(request.unit) + ": möglich sind mm, cm und m");
   const std::optional<std::int64_t> period = PeriodSeconds(request.bookEvery);
   if (!period)
-    return Failed("--buch-alle " + QuotedText(request.bookEvery) + PeriodError);
+    return Wrong("--buch-alle " + QuotedText(request.bookEvery) + PeriodError);
   mqtt::ProtocolVersion version = mqtt::ProtocolVersion::V311;
   if (request.mqttVersion == "5")
     version = mqtt::ProtocolVersion::V5;
   else if (!request.mqttVersion.empty() && request.mqttVersion != "3.1.1")
-    return Failed("--mqtt-version " + QuotedText(request.mqttVersion) + ": möglich sind 3.1.1 und 5");
-  if (request.topic.find_first_of("+#") != std::string::npos)
-    return Failed("--thema " + QuotedText(request.topic) + ": ein Topic für einen Sensor, ohne + und #");
+    return Wrong("--mqtt-version " + QuotedText(request.mqttVersion) + ": möglich sind 3.1.1 und 5");
+  const std::string discoveryPrefix = request.discoveryPrefix.empty() ? "homeassistant" : request.discoveryPrefix;
+  const std::string statePrefix = request.statePrefix.empty() ? "pegulon" : request.statePrefix;
+  for (const auto& [option, prefix] : {std::pair{"--ha-praefix ", &discoveryPrefix}, {"--mqtt-praefix ", &statePrefix}})
+    if (const std::string wrong = mqtt::PrefixError(*prefix); !wrong.empty())
+      return Wrong(option + QuotedText(*prefix) + ": " + wrong);
+  if (!request.removeDiscovery) {
+    if (const std::string wrong = mqtt::SensorTopicError(request.topic); !wrong.empty())
+      return Wrong("--thema " + QuotedText(request.topic.substr(0, 200)) + ": " + wrong);
+    // The bridge would read its own state and answer it, without end.
+    for (const std::string* prefix : {&statePrefix, &discoveryPrefix})
+      if (mqtt::UnderPrefix(request.topic, *prefix))
+        return Wrong("--thema " + QuotedText(request.topic) + ": unter " + QuotedText(*prefix + "/") +
+                     " veröffentlicht Pegulon selbst; der Sensor braucht ein eigenes Topic");
+  }
   const mqtt::BridgeSettings settings{
       .host = broker->first,
       .port = broker->second,
@@ -85,7 +104,8 @@ BookOutcome RunBridgeTask(const Request& request)
       .clamp = request.clamp,
       .tankName = request.tankName,
       .bookFile = request.bookFile,
-      .discoveryPrefix = request.discoveryPrefix.empty() ? "homeassistant" : request.discoveryPrefix,
+      .discoveryPrefix = discoveryPrefix,
+      .statePrefix = statePrefix,
       .removeDiscovery = request.removeDiscovery,
       .bookPeriodSeconds = *period,
       .accessFile = request.mqttAccess,

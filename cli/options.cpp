@@ -647,6 +647,19 @@ constexpr std::array options = {
         .exampleText = "",
     },
     OptionSpec{
+        .id = OptionId::StatePrefix,
+        .name = "--mqtt-praefix",
+        .alias = "",
+        .arguments = "PRÄFIX",
+        .value = OptionValue::Required,
+        .tasks = ForMqtt,
+        .tasksText = "mit --mqtt",
+        .help = "Die erste Ebene der Topics des Tanks (Vorgabe pegulon), etwa haus2 für ein zweites Haus am selben "
+                "Broker.",
+        .example = "",
+        .exampleText = "",
+    },
+    OptionSpec{
         .id = OptionId::RemoveDiscovery,
         .name = "--ha-entfernen",
         .alias = "",

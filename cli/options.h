@@ -55,6 +55,7 @@ enum class OptionId {
   MqttAccess,
   MqttVersion,
   DiscoveryPrefix,
+  StatePrefix,
   RemoveDiscovery,
   Help,
   Version

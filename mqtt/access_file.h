@@ -12,7 +12,9 @@
 //   ca = /etc/ssl/certs/broker-ca.pem   (optional: TLS against this CA)
 //
 // Blank lines and lines starting with "#" are skipped; blanks around a
-// value are dropped. A file that its group or others may read is refused.
+// value are dropped, unless it stands in "…". The file must be the user's
+// own with no access for group or others (0600 or 0400); through a
+// symlink, its target must be.
 
 namespace pegulon::mqtt {
 

@@ -2,8 +2,11 @@
 #include "mqtt/bridge.h"
 
 #include "mqtt/access_file.h"
+#include "mqtt/ca_file.h"
 #include "mqtt/event_log.h"
+#include "mqtt/refusal_log.h"
 #include "mqtt/tank_topics.h"
+#include "mqtt/topic_checks.h"
 #include "tankbuch/book_commands.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_text.h"
@@ -23,6 +26,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <unistd.h>
 
@@ -39,6 +43,7 @@ constexpr seconds AnswerTimeout{10}; // for the broker's CONNACK
 constexpr seconds FirstRetry{1};
 constexpr seconds LongestRetry{30};
 constexpr milliseconds StopFlushTime{800}; // what is left of the second a stop may take
+constexpr seconds BookLook{60};            // how often, without messages, the Tankbuch is asked whether it changed
 
 // A signal only writes a byte into this pipe, which the loop polls beside
 // the broker's socket: nothing is missed between a check and the wait.
@@ -63,6 +68,8 @@ public:
     action.sa_flags = 0; // no SA_RESTART: a blocking connect ends on the signal
     ::sigaction(SIGTERM, &action, &oldTerm_);
     ::sigaction(SIGINT, &action, &oldInt_);
+    // A closed terminal is a stop like any other: the pending median is kept.
+    ::sigaction(SIGHUP, &action, &oldHup_);
     std::signal(SIGPIPE, SIG_IGN);
   }
   ~StopSignals()
@@ -71,6 +78,7 @@ public:
       return;
     ::sigaction(SIGTERM, &oldTerm_, nullptr);
     ::sigaction(SIGINT, &oldInt_, nullptr);
+    ::sigaction(SIGHUP, &oldHup_, nullptr);
     wakeWrite = -1;
     ::close(pipe_[0]);
     ::close(pipe_[1]);
@@ -89,6 +97,7 @@ private:
   int pipe_[2] = {-1, -1};
   struct sigaction oldTerm_ {};
   struct sigaction oldInt_ {};
+  struct sigaction oldHup_ {};
 };
 
 std::string RefusalText(int code)
@@ -111,6 +120,18 @@ std::string RefusalText(int code)
 constexpr const char* TlsFailure =
     "TLS scheitert: das Zertifikat des Brokers ist nicht von der CA aus --mqtt-zugang oder nennt einen anderen Namen";
 
+// The library tells why TLS failed only in its log, OpenSSL's words.
+std::string TlsFailureText(const std::string& libraryLog)
+{
+  if (libraryLog.find("certificate verify failed") != std::string::npos || libraryLog.empty())
+    return TlsFailure;
+  for (const char* plain : {"wrong version number", "unexpected eof", "packet length too long", "record layer failure",
+                            "http request", "Connection reset"})
+    if (libraryLog.find(plain) != std::string::npos)
+      return "TLS scheitert: an diesem Port antwortet kein TLS (ein Broker ohne TLS, meist Port 1883?)";
+  return "TLS scheitert: " + EscapedText(libraryLog);
+}
+
 std::string SecondsText(seconds wait)
 {
   return std::to_string(wait.count()) + (wait.count() == 1 ? " Sekunde" : " Sekunden");
@@ -120,7 +141,7 @@ class Bridge {
 public:
   Bridge(const BridgeSettings& settings, Tankbuch& book, TankRecord tank, mosquitto* client)
       : settings_(settings), book_(book), tank_(std::move(tank)), content_(ContentOf(tank_)), client_(client),
-        topics_(TopicsFor(tank_.name)), thinner_(settings.bookPeriodSeconds),
+        topics_(TopicsFor(tank_.topicId, settings.statePrefix)), thinner_(settings.bookPeriodSeconds),
         where_(EscapedText(settings.host) + ":" + std::to_string(settings.port))
   {
     mosquitto_user_data_set(client_, this);
@@ -128,10 +149,20 @@ public:
     mosquitto_disconnect_callback_set(client_, [](mosquitto*, void* self, int code) { Self(self).OnDisconnect(code); });
     mosquitto_message_callback_set(
         client_, [](mosquitto*, void* self, const mosquitto_message* message) { Self(self).OnMessage(*message); });
-    mosquitto_publish_callback_set(client_, [](mosquitto*, void* self, int mid) { Self(self).OnPublished(mid); });
+    mosquitto_publish_v5_callback_set(client_, [](mosquitto*, void* self, int mid, int reason,
+                                                  const mosquitto_property*) { Self(self).OnPublished(mid, reason); });
+    mosquitto_log_callback_set(client_, [](mosquitto*, void* self, int level, const char* text) {
+      if (level == MOSQ_LOG_ERR && text)
+        Self(self).libraryError_ = text;
+    });
+    mosquitto_subscribe_callback_set(client_, [](mosquitto*, void* self, int mid, int count, const int* granted) {
+      Self(self).OnSubscribed(mid, count, granted);
+    });
     haStatus_ = settings_.discoveryPrefix + "/status";
-    if (!settings_.removeDiscovery)
+    if (!settings_.removeDiscovery) {
+      bookVersion_ = book_.OthersChanges();
       RefreshForecast();
+    }
   }
 
   int Run(const StopSignals& signals);
@@ -146,12 +177,15 @@ private:
   void OnConnect(int code);
   void OnDisconnect(int code);
   void OnMessage(const mosquitto_message& message);
-  void OnPublished(int mid);
-  void Refused(const std::string& message);
+  void OnPublished(int mid, int reason);
+  void OnSubscribed(int mid, int count, const int* granted);
+  void Subscribe(const std::string& topic);
   void PublishDiscovery();
   void Publish(const std::string& topic, const std::string& payload, int qos);
   void Store(const ThinnedReading& due);
   void RefreshForecast();
+  void LookAtBook();
+  void PublishState();
   void Stop();
   int WaitMilliseconds() const;
 
@@ -165,18 +199,24 @@ private:
   std::string where_;    // host:port, for the log
   std::string haStatus_; // Home Assistant's own status: "online" after its restart
   nlohmann::json forecast_ = nlohmann::json::object();
-  std::string lastState_; // published again after a reconnect, for a broker that lost it
+  std::optional<StateReading> lastReading_; // published again after a reconnect or with a new forecast
+  std::string lastState_;                   // the JSON of it
+  std::int64_t bookVersion_ = -1;           // the Tankbuch's OthersChanges when last looked at
+  Clock::time_point nextBookLook_ = Clock::now() + BookLook;
   Link link_ = Link::Down;
   Clock::time_point nextAttempt_ = Clock::now();
   Clock::time_point answerBy_{};
   seconds retry_ = FirstRetry;
-  bool leaving_ = false;      // our own disconnect: no retry
-  bool storeFailed_ = false;  // a reading due for the Tankbuch is not in it
-  bool removed_ = false;      // --ha-entfernen: every removal acknowledged
-  bool removeFailed_ = false; // --ha-entfernen: the broker cannot be reached
-  std::vector<int> awaited_;  // the removals not yet acknowledged
-  std::string lastRefusal_;   // a sensor sending the same bad payload every second
-  long refusals_ = 0;         // fills the log once, then at the 10th, 100th … time
+  bool leaving_ = false;                     // our own disconnect: no retry
+  bool storeFailed_ = false;                 // a reading due for the Tankbuch is not in it
+  bool removed_ = false;                     // --ha-entfernen: every removal acknowledged
+  bool removeFailed_ = false;                // --ha-entfernen: the broker cannot be reached
+  std::vector<int> awaited_;                 // the removals not yet acknowledged
+  std::map<int, std::string> subscribing_;   // message id: topic, until the broker answers
+  std::map<std::string, int> publishFailed_; // topic: the library's code, said once until it works again
+  bool listening_ = false;                   // the broker took the sensor's subscription
+  RefusalLog refusals_;
+  std::string libraryError_; // the library's last error line, OpenSSL's reason for a failed handshake
 };
 
 void Bridge::Attempt()
@@ -189,6 +229,7 @@ void Bridge::Attempt()
     mosquitto_property_add_int32(&properties, MQTT_PROP_MAXIMUM_PACKET_SIZE,
                                  static_cast<std::uint32_t>(LargestPayload + 1024));
   errno = 0;
+  libraryError_.clear();
   const int code =
       mosquitto_connect_bind_v5(client_, settings_.host.c_str(), settings_.port, KeepaliveSeconds, nullptr, properties);
   mosquitto_property_free_all(&properties);
@@ -201,7 +242,7 @@ void Bridge::Attempt()
   if (code == MOSQ_ERR_EAI)
     why = "der Name ist unbekannt";
   else if (code == MOSQ_ERR_TLS)
-    why = TlsFailure;
+    why = TlsFailureText(libraryError_);
   else if (code == MOSQ_ERR_ERRNO && errno == ECONNREFUSED)
     why = "niemand nimmt die Verbindung an";
   Retry("der Broker " + where_ + " ist nicht erreichbar: " + why);
@@ -239,14 +280,51 @@ void Bridge::OnConnect(int code)
     }
     return;
   }
-  LogEvent("verbunden mit " + where_ + ", liest " + EscapedText(settings_.topic) + ", schreibt " +
-           EscapedText(topics_.state));
-  mosquitto_subscribe(client_, nullptr, settings_.topic.c_str(), 0);
-  mosquitto_subscribe(client_, nullptr, haStatus_.c_str(), 0);
+  // "verbunden" is said once the broker has taken the sensor's subscription.
+  listening_ = false;
+  subscribing_.clear();
+  Subscribe(settings_.topic);
+  Subscribe(haStatus_);
   PublishDiscovery();
   Publish(topics_.status, "online", 1);
   if (!lastState_.empty())
     Publish(topics_.state, lastState_, 0);
+}
+
+void Bridge::Subscribe(const std::string& topic)
+{
+  int mid = 0;
+  // Options 0: no Retain-As-Published under MQTT 5, so that a sensor that
+  // publishes retained arrives unflagged while we listen, and the flag
+  // marks only what the broker kept from before.
+  const int code = mosquitto_subscribe_v5(client_, &mid, topic.c_str(), 0, 0, nullptr);
+  if (code != MOSQ_ERR_SUCCESS) {
+    LogEvent("das Abonnement von " + EscapedText(topic) + " lässt sich nicht senden: " + LibraryErrorText(code));
+    return;
+  }
+  subscribing_[mid] = topic;
+}
+
+void Bridge::OnSubscribed(int mid, int count, const int* granted)
+{
+  const auto found = subscribing_.find(mid);
+  if (found == subscribing_.end())
+    return;
+  const std::string topic = std::move(found->second);
+  subscribing_.erase(found);
+  // QoS 0x80 under MQTT 3.1.1, a reason code from 0x80 on under 5.
+  if (count < 1 || granted[0] >= 0x80) {
+    const int code = count < 1 ? -1 : granted[0];
+    LogEvent("der Broker " + where_ + " verweigert das Abonnement von " + EscapedText(topic) +
+             (code == MQTT_RC_NOT_AUTHORIZED ? ": nicht erlaubt"
+                                             : " (Code " + std::to_string(code) + "); es kommen keine Messwerte an"));
+    return;
+  }
+  if (topic == settings_.topic && !listening_) {
+    listening_ = true;
+    LogEvent("verbunden mit " + where_ + ", liest " + EscapedText(settings_.topic) + ", schreibt " +
+             EscapedText(topics_.state));
+  }
 }
 
 void Bridge::OnDisconnect(int code)
@@ -256,14 +334,18 @@ void Bridge::OnDisconnect(int code)
   const bool answered = link_ == Link::Up;
   // The library's reasons are English; ours says what the user needs.
   if (code == MOSQ_ERR_TLS)
-    Retry("der Broker " + where_ + " ist nicht erreichbar: " + TlsFailure);
+    Retry("der Broker " + where_ + " ist nicht erreichbar: " + TlsFailureText(libraryError_));
   else
     Retry(answered ? "die Verbindung zum Broker " + where_ + " ist getrennt"
                    : "der Broker " + where_ + " hat die Verbindung ohne Antwort geschlossen");
 }
 
-void Bridge::OnPublished(int mid)
+void Bridge::OnPublished(int mid, int reason)
 {
+  // Under MQTT 5 a broker may refuse a publication of QoS 1 (not allowed,
+  // too large); under 3.1.1 it drops it without a word.
+  if (reason >= 0x80 && !settings_.removeDiscovery)
+    LogEvent("der Broker " + where_ + " nimmt eine Nachricht nicht an (Code " + std::to_string(reason) + ")");
   std::erase(awaited_, mid);
   if (settings_.removeDiscovery && link_ == Link::Up && awaited_.empty())
     removed_ = true;
@@ -271,7 +353,18 @@ void Bridge::OnPublished(int mid)
 
 void Bridge::Publish(const std::string& topic, const std::string& payload, int qos)
 {
-  mosquitto_publish(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), qos, true);
+  const int code =
+      mosquitto_publish(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), qos, true);
+  const auto failed = publishFailed_.find(topic);
+  if (code == MOSQ_ERR_SUCCESS) {
+    if (failed != publishFailed_.end())
+      publishFailed_.erase(failed);
+    return;
+  }
+  if (failed != publishFailed_.end() && failed->second == code)
+    return;
+  publishFailed_[topic] = code;
+  LogEvent(EscapedText(topic) + " lässt sich nicht veröffentlichen: " + LibraryErrorText(code));
 }
 
 void Bridge::PublishDiscovery()
@@ -289,13 +382,18 @@ void Bridge::OnMessage(const mosquitto_message& message)
       PublishDiscovery();
     return;
   }
+  LookAtBook();
   const std::int64_t now = NowUtc();
   const std::string about = EscapedText(message.topic) + ": " + QuotedPayload(payload) + " verworfen: ";
+  const auto Refused = [&](const std::string& line) { refusals_.Refused(message.topic, line, Clock::now()); };
   const PayloadValue value = ReadPayload(payload, settings_.field, settings_.unit);
   if (!value.cm) {
     Refused(about + value.error);
     return;
   }
+  // A retained message is what the sensor said at some time before, not a
+  // measurement now: it gives the state a value at once, the Tankbuch nothing.
+  const bool retained = message.retain;
   ReadingInput reading{.timeUtc = now,
                        .heightCm = settings_.fromTop ? *value.cm - settings_.offsetCm : *value.cm + settings_.offsetCm,
                        .fromTop = settings_.fromTop,
@@ -312,31 +410,36 @@ void Bridge::OnMessage(const mosquitto_message& message)
     Refused(about + "mit den Maßen des Tanks lässt sich kein Inhalt berechnen");
     return;
   }
-  lastRefusal_.clear();
   // The Tankbuch first, so that the state carries the forecast with this reading.
-  if (const std::optional<ThinnedReading> due = thinner_.Add(now, reading.heightCm))
-    Store(*due);
-  lastState_ = StateJson({.litres = content.litres,
-                          .percent = content.percent,
-                          .fillHeightCm = fill,
-                          .measuredCm = *value.cm,
-                          .time = LocalIsoText(now)},
-                         forecast_);
+  if (!retained)
+    if (const std::optional<ThinnedReading> due = thinner_.Add(now, reading.heightCm))
+      Store(*due);
+  lastReading_ = StateReading{.litres = content.litres,
+                              .percent = content.kind == ContentKind::Full ? 100.0 : content.percent,
+                              .fillHeightCm = fill,
+                              .measuredCm = *value.cm,
+                              .time = LocalIsoText(now),
+                              .retained = retained};
+  PublishState();
+}
+
+void Bridge::PublishState()
+{
+  lastState_ = StateJson(*lastReading_, forecast_);
   Publish(topics_.state, lastState_, 0);
 }
 
-void Bridge::Refused(const std::string& message)
+// A delivery or a reading entered elsewhere changes the forecast: the
+// state carries the new one at the next message, and within a minute
+// without one.
+void Bridge::LookAtBook()
 {
-  if (message != lastRefusal_) {
-    lastRefusal_ = message;
-    refusals_ = 0;
-  }
-  ++refusals_;
-  long shown = 1;
-  while (shown < refusals_)
-    shown *= 10;
-  if (shown == refusals_)
-    LogEvent(refusals_ == 1 ? message : message + " (zum " + std::to_string(refusals_) + ". Mal in Folge)");
+  nextBookLook_ = Clock::now() + BookLook;
+  const std::int64_t version = book_.OthersChanges();
+  if (version == bookVersion_)
+    return;
+  bookVersion_ = version;
+  RefreshForecast();
 }
 
 void Bridge::Store(const ThinnedReading& due)
@@ -380,6 +483,9 @@ int Bridge::WaitMilliseconds() const
         std::chrono::duration_cast<milliseconds>(when - Clock::now()).count() + 1, 0, 3600 * 1000));
   };
   int wait = KeepaliveSeconds * 1000 / 3; // the keepalive's ping, sent by the library's housekeeping
+  wait = std::min(wait, until(nextBookLook_));
+  if (const std::optional<Clock::time_point> line = refusals_.NextLine())
+    wait = std::min(wait, until(*line));
   if (link_ == Link::Down)
     wait = until(nextAttempt_);
   else if (link_ == Link::Answering)
@@ -391,6 +497,7 @@ int Bridge::WaitMilliseconds() const
 
 void Bridge::Stop()
 {
+  refusals_.Flush();
   if (const std::optional<ThinnedReading> due = thinner_.Flush())
     Store(*due);
   leaving_ = true;
@@ -432,6 +539,13 @@ int Bridge::Run(const StopSignals& signals)
     }
     if (const std::optional<ThinnedReading> due = thinner_.Due(NowUtc()))
       Store(*due);
+    refusals_.Tick(Clock::now());
+    if (!settings_.removeDiscovery && Clock::now() >= nextBookLook_) {
+      const nlohmann::json before = forecast_;
+      LookAtBook();
+      if (forecast_ != before && lastReading_ && link_ == Link::Up)
+        PublishState();
+    }
     if (settings_.removeDiscovery && (removed_ || removeFailed_))
       break;
 
@@ -456,7 +570,7 @@ int Bridge::Run(const StopSignals& signals)
       code = mosquitto_loop_write(client_, 1);
     // A failed TLS handshake closes the socket without a word.
     if (code == MOSQ_ERR_TLS && link_ != Link::Down)
-      Retry("der Broker " + where_ + " ist nicht erreichbar: " + TlsFailure);
+      Retry("der Broker " + where_ + " ist nicht erreichbar: " + TlsFailureText(libraryError_));
   }
   Stop();
   if (settings_.removeDiscovery) {
@@ -514,7 +628,18 @@ int RunBridge(const BridgeSettings& settings)
   if (chosen.port == 0)
     chosen.port = access.caFile.empty() ? 1883 : 8883;
   const Library library;
-  const TankTopics topics = TopicsFor(tank.value->name);
+  // Two tanks of one id (made before ids were checked) would take turns in
+  // one state, and one bridge's end would say "offline" for the other.
+  if (Fetched<std::vector<TankRecord>> tanks = opened.book->Tanks(); tanks) {
+    for (const TankRecord& other : *tanks.value)
+      if (other.id != tank.value->id && other.topicId == tank.value->topicId) {
+        LogEvent("die Tanks " + QuotedText(tank.value->name) + " und " + QuotedText(other.name) +
+                 " haben für MQTT dieselbe Kennung " + QuotedText(tank.value->topicId) +
+                 "; einer von beiden braucht einen eigenen Namen (--buch-tank)");
+        return 1;
+      }
+  }
+  const TankTopics topics = TopicsFor(tank.value->topicId, settings.statePrefix);
   const std::string id = "pegulon-" + topics.id.substr(0, 8) + "-" + std::to_string(::getpid());
   const Client client{mosquitto_new(id.c_str(), true, nullptr)};
   if (!client.client) {
@@ -529,6 +654,10 @@ int RunBridge(const BridgeSettings& settings)
     mosquitto_username_pw_set(client.client, access.user.c_str(),
                               access.password.empty() ? nullptr : access.password.c_str());
   if (!access.caFile.empty()) {
+    if (const std::string wrong = CaFileError(access.caFile); !wrong.empty()) {
+      LogEvent(wrong);
+      return 1;
+    }
     if (const int code = mosquitto_tls_set(client.client, access.caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
         code != MOSQ_ERR_SUCCESS) {
       LogEvent("--mqtt-zugang: die CA-Datei " + QuotedText(access.caFile) + " lässt sich nicht lesen (Fehler " +

@@ -9,7 +9,8 @@
 // The bridge between a level sensor on an MQTT broker and the Tankbuch: it
 // reads the sensor's topic, publishes the tank's state, availability and
 // Home Assistant's discovery, and keeps thinned readings in the Tankbuch.
-// It runs until SIGTERM or SIGINT, reconnecting whenever the broker goes.
+// It runs until SIGTERM, SIGINT or SIGHUP, reconnecting whenever the
+// broker goes.
 
 namespace pegulon::mqtt {
 
@@ -27,6 +28,7 @@ struct BridgeSettings {
   std::string tankName;         // empty: the Tankbuch's default tank
   std::string bookFile;         // the Tankbuch's file
   std::string discoveryPrefix = "homeassistant";
+  std::string statePrefix = "pegulon";   // the first level(s) of the state topics
   bool removeDiscovery = false;          // remove the configs and the retained topics, then end
   std::int64_t bookPeriodSeconds = 3600; // 0: nothing is stored
   std::string accessFile;                // empty: no user, no TLS

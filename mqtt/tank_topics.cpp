@@ -7,20 +7,6 @@ namespace pegulon::mqtt {
 
 namespace {
 
-// The bytes of the UTF-8 character starting with this byte; 1 for a byte
-// that starts none.
-std::size_t CharacterLength(std::string_view text, std::size_t at)
-{
-  const auto byte = static_cast<unsigned char>(text[at]);
-  const std::size_t length = byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 1;
-  if (length == 1 || at + length > text.size())
-    return 1;
-  for (std::size_t k = 1; k < length; ++k)
-    if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80)
-      return 1;
-  return length;
-}
-
 struct Sensor {
   const char* key; // in unique_id and the config's topic
   const char* name;
@@ -42,53 +28,57 @@ constexpr Sensor Sensors[] = {
 
 } // namespace
 
-std::string TopicId(std::string_view tankName)
+TankTopics TopicsFor(std::string_view topicId, std::string_view prefix)
 {
-  std::string id;
-  for (std::size_t at = 0; at < tankName.size();) {
-    const std::size_t length = CharacterLength(tankName, at);
-    char c = tankName[at];
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-    const bool kept = length == 1 && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-');
-    id.push_back(kept ? c : '_');
-    at += length;
-  }
-  return id;
-}
-
-TankTopics TopicsFor(std::string_view tankName)
-{
-  const std::string id = TopicId(tankName);
-  return {.id = id, .state = "pegulon/" + id + "/zustand", .status = "pegulon/" + id + "/status"};
+  const std::string id(topicId);
+  const std::string base = std::string(prefix) + "/" + id;
+  // Home Assistant's node id allows no "/": a prefix of several levels is
+  // joined by "_".
+  std::string node(prefix);
+  for (char& c : node)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+      c = '_';
+  return {.id = id, .node = node + "_" + id, .state = base + "/zustand", .status = base + "/status"};
 }
 
 std::vector<Publication> DiscoveryConfigs(const TankTopics& topics, std::string_view tankName, std::string_view prefix)
 {
-  const nlohmann::json device = {{"identifiers", {"pegulon_" + topics.id}},
+  const nlohmann::json device = {{"identifiers", {topics.node}},
                                  {"name", "Pegulon " + std::string(tankName)},
                                  {"manufacturer", "Pegulon"},
                                  {"model", "Tankinhalt"},
                                  {"sw_version", PEGULON_VERSION}};
+  const nlohmann::json origin = {{"name", "Pegulon"}, {"sw_version", PEGULON_VERSION}};
+  const nlohmann::json bridgeRuns = {
+      {"topic", topics.status}, {"payload_available", "online"}, {"payload_not_available", "offline"}};
   std::vector<Publication> configs;
   for (const Sensor& sensor : Sensors) {
-    const std::string uniqueId = "pegulon_" + topics.id + "_" + sensor.key;
+    const std::string uniqueId = topics.node + "_" + sensor.key;
+    const std::string field = std::string("value_json.") + sensor.field;
+    nlohmann::json availability = nlohmann::json::array({bridgeRuns});
+    if (!sensor.measurement) // a forecast's field, null while there is none
+      availability.push_back({{"topic", topics.state},
+                              {"value_template", "{{ 'online' if " + field + " is not none else 'offline' }}"},
+                              {"payload_available", "online"},
+                              {"payload_not_available", "offline"}});
     nlohmann::json config = {{"name", sensor.name},
                              {"unique_id", uniqueId},
+                             // object_id for Home Assistant before 2025.10, default_entity_id after
                              {"object_id", uniqueId},
+                             {"default_entity_id", "sensor." + uniqueId},
                              {"state_topic", topics.state},
-                             {"value_template", std::string("{{ value_json.") + sensor.field + " }}"},
-                             {"availability_topic", topics.status},
-                             {"payload_available", "online"},
-                             {"payload_not_available", "offline"},
-                             {"device", device}};
+                             {"value_template", "{{ " + field + " }}"},
+                             {"availability", availability},
+                             {"availability_mode", "all"},
+                             {"device", device},
+                             {"origin", origin}};
     if (sensor.unit)
       config["unit_of_measurement"] = sensor.unit;
     if (sensor.deviceClass)
       config["device_class"] = sensor.deviceClass;
     if (sensor.measurement)
       config["state_class"] = "measurement";
-    configs.push_back({.topic = std::string(prefix) + "/sensor/pegulon_" + topics.id + "/" + sensor.key + "/config",
+    configs.push_back({.topic = std::string(prefix) + "/sensor/" + topics.node + "/" + sensor.key + "/config",
                        .payload = config.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
   }
   return configs;
@@ -96,11 +86,9 @@ std::vector<Publication> DiscoveryConfigs(const TankTopics& topics, std::string_
 
 std::string StateJson(const StateReading& reading, const nlohmann::json& forecast)
 {
-  nlohmann::ordered_json state = {{"liter", reading.litres},
-                                  {"prozent", reading.percent},
-                                  {"hoehe_cm", reading.fillHeightCm},
-                                  {"messwert_cm", reading.measuredCm},
-                                  {"zeit", reading.time}};
+  nlohmann::ordered_json state = {
+      {"liter", reading.litres},           {"prozent", reading.percent}, {"hoehe_cm", reading.fillHeightCm},
+      {"messwert_cm", reading.measuredCm}, {"zeit", reading.time},       {"behalten", reading.retained}};
   for (const auto& [key, value] : forecast.items())
     state[key] = value;
   return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

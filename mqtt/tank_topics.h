@@ -13,16 +13,15 @@
 
 namespace pegulon::mqtt {
 
-// The tank's name as a topic level: lower case, every character outside
-// a-z, 0-9, "_" and "-" (a byte that is no UTF-8 counts as one) an "_".
-std::string TopicId(std::string_view tankName);
-
 struct TankTopics {
-  std::string id;     // TopicId of the name
-  std::string state;  // pegulon/<id>/zustand
-  std::string status; // pegulon/<id>/status: "online" or "offline"
+  std::string id;     // the tank's, as the Tankbuch keeps it
+  std::string node;   // Home Assistant's: the prefix and the id, pegulon_<id> for the default prefix
+  std::string state;  // <prefix>/<id>/zustand
+  std::string status; // <prefix>/<id>/status: "online" or "offline"
 };
-TankTopics TopicsFor(std::string_view tankName);
+// prefix: the first level(s) of the state topics, "pegulon" unless two
+// houses share a broker.
+TankTopics TopicsFor(std::string_view topicId, std::string_view prefix);
 
 struct Publication {
   std::string topic;
@@ -31,7 +30,9 @@ struct Publication {
 
 // One retained config per sensor under prefix: Inhalt, Füllung, Füllhöhe,
 // "Vorrat reicht bis", Tage, "Bestellen bis" and Bestellmenge of the device
-// "Pegulon <tank>".
+// "Pegulon <tank>". A forecast's sensor is unavailable while the state has
+// no forecast, so that Home Assistant neither shows a stale date nor
+// takes "None" for one.
 std::vector<Publication> DiscoveryConfigs(const TankTopics& topics, std::string_view tankName, std::string_view prefix);
 
 // The state the sensors read: the reading and its content as --json names
@@ -41,7 +42,8 @@ struct StateReading {
   double percent = 0.0;
   double fillHeightCm = 0.0;
   double measuredCm = 0.0; // the payload's value in cm, before the offset
-  std::string time;        // ISO 8601, local time with its offset
+  std::string time;        // ISO 8601, local time with its offset: when the bridge received it
+  bool retained = false;   // the broker's retained message, not stored in the Tankbuch
 };
 std::string StateJson(const StateReading& reading, const nlohmann::json& forecast);
 

@@ -174,16 +174,26 @@ std::string CheckReading(const ReadingInput& reading, const TankRecord& tank, st
 {
   const double h = reading.heightCm;
   const chart::ContentSource content = ContentOf(tank);
+  // The content itself judges a fill height, so that no height passes here
+  // and then counts as overfull; an air gap from the top lies between none
+  // and the whole tank.
   const ContentKind kind = ReadingContent(reading, content).kind;
   if (kind != ContentKind::Full && kind != ContentKind::Partial) {
-    const std::string height = "Die Höhe " + (std::isfinite(h) ? chart::WriteMessageNumber(h) + " cm " : std::string());
+    // A sensor from the top measures a distance: it is named as one, with
+    // the fill height it would give.
+    const double fill = FillHeightCm(reading, content);
+    const std::string height = (reading.fromTop ? "Der Abstand von oben " : "Die Höhe ") +
+                               (std::isfinite(h) ? chart::WriteMessageNumber(h) + " cm " : std::string());
+    const std::string wouldGive = reading.fromTop && std::isfinite(fill)
+                                      ? "; er gäbe eine Füllhöhe von " + chart::WriteMessageNumber(fill) + " cm."
+                                      : std::string(".");
     if (tank.chart)
       return height + "liegt nicht zwischen der ersten und der letzten Zeile der Tabelle (" +
              chart::WriteMessageNumber(content.firstHeight) + " cm bis " +
-             chart::WriteMessageNumber(content.fullHeight) + " cm).";
+             chart::WriteMessageNumber(content.fullHeight) + " cm)" + wouldGive;
     return height + "liegt nicht zwischen 0 cm und " +
            (tank.shape.form == TankForm::Upright ? "der Tankhöhe (" : "dem Durchmesser (") +
-           chart::WriteMessageNumber(TankHeight(tank.shape) * 100.0) + " cm).";
+           chart::WriteMessageNumber(TankHeight(tank.shape) * 100.0) + " cm)" + wouldGive;
   }
   if (std::string wrong = CheckTime(reading.timeUtc, now); !wrong.empty())
     return wrong;

@@ -2,6 +2,7 @@
 #include "tankbuch/reading_thinner.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pegulon {
 
@@ -15,13 +16,18 @@ std::optional<ThinnedReading> ReadingThinner::Add(std::int64_t timeUtc, double v
     return ThinnedReading{.timeUtc = timeUtc, .value = value, .count = 1};
   }
   std::optional<ThinnedReading> due;
-  if (timeUtc >= *periodEnd_ || pending_.size() >= MostPending) {
+  if (timeUtc >= *periodEnd_) {
     due = Flush();
     // Periods stay on the first reading's grid; empty ones store nothing.
-    if (timeUtc >= *periodEnd_)
-      *periodEnd_ += period_ * ((timeUtc - *periodEnd_) / period_ + 1);
+    *periodEnd_ += period_ * ((timeUtc - *periodEnd_) / period_ + 1);
   }
-  pending_.emplace_back(timeUtc, value);
+  const double bins = std::clamp(value / BinCm, -1e15, 1e15); // a checked reading is far inside
+  Bin& bin = pending_[std::llround(bins)];
+  if (bin.count == 0)
+    bin.first = value;
+  ++bin.count;
+  pendingLast_ = pendingCount_ == 0 ? timeUtc : std::max(pendingLast_, timeUtc);
+  ++pendingCount_;
   return due;
 }
 
@@ -38,21 +44,26 @@ std::optional<ThinnedReading> ReadingThinner::Flush()
 {
   if (pending_.empty())
     return std::nullopt;
-  std::vector<double> values;
-  values.reserve(pending_.size());
-  std::int64_t last = pending_.front().first;
-  for (const auto& [time, value] : pending_) {
-    values.push_back(value);
-    last = std::max(last, time);
+  // The values at the middle place (and the one before it for an even count).
+  const std::size_t count = pendingCount_;
+  const std::size_t upper = count / 2;
+  const std::size_t lower = count % 2 == 0 ? upper - 1 : upper;
+  std::optional<double> low;
+  std::optional<double> high;
+  std::size_t seen = 0;
+  for (const auto& [key, bin] : pending_) {
+    seen += bin.count;
+    if (!low && seen > lower)
+      low = bin.first;
+    if (seen > upper) {
+      high = bin.first;
+      break;
+    }
   }
-  const std::size_t count = values.size();
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(count / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  double median = *middle;
-  if (count % 2 == 0)
-    median = (*std::max_element(values.begin(), middle) + median) / 2.0;
+  const double median = (*low + *high) / 2.0;
   pending_.clear();
-  return Kept({.timeUtc = last, .value = median, .count = count});
+  pendingCount_ = 0;
+  return Kept({.timeUtc = pendingLast_, .value = count % 2 == 0 ? median : *high, .count = count});
 }
 
 ThinnedReading ReadingThinner::Kept(ThinnedReading reading)

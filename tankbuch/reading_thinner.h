@@ -2,9 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
-#include <utility>
-#include <vector>
 
 // A sensor's stream of readings thinned for the Tankbuch: the first reading
 // is kept at once, after that one reading per period, the median of the
@@ -49,18 +48,25 @@ public:
   // When the pending period ends; nothing while nothing is pending.
   std::optional<std::int64_t> PendingEnd() const;
 
-  // A sensor sending without pause must not grow the period's readings
-  // without bound: a full period ends early.
-  static constexpr std::size_t MostPending = 65536;
+  // The width of the bins in which a period's readings are counted: a
+  // sensor sending without pause fills as many bins as the tank has
+  // hundredths of a centimetre, never more, and the period stays one entry.
+  static constexpr double BinCm = 0.01;
 
 private:
   ThinnedReading Kept(ThinnedReading reading);
 
   std::int64_t period_;
   MedianTime medianTime_;
-  std::optional<std::int64_t> periodEnd_;                // set by the first reading
-  std::int64_t lastKept_ = 0;                            // the time of the reading handed on last
-  std::vector<std::pair<std::int64_t, double>> pending_; // time, value
+  std::optional<std::int64_t> periodEnd_; // set by the first reading
+  std::int64_t lastKept_ = 0;             // the time of the reading handed on last
+  struct Bin {
+    double first = 0.0; // the bin's first value, which the median gives back
+    std::size_t count = 0;
+  };
+  std::map<std::int64_t, Bin> pending_; // by value in BinCm
+  std::size_t pendingCount_ = 0;
+  std::int64_t pendingLast_ = 0; // the time of the period's last reading
 };
 
 } // namespace pegulon

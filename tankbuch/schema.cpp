@@ -2,6 +2,7 @@
 #include "tankbuch/schema.h"
 
 #include "tankbuch/sqlite_statement.h"
+#include "tankbuch/topic_id.h"
 
 #include <sqlite3.h>
 
@@ -77,15 +78,37 @@ constexpr std::array<const char*, TankbuchSchemaVersion> Steps = {
     "  chart_id INTEGER REFERENCES tank_charts(id),"
     "  applied_diameter_m REAL NOT NULL,"
     "  applied_length_m REAL NOT NULL,"
-    "  applied_chart_id INTEGER REFERENCES tank_charts(id));"};
+    "  applied_chart_id INTEGER REFERENCES tank_charts(id));",
+    // 6: the id a tank's topics and Home Assistant's entities carry, kept
+    // as it was first published; the tanks made before get the ids that
+    // they were published with (filled in by FillFirstTopicIds)
+    "ALTER TABLE tanks ADD COLUMN topic_id TEXT NOT NULL DEFAULT '';"};
+
+int FillFirstTopicIds(sqlite3* db)
+{
+  sqlite::Statement tanks(db, "SELECT id, name FROM tanks WHERE topic_id = ''");
+  sqlite::Statement update(db, "UPDATE tanks SET topic_id = ?1 WHERE id = ?2");
+  int code = SQLITE_OK;
+  while ((code = tanks.Step()) == SQLITE_ROW) {
+    update.Bind(1, FirstTopicId(tanks.Text(1)));
+    update.Bind(2, tanks.Integer(0));
+    if (const int written = update.Step(); written != SQLITE_DONE)
+      return written;
+    update.Reset();
+  }
+  return code == SQLITE_DONE ? SQLITE_OK : code;
+}
 
 } // namespace
 
 int MigrateSchema(sqlite3* db, int from)
 {
-  for (int step = from; step < TankbuchSchemaVersion; ++step)
+  for (int step = from; step < TankbuchSchemaVersion; ++step) {
     if (const int code = sqlite::Execute(db, Steps[static_cast<std::size_t>(step)]); code != SQLITE_OK)
       return code;
+    if (const int code = step == 5 ? FillFirstTopicIds(db) : SQLITE_OK; code != SQLITE_OK)
+      return code;
+  }
   // PRAGMA takes no bound values; both numbers are this program's constants.
   const std::string stamp = "PRAGMA application_id = " + std::to_string(TankbuchApplicationId) +
                             "; PRAGMA user_version = " + std::to_string(TankbuchSchemaVersion) + ";";

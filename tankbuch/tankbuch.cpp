@@ -479,8 +479,13 @@ Tankbuch::Tankbuch(sqlite3* db, std::string path, bool readOnly, Use use)
   if (use_ == Use::OneChange) // in place of the automatic checkpoint: see the destructor
     sqlite3_wal_hook(
         db_,
-        [](void* self, sqlite3*, const char*, int pages) {
+        [](void* self, sqlite3* db, const char* name, int pages) {
           static_cast<Tankbuch*>(self)->walPages_ = pages;
+          // A writer that stays open (the bridge, a stream of readings) has
+          // no close to wait for: past SQLite's own mark the pages go into
+          // the database, and the next commit starts the WAL afresh.
+          if (pages >= OpenWriterCheckpointPages)
+            sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
           return SQLITE_OK;
         },
         this);

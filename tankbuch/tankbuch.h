@@ -45,6 +45,8 @@ public:
   };
   // A OneChange connection's checkpoint comes when the WAL holds this many pages.
   static constexpr int OneChangeCheckpointPages = 32;
+  // ... and while it stays open, when the WAL holds this many (4 MB).
+  static constexpr int OpenWriterCheckpointPages = 1000;
   // What becomes of a file that is damaged or no Tankbuch.
   enum class Unfit {
     SetAside, // renamed beside itself, and a new Tankbuch in its place
@@ -95,6 +97,9 @@ public:
   Saved TakeBackCalibration(std::int64_t tankId);
   // The number of calibrations the tank can take back.
   Fetched<int> Calibrations(std::int64_t tankId);
+  // A number that changes whenever another connection, of this process or
+  // another, has changed the file; this one's own changes leave it.
+  std::int64_t OthersChanges();
 
   // The tank and its entries as one consistent snapshot, in time order.
   Fetched<TankLog> Load(std::int64_t tankId);

@@ -62,6 +62,7 @@ struct TankRecord {
   std::optional<double> energyKwhPerLitre;
   ForecastSettings forecast;
   std::optional<StoredChart> chart = {}; // its current version
+  std::string topicId = {};              // in its MQTT topics and Home Assistant's ids, as first published
 };
 
 struct ReadingInput {

@@ -5,6 +5,7 @@
 
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/tankbuch_internal.h"
+#include "tankbuch/topic_id.h"
 #include "text/outside_text.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ std::optional<TankRecord> TankFromRow(sqlite3* db, const Statement& row, std::st
       .forecast = ForecastSettings{.use = UseFromName(row.Text(7)).value_or(TankUse::Heating),
                                    .hotWaterPercent = row.Real(8),
                                    .leadTimeDays = static_cast<int>(row.Integer(9))}};
+  tank.topicId = row.Text(13);
   if (!UseFromName(row.Text(7))) {
     error = "Der Tank " + QuotedText(tank.name) + " hat im Tankbuch eine unbekannte Nutzung " +
             QuotedText(row.Text(7)) + ".";
@@ -72,7 +74,7 @@ std::optional<TankRecord> TankFromRow(sqlite3* db, const Statement& row, std::st
 
 constexpr const char* TankColumns =
     "SELECT id, name, diameter_m, length_m, ends, reserve_l, energy_kwh_per_l, tank_use, hot_water_percent, "
-    "lead_time_days, form, tank_count, chart_id FROM tanks ";
+    "lead_time_days, form, tank_count, chart_id, topic_id FROM tanks ";
 
 // A tank of the maker's chart keeps no measures of its own.
 void BindTank(Statement& statement, const TankInput& tank)
@@ -106,10 +108,21 @@ Saved Tankbuch::SaveTank(const TankInput& tank)
       return Failed(WriteFailure(db_, code));
     std::int64_t id = 0;
     if (sqlite3_changes(db_) == 0) {
+      // Two tanks on one topic would take turns in each other's state.
+      const std::string topicId = TopicId(tank.name);
+      Statement same(db_, "SELECT name FROM tanks WHERE topic_id = ?1");
+      same.Bind(1, topicId);
+      if (const int code = same.Step(); code == SQLITE_ROW)
+        return Failed("Der Tank " + QuotedText(tank.name) + " bekäme für MQTT und Home Assistant dieselbe Kennung " +
+                      QuotedText(topicId) + " wie der Tank " + QuotedText(same.Text(0)) +
+                      "; bitte einen anderen Namen wählen.");
+      else if (code != SQLITE_DONE)
+        return Failed(WriteFailure(db_, code));
       Statement insert(db_, "INSERT INTO tanks (diameter_m, length_m, ends, reserve_l, energy_kwh_per_l, name, "
-                            "tank_use, hot_water_percent, lead_time_days, form, tank_count) "
-                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+                            "tank_use, hot_water_percent, lead_time_days, form, tank_count, topic_id) "
+                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
       BindTank(insert, tank);
+      insert.Bind(12, topicId);
       if (const int code = insert.Step(); code != SQLITE_DONE)
         return Failed(WriteFailure(db_, code));
       id = sqlite3_last_insert_rowid(db_);
@@ -124,6 +137,12 @@ Saved Tankbuch::SaveTank(const TankInput& tank)
       return Failed(WriteFailure(db_, code));
     return Done(id);
   });
+}
+
+std::int64_t Tankbuch::OthersChanges()
+{
+  Statement query(db_, "PRAGMA data_version");
+  return query.Step() == SQLITE_ROW ? query.Integer(0) : -1;
 }
 
 Fetched<std::vector<TankRecord>> Tankbuch::Tanks()

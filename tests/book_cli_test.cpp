@@ -403,14 +403,14 @@ void BookCliTest::refused_data()
   QTest::newRow("bridge without a topic")
       << false << QStringList{"--mqtt", "127.0.0.1"} << 2 << "--mqtt braucht --thema, das Topic des Sensors";
   QTest::newRow("bridge, unknown unit") << false
-                                        << QStringList{"--mqtt", "127.0.0.1", "--thema", "t", "--einheit", "km"} << 1
+                                        << QStringList{"--mqtt", "127.0.0.1", "--thema", "t", "--einheit", "km"} << 2
                                         << "--einheit „km“: möglich sind mm, cm und m";
-  QTest::newRow("bridge, port 0") << false << QStringList{"--mqtt", "127.0.0.1:0", "--thema", "t"} << 1
+  QTest::newRow("bridge, port 0") << false << QStringList{"--mqtt", "127.0.0.1:0", "--thema", "t"} << 2
                                   << "--mqtt „127.0.0.1:0“: erwartet HOST oder HOST:PORT";
   QTest::newRow("bridge, a wildcard topic")
-      << false << QStringList{"--mqtt", "127.0.0.1", "--thema", "tank/#"} << 1 << "ohne + und #";
+      << false << QStringList{"--mqtt", "127.0.0.1", "--thema", "tank/#"} << 2 << "ohne + und #";
   QTest::newRow("bridge, MQTT 4") << false << QStringList{"--mqtt", "127.0.0.1", "--thema", "t", "--mqtt-version", "4"}
-                                  << 1 << "--mqtt-version „4“: möglich sind 3.1.1 und 5";
+                                  << 2 << "--mqtt-version „4“: möglich sind 3.1.1 und 5";
   QTest::newRow("stream, period no number") << false << QStringList{"--buch-peilung", "-", "--buch-alle", "1h"} << 1
                                             << "--buch-alle „1h“: eine ganze Zahl von Minuten";
   QTest::newRow("stream, period 0") << false << QStringList{"--buch-peilung", "-", "--buch-alle", "0"} << 1

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -66,7 +68,16 @@ private slots:
   void payloadForms();
   void badPayloads_data();
   void badPayloads();
-  void repeatedRefusalLoggedSparingly();
+  void badPayloadFloodRateLimited();
+  void retainedIsStateNotReading_data();
+  void retainedIsStateNotReading();
+  void idsOfTanks();
+  void wrongStartRefused_data();
+  void wrongStartRefused();
+  void refusedPublicationSaid();
+  void hangUpKeepsMedian();
+  void forecastFollowsTankbuch();
+  void streamKeepsWalSmall();
   void brokerRestart();
   void burstLosesNothing();
   void periodZeroStoresNothing();
@@ -297,8 +308,15 @@ void MqttTest::stateDiscoveryAndStop()
     ids.insert(config.value("unique_id").toString());
     names.insert(config.value("name").toString());
     QCOMPARE(config.value("state_topic").toString(), "pegulon/keller/zustand");
-    QCOMPARE(config.value("availability_topic").toString(), "pegulon/keller/status");
+    QCOMPARE(config.value("availability").toArray().at(0).toObject().value("topic").toString(),
+             "pegulon/keller/status");
+    QCOMPARE(config.value("availability_mode").toString(), "all");
     QCOMPARE(config.value("device").toObject().value("name").toString(), "Pegulon Keller");
+    // object_id for Home Assistant before 2025.10, default_entity_id from then on
+    QCOMPARE(config.value("default_entity_id").toString(), "sensor." + config.value("object_id").toString());
+    QVERIFY(config.value("default_entity_id").toString().startsWith("sensor.pegulon_keller_"));
+    QCOMPARE(config.value("origin").toObject().value("name").toString(), "Pegulon");
+    QVERIFY(!config.value("origin").toObject().value("sw_version").toString().isEmpty());
     const QString field =
         QRegularExpression("value_json\\.(\\w+)").match(config.value("value_template").toString()).captured(1);
     QVERIFY2(state.contains(field), qPrintable(field));
@@ -311,6 +329,20 @@ void MqttTest::stateDiscoveryAndStop()
       QCOMPARE(config.value("device_class").toString(), "date");
   }
   QCOMPARE(ids.size(), 7);
+  // Each template as Home Assistant's jinja2 renders it, with and without a forecast.
+  QFile configs(dir_->filePath("configs"));
+  QVERIFY(configs.open(QIODevice::WriteOnly));
+  configs.write(lines.join('\n') + "\n");
+  configs.close();
+  QProcess render;
+  render.setProcessChannelMode(QProcess::MergedChannels);
+  render.start("python3", {HA_TEMPLATES_TEST, configs.fileName()});
+  QVERIFY(render.waitForFinished(Patience));
+  const QByteArray rendered = render.readAll();
+  if (render.exitCode() == 77)
+    qWarning("%s", rendered.constData()); // python3-jinja2: tools/install-packages.sh test
+  else
+    QVERIFY2(render.exitStatus() == QProcess::NormalExit && render.exitCode() == 0, rendered.constData());
   QCOMPARE(names, (QSet<QString>{"Inhalt", "Füllung", "Füllhöhe", "Vorrat reicht bis", "Tage", "Bestellen bis",
                                  "Bestellmenge"}));
   QVERIFY(WaitForLog("Peilung eingetragen (Keller)"));
@@ -364,7 +396,8 @@ void MqttTest::badPayloads_data()
   QTest::newRow("infinite") << plain << QByteArray("1e999") << "„1e999“ verworfen: keine Zahl";
   QTest::newRow("empty") << plain << QByteArray() << "„“ verworfen: die Nachricht ist leer";
   QTest::newRow("above the top") << plain << QByteArray("-50")
-                                 << "„-50“ verworfen: Die Höhe -62 cm liegt nicht zwischen 0 cm und dem Durchmesser";
+                                 << "„-50“ verworfen: Der Abstand von oben -62 cm liegt nicht zwischen 0 cm und dem "
+                                    "Durchmesser (200 cm); er gäbe eine Füllhöhe von 262 cm.";
   QTest::newRow("control characters") << plain << QByteArray("5\x1b[2J\n7")
                                       << "„5\\x1b[2J\\x0a7“ verworfen: keine Zahl";
   QTest::newRow("1 MB") << plain << QByteArray(1 << 20, '5')
@@ -401,23 +434,34 @@ void MqttTest::badPayloads()
   QCOMPARE(StopBridge(), 0);
 }
 
-// A sensor sending the same bad payload again and again fills the log once,
-// then at the 10th time; a good reading in between starts the count anew.
-void MqttTest::repeatedRefusalLoggedSparingly()
+// 3 000 distinct bad payloads at once take at most a line a second, and
+// the lines count every one of them; a good reading after them is answered.
+void MqttTest::badPayloadFloodRateLimited()
 {
   QVERIFY(StartBroker());
   QVERIFY(StartBridge({}));
   QVERIFY(WaitForLog("verbunden mit"));
   QProcess publish;
   publish.start("mosquitto_pub", {"-h", "127.0.0.1", "-p", QString::number(port_), "-t", "sensor/abstand", "-l"});
-  publish.write(QByteArray("abc\n").repeated(12) + "80\nabc\n");
+  QByteArray lines;
+  for (int i = 0; i < 3000; ++i)
+    lines += "abc" + QByteArray::number(i) + "\n";
+  publish.write(lines + "80\n");
   publish.closeWriteChannel();
   QVERIFY(publish.waitForFinished(Patience));
-  QVERIFY(WaitForLog("„abc“ verworfen: keine Zahl", 3));
   QCOMPARE(StateOnceMeasured(80).value("hoehe_cm").toDouble(), 80.0);
-  QCOMPARE(StopBridge(), 0);
-  QCOMPARE(log_.count("„abc“ verworfen"), 3);
-  QCOMPARE(log_.count("(zum 10. Mal in Folge)"), 1);
+  const QDateTime started = QDateTime::currentDateTimeUtc();
+  QVERIFY2(StopBridge() == 0, qPrintable(log_));
+  const QStringList refused = log_.split('\n').filter("verworfen");
+  long counted = 0;
+  for (const QString& line : refused) {
+    const QRegularExpressionMatch held = QRegularExpression(" (\\d+) weitere Nachrichten verworfen").match(line);
+    counted += held.hasMatch() ? held.captured(1).toLong() : 1;
+  }
+  QCOMPARE(counted, 3000L);
+  // The first line, then one for each second of the flood and the stop.
+  QVERIFY2(refused.size() <= 2 + started.secsTo(QDateTime::currentDateTimeUtc()) + 10, qPrintable(log_));
+  QVERIFY(log_.contains("sensor/abstand: „abc0“ verworfen: keine Zahl"));
 }
 
 // A broker that goes and comes back on the same port: the bridge connects
@@ -490,12 +534,18 @@ void MqttTest::accessFile_data()
   QTest::addColumn<int>("mode");
   QTest::addColumn<QByteArray>("password");
   QTest::addColumn<QString>("message");
-  QTest::newRow("owner only, right password") << 0600 << QByteArray("Tank-geheim") << "verbunden mit";
+  // The broker's password has a blank at either end, kept by the quotes.
+  QTest::newRow("owner only, right password") << 0600 << QByteArray("\" Tank-geheim \"") << "verbunden mit";
+  QTest::newRow("owner may only read") << 0400 << QByteArray("\" Tank-geheim \"") << "verbunden mit";
+  QTest::newRow("blanks without quotes are dropped")
+      << 0600 << QByteArray(" Tank-geheim ") << "lehnt die Verbindung ab: Benutzer oder Passwort falsch";
   QTest::newRow("wrong password")
       << 0600 << QByteArray("falsch-geheim")
       << "lehnt die Verbindung ab: Benutzer oder Passwort falsch, oder der Benutzer darf nicht";
-  QTest::newRow("group may read") << 0640 << QByteArray("Tank-geheim") << "für andere lesbar (Modus 0640)";
-  QTest::newRow("others may read") << 0604 << QByteArray("Tank-geheim") << "für andere lesbar (Modus 0604)";
+  for (const int mode : {0640, 0604, 0620, 0602})
+    QTest::newRow(qPrintable(QString::number(mode, 8)))
+        << mode << QByteArray("Tank-geheim")
+        << "Gruppe oder andere dürfen auf die Datei zugreifen (Modus 0" + QString::number(mode, 8) + ")";
 }
 
 void MqttTest::accessFile()
@@ -505,10 +555,10 @@ void MqttTest::accessFile()
   QFETCH(QString, message);
   const QString passwords = dir_->filePath("passwords");
   int status = -1;
-  Run({"-c", "-b", passwords, "heizung", "Tank-geheim"}, &status, "mosquitto_passwd");
+  Run({"-c", "-b", passwords, "heizung", " Tank-geheim "}, &status, "mosquitto_passwd");
   QCOMPARE(status, 0);
   QVERIFY(StartBroker(QStringLiteral("allow_anonymous false\npassword_file %1\n").arg(passwords)));
-  login_ = {"-u", "heizung", "-P", "Tank-geheim"};
+  login_ = {"-u", "heizung", "-P", " Tank-geheim "};
   const QString access = dir_->filePath("zugang");
   QFile file(access);
   QVERIFY(file.open(QIODevice::WriteOnly));
@@ -518,11 +568,11 @@ void MqttTest::accessFile()
 
   QVERIFY(StartBridge({"--mqtt-zugang", access}));
   QVERIFY(WaitForLog(message));
-  if (mode == 0600 && password == "Tank-geheim") {
+  if (message == "verbunden mit") {
     Publish("80");
     QCOMPARE(StateOnceMeasured(80).value("hoehe_cm").toDouble(), 80.0);
   }
-  if (mode == 0600) {
+  if ((mode & 077) == 0) {
     QCOMPARE(StopBridge(), 0);
   } else {
     bridge_->waitForFinished(Patience);
@@ -530,7 +580,7 @@ void MqttTest::accessFile()
     QCOMPARE(bridge_->exitCode(), 1);
   }
   log_ += QString::fromUtf8(bridge_->readAllStandardError());
-  QVERIFY(!log_.contains(QString::fromUtf8(password)));
+  QVERIFY(!log_.contains("Tank-geheim"));
 }
 
 // Home Assistant, restarted, says "online" on its status topic: the bridge
@@ -556,17 +606,24 @@ void MqttTest::discoveryAfterHomeAssistantRestart()
 }
 
 // TLS against the CA named in the credentials file; a broker whose
-// certificate another CA signed is refused, and said so.
+// certificate another CA signed is refused, and so is a port without TLS,
+// each said as what it is.
 void MqttTest::tls_data()
 {
   QTest::addColumn<bool>("rightCa");
-  QTest::newRow("the broker's CA") << true;
-  QTest::newRow("another CA") << false;
+  QTest::addColumn<bool>("brokerTls");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("the broker's CA") << true << true << "verbunden mit";
+  QTest::newRow("another CA") << false << true
+                              << "TLS scheitert: das Zertifikat des Brokers ist nicht von der CA aus --mqtt-zugang";
+  QTest::newRow("a port without TLS") << true << false << "TLS scheitert: an diesem Port antwortet kein TLS";
 }
 
 void MqttTest::tls()
 {
   QFETCH(bool, rightCa);
+  QFETCH(bool, brokerTls);
+  QFETCH(QString, message);
   const auto openssl = [&](const QStringList& arguments) {
     QProcess process;
     process.setWorkingDirectory(dir_->path());
@@ -582,9 +639,12 @@ void MqttTest::tls()
                               "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"}));
   QVERIFY(openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
                    "server.pem", "-days", "2", "-copy_extensions", "copy"}));
-  QVERIFY(StartBroker(QStringLiteral("allow_anonymous true\ncafile %1\ncertfile %2\nkeyfile %3\n")
-                          .arg(dir_->filePath("ca.pem"), dir_->filePath("server.pem"), dir_->filePath("server.key"))));
-  login_ = {"--cafile", dir_->filePath("ca.pem")};
+  QVERIFY(StartBroker(
+      brokerTls ? QStringLiteral("allow_anonymous true\ncafile %1\ncertfile %2\nkeyfile %3\n")
+                      .arg(dir_->filePath("ca.pem"), dir_->filePath("server.pem"), dir_->filePath("server.key"))
+                : QString()));
+  if (brokerTls)
+    login_ = {"--cafile", dir_->filePath("ca.pem")};
   const QString access = dir_->filePath("zugang");
   QFile file(access);
   QVERIFY(file.open(QIODevice::WriteOnly));
@@ -592,12 +652,11 @@ void MqttTest::tls()
   file.close();
   QVERIFY(::chmod(access.toLocal8Bit().constData(), 0600) == 0);
   QVERIFY(StartBridge({"--mqtt-zugang", access}));
-  if (rightCa) {
-    QVERIFY(WaitForLog("verbunden mit"));
+  QVERIFY(WaitForLog(message));
+  if (message == "verbunden mit") {
     Publish("80");
     QCOMPARE(StateOnceMeasured(80).value("hoehe_cm").toDouble(), 80.0);
   } else {
-    QVERIFY(WaitForLog("TLS scheitert: das Zertifikat des Brokers ist nicht von der CA aus --mqtt-zugang"));
     QVERIFY(!log_.contains("verbunden mit"));
   }
   QCOMPARE(StopBridge(), 0);
@@ -618,6 +677,253 @@ void MqttTest::discoveryRemoved()
   QCOMPARE(status, 0);
   QCOMPARE(Retained("homeassistant/#"), QByteArray());
   QCOMPARE(Retained("pegulon/#"), QByteArray());
+}
+
+// A retained sensor value, found again at every start, gives the state a
+// value at once but is no measurement: three starts store nothing. A live
+// message, even one the sensor publishes retained, is stored.
+void MqttTest::retainedIsStateNotReading_data()
+{
+  QTest::addColumn<QStringList>("version");
+  QTest::newRow("MQTT 3.1.1") << QStringList{};
+  QTest::newRow("MQTT 5") << QStringList{"--mqtt-version", "5"};
+}
+
+void MqttTest::retainedIsStateNotReading()
+{
+  QFETCH(QStringList, version);
+  QVERIFY(StartBroker());
+  const auto publishRetained = [&](const QString& topic, const QByteArray& payload) {
+    QProcess publish;
+    publish.start("mosquitto_pub", QStringList{"-h", "127.0.0.1", "-p", QString::number(port_), "-t", topic, "-r"} +
+                                       (payload.isEmpty() ? QStringList{"-n"} : QStringList{"-m", payload}));
+    QVERIFY(publish.waitForFinished(Patience));
+  };
+  publishRetained("sensor/abstand", "57");
+  for (int start = 1; start <= 3; ++start) {
+    publishRetained("pegulon/keller/zustand", {}); // the last run's state
+    QVERIFY(StartBridge(QStringList{"--buch-alle", "1"} + version));
+    QVERIFY(WaitForLog("verbunden mit", start));
+    const QJsonObject state = StateOnceMeasured(57);
+    QCOMPARE(state.value("behalten").toBool(false), true);
+    QCOMPARE(state.value("hoehe_cm").toDouble(), 57.0);
+    QCOMPARE(StopBridge(), 0);
+  }
+  QVERIFY(!log_.contains("Peilung eingetragen"));
+  QCOMPARE(Object(Run({"--buch", "--json"})).value("eintraege").toArray().size(), 0);
+
+  QVERIFY(StartBridge(QStringList{"--buch-alle", "1"} + version));
+  QVERIFY(WaitForLog("verbunden mit", 4));
+  publishRetained("sensor/abstand", "60");
+  QCOMPARE(StateOnceMeasured(60).value("behalten").toBool(true), false);
+  QVERIFY(WaitForLog("Peilung eingetragen (Keller)"));
+  QCOMPARE(StopBridge(), 0);
+  const QJsonArray entries = Object(Run({"--buch", "--json"})).value("eintraege").toArray();
+  QCOMPARE(entries.size(), 1);
+  QCOMPARE(entries[0].toObject().value("hoehe_cm").toDouble(), 60.0);
+}
+
+// One tank, one id: German letters spelt out, a name whose id another tank
+// has refused naming it, and the state topics under a prefix of their own.
+void MqttTest::idsOfTanks()
+{
+  int status = -1;
+  Run({"--buch-tank", "keller", "2", "6,25"}, &status);
+  QCOMPARE(status, 1);
+  QVERIFY2(log_.contains("dieselbe Kennung „keller“ wie der Tank „Keller“"), qPrintable(log_));
+  Run({"--buch-tank", "Öltank Süd", "2", "6,25"}, &status);
+  QCOMPARE(status, 0);
+  Run({"--buch-tank", "Oeltank Sued", "2", "6,25"}, &status);
+  QCOMPARE(status, 1);
+  QVERIFY(log_.contains("dieselbe Kennung „oeltank_sued“ wie der Tank „Öltank Süd“"));
+
+  QVERIFY(StartBroker());
+  QVERIFY(StartBridge({"--tank", "Öltank Süd", "--mqtt-praefix", "haus2"}));
+  QVERIFY(WaitForLog("schreibt haus2/oeltank_sued/zustand"));
+  Publish("80");
+  QDeadlineTimer deadline(Patience);
+  QJsonObject state;
+  while (state.value("hoehe_cm").toDouble() != 80.0 && !deadline.hasExpired())
+    state = Object(Retained("haus2/oeltank_sued/zustand"));
+  QCOMPARE(state.value("hoehe_cm").toDouble(), 80.0);
+  const QJsonObject config = Object(Retained("homeassistant/sensor/haus2_oeltank_sued/inhalt/config"));
+  QCOMPARE(config.value("unique_id").toString(), "haus2_oeltank_sued_inhalt");
+  QCOMPARE(config.value("default_entity_id").toString(), "sensor.haus2_oeltank_sued_inhalt");
+  QCOMPARE(config.value("device").toObject().value("name").toString(), "Pegulon Öltank Süd");
+  QCOMPARE(StopBridge(), 0);
+  QCOMPARE(Retained("haus2/oeltank_sued/status"), QByteArray("offline"));
+  QCOMPARE(Retained("pegulon/#"), QByteArray());
+}
+
+// What cannot work is refused at the start with the option named: a topic
+// or prefix no broker takes, the bridge's own state as its sensor, and
+// credentials or a CA file that are missing, foreign or no certificate.
+void MqttTest::wrongStartRefused_data()
+{
+  QTest::addColumn<QString>("arguments"); // for sh: $D is the test's folder, $P a port nobody listens on
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QString>("message");
+  const QString start = "--mqtt 127.0.0.1:$P --thema sensor/abstand ";
+  QTest::newRow("topic no UTF-8") << "--mqtt 127.0.0.1:$P --thema \"$(printf 'sensor/\\377')\"" << 2
+                                  << "--thema „sensor/\\xff“: ist kein gültiges UTF-8";
+  QTest::newRow("topic of 70 000 bytes")
+      << "--mqtt 127.0.0.1:$P --thema \"sensor/$(head -c 70000 /dev/zero | tr '\\0' a)\"" << 2
+      << "ist mit 70007 Bytes länger als die 65535, die MQTT erlaubt";
+  QTest::newRow("discovery prefix with #")
+      << start + "--ha-praefix 'ha/#'" << 2 << "--ha-praefix „ha/#“: darf weder + noch # enthalten";
+  QTest::newRow("state prefix with +") << start + "--mqtt-praefix +" << 2 << "--mqtt-praefix „+“: darf weder";
+  QTest::newRow("its own state as the sensor")
+      << "--mqtt 127.0.0.1:$P --thema pegulon/keller/zustand --wert hoehe_cm" << 2
+      << "--thema „pegulon/keller/zustand“: unter „pegulon/“ veröffentlicht Pegulon selbst";
+  QTest::newRow("no credentials file") << start + "--mqtt-zugang \"$D/fehlt\"" << 1
+                                       << "/fehlt“: die Datei existiert nicht";
+  QTest::newRow("credentials a folder") << start + "--mqtt-zugang \"$D\"" << 1 << "dort steht ein Ordner, keine Datei";
+  QTest::newRow("symlink to an open file") << "--mqtt-zugang \"$D/verweis\" " + start << 1
+                                           << "Gruppe oder andere dürfen auf die Datei zugreifen (Modus 0644)";
+  QTest::newRow("no CA file") << start + "--mqtt-zugang \"$D/zugang-fehlt\"" << 1 << "/nicht-da“ existiert nicht";
+  QTest::newRow("CA a folder") << start + "--mqtt-zugang \"$D/zugang-ordner\"" << 1 << "ist ein Ordner; gemeint ist";
+  QTest::newRow("CA no certificate") << start + "--mqtt-zugang \"$D/zugang-kein-pem\"" << 1
+                                     << "enthält kein Zertifikat im PEM-Format";
+}
+
+void MqttTest::wrongStartRefused()
+{
+  QFETCH(QString, arguments);
+  QFETCH(int, status);
+  QFETCH(QString, message);
+  const auto write = [&](const QString& name, const QByteArray& text, int mode) {
+    QFile file(dir_->filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    QVERIFY(::chmod(file.fileName().toLocal8Bit().constData(), static_cast<mode_t>(mode)) == 0);
+  };
+  write("offen", "benutzer = heizung\n", 0644);
+  QVERIFY(QFile::link(dir_->filePath("offen"), dir_->filePath("verweis")));
+  write("kein.pem", "keine CA\n", 0600);
+  write("zugang-fehlt", "ca = " + dir_->filePath("nicht-da").toUtf8() + "\n", 0600);
+  write("zugang-ordner", "ca = " + dir_->path().toUtf8() + "\n", 0600);
+  write("zugang-kein-pem", "ca = " + dir_->filePath("kein.pem").toUtf8() + "\n", 0600);
+  QProcess process;
+  QProcessEnvironment environment = Environment();
+  environment.insert("D", dir_->path());
+  environment.insert("P", QString::number(port_));
+  environment.insert("PEGULON", PEGULON_PROGRAM);
+  process.setProcessEnvironment(environment);
+  process.start("/bin/sh", {"-c", "exec \"$PEGULON\" " + arguments});
+  QVERIFY(process.waitForFinished(Patience));
+  const QString err = QString::fromUtf8(process.readAllStandardError());
+  QVERIFY2(err.contains(message), qPrintable(err));
+  QCOMPARE(process.exitCode(), status);
+  QVERIFY(!err.contains("verbunden"));
+}
+
+// A publication the broker cannot take is said so, once for each topic: a
+// broker that takes packets of at most 400 bytes under MQTT 5 gets the
+// short status and state, and none of the discovery configs.
+void MqttTest::refusedPublicationSaid()
+{
+  QVERIFY(StartBroker("allow_anonymous true\nmax_packet_size 400\n"));
+  QVERIFY(StartBridge({"--mqtt-version", "5"}));
+  QVERIFY(WaitForLog("verbunden mit"));
+  QVERIFY(WaitForLog("/config lässt sich nicht veröffentlichen: die Nachricht ist größer, als der Broker annimmt", 7));
+  Publish("80");
+  QCOMPARE(StateOnceMeasured(80).value("hoehe_cm").toDouble(), 80.0);
+  Publish("online", "homeassistant/status"); // asks for the configs again: no new lines
+  Publish("81");
+  QCOMPARE(StateOnceMeasured(81).value("hoehe_cm").toDouble(), 81.0);
+  QCOMPARE(StopBridge(), 0);
+  QCOMPARE(log_.count("lässt sich nicht veröffentlichen"), 7);
+}
+
+// SIGHUP, as when the terminal of a bridge in the foreground closes, ends
+// it as SIGTERM does: the pending median is stored and "offline" said.
+void MqttTest::hangUpKeepsMedian()
+{
+  QVERIFY(StartBroker());
+  QVERIFY(StartBridge({"--buch-alle", "60"}));
+  QVERIFY(WaitForLog("verbunden mit"));
+  Publish("50");
+  QVERIFY(WaitForLog("Peilung eingetragen (Keller)"));
+  Publish("40");
+  Publish("60");
+  QVERIFY(!StateOnceMeasured(60).isEmpty());
+  QCOMPARE(::kill(static_cast<pid_t>(bridge_->processId()), SIGHUP), 0);
+  QVERIFY(bridge_->waitForFinished(Patience));
+  log_ += QString::fromUtf8(bridge_->readAllStandardError());
+  QCOMPARE(bridge_->exitStatus(), QProcess::NormalExit);
+  QCOMPARE(bridge_->exitCode(), 0);
+  QVERIFY2(log_.contains("Median aus 2 Messungen"), qPrintable(log_));
+  QCOMPARE(Retained("pegulon/keller/status"), QByteArray("offline"));
+  const QJsonArray entries = Object(Run({"--buch", "--json"})).value("eintraege").toArray();
+  QCOMPARE(entries.size(), 2);
+  QCOMPARE(entries[1].toObject().value("hoehe_cm").toDouble(), 50.0);
+}
+
+// A delivery entered by another process is in the next state's forecast,
+// though the bridge itself stores nothing.
+void MqttTest::forecastFollowsTankbuch()
+{
+  int status = -1;
+  for (const auto& [days, height] : {std::pair{20, "180"}, {10, "170"}}) {
+    Run({"--buch-peilung", height, "--zeit", QDateTime::currentDateTimeUtc().addDays(-days).toString(Qt::ISODate)},
+        &status);
+    QCOMPARE(status, 0);
+  }
+  QVERIFY(StartBroker());
+  QVERIFY(StartBridge({"--buch-alle", "0"}));
+  QVERIFY(WaitForLog("verbunden mit"));
+  Publish("80");
+  const QJsonObject before = StateOnceMeasured(80);
+  QVERIFY(!before.value("datum").isNull());
+  Run({"--buch-lieferung", "1000"}, &status);
+  QCOMPARE(status, 0);
+  const QJsonObject forecast = Object(Run({"--prognose", "--json"}));
+  Publish("81");
+  const QJsonObject after = StateOnceMeasured(81);
+  QVERIFY(after.value("datum") != before.value("datum") || after.value("tage") != before.value("tage"));
+  for (const char* field : {"datum", "tage", "bestellen_bis", "bestellmenge_l"})
+    QCOMPARE(after.value(field), forecast.value(field));
+  QCOMPARE(StopBridge(), 0);
+}
+
+// A stream of 30 000 readings into one open Tankbuch: its WAL is emptied
+// into the database as it goes and never holds more than a few MB.
+void MqttTest::streamKeepsWalSmall()
+{
+  constexpr int Readings = 30000;
+  constexpr qint64 LargestWal = 16 << 20;
+  QProcess stream;
+  stream.setProcessEnvironment(Environment());
+  stream.start(PEGULON_PROGRAM, {"--punkt", "--buch-alle", "1", "--buch-peilung", "-"});
+  QVERIFY(stream.waitForStarted());
+  const QString wal = dir_->filePath("pegulon/tankbuch.sqlite-wal");
+  const QDateTime first = QDateTime::currentDateTimeUtc().addSecs(-600LL * Readings);
+  qint64 largest = 0;
+  int answered = 0;
+  QDeadlineTimer deadline(6 * Patience);
+  for (int sent = 0; sent < Readings && !deadline.hasExpired();) {
+    QByteArray lines;
+    for (const int end = sent + 1000; sent < end; ++sent)
+      lines += first.addSecs(600LL * sent).toString(Qt::ISODate).toUtf8() + " " +
+               QByteArray::number(161.0 - sent * 0.001, 'f', 3) + "\n";
+    stream.write(lines);
+    while (stream.bytesToWrite() > 0 && !deadline.hasExpired())
+      stream.waitForBytesWritten(100);
+    // Each stored reading is a line: the WAL is looked at once they are in,
+    // all but the last, whose period the next one ends.
+    while (answered < sent - 1 && !deadline.hasExpired()) {
+      stream.waitForReadyRead(100);
+      answered += static_cast<int>(stream.readAllStandardOutput().count('\n'));
+    }
+    largest = std::max(largest, QFileInfo(wal).size());
+  }
+  stream.closeWriteChannel();
+  QVERIFY(stream.waitForFinished(Patience));
+  answered += static_cast<int>(stream.readAllStandardOutput().count('\n'));
+  QCOMPARE(stream.exitCode(), 0);
+  QCOMPARE(answered, Readings);
+  QVERIFY2(largest < LargestWal, qPrintable(QString::number(largest)));
 }
 
 QTEST_GUILESS_MAIN(MqttTest)

@@ -226,12 +226,11 @@ void TankbuchTest::sensorStreamThinnedToMedians_data()
       << QList<Kept>{{0, 50, 1}, {20, 50, 2}};
   QTest::newRow("period 0 keeps nothing")
       << std::int64_t{0} << QList<QPointF>{{0, 50}, {7200, 40}} << std::int64_t{7200} << QList<Kept>{};
-  QList<QPointF> flood;
-  for (std::size_t i = 0; i <= ReadingThinner::MostPending + 1; ++i)
-    flood.append(QPointF(1, 70));
-  QTest::newRow("a flood ends its period early, each median a second on")
-      << std::int64_t{3600} << flood << std::int64_t{-1}
-      << QList<Kept>{{1, 70, 1}, {2, 70, ReadingThinner::MostPending}, {3, 70, 1}};
+  QList<QPointF> flood{{0, 70}};
+  for (int i = 1; i <= 100000; ++i)
+    flood.append(QPointF(1, i % 2 ? 70.25 : 80.5));
+  QTest::newRow("a flood is one median, however long")
+      << std::int64_t{3600} << flood << std::int64_t{-1} << QList<Kept>{{0, 70, 1}, {1, 75.375, 100000}};
 }
 
 void TankbuchTest::sensorStreamThinnedToMedians()
@@ -527,7 +526,8 @@ void TankbuchTest::refusedEntries_data()
   QTest::newRow("not a number") << false << std::nan("") << false << qint64(now)
                                 << "Die Höhe liegt nicht zwischen 0 cm und dem Durchmesser (200 cm).";
   QTest::newRow("air gap above D") << false << 201.0 << true << qint64(now)
-                                   << "Die Höhe 201 cm liegt nicht zwischen 0 cm und dem Durchmesser (200 cm).";
+                                   << "Der Abstand von oben 201 cm liegt nicht zwischen 0 cm und dem Durchmesser "
+                                      "(200 cm); er gäbe eine Füllhöhe von -1 cm.";
   QTest::newRow("a minute ahead") << false << 80.0 << false << qint64(now + 60) << "";
   QTest::newRow("61 s ahead") << false << 80.0 << false << qint64(now + 61)
                               << "Die Zeit 22.12.2026 08:01 liegt mehr als eine Minute in der Zukunft.";
@@ -838,6 +838,7 @@ void TankbuchTest::secondVersionFileMigrated()
                              "INSERT INTO readings VALUES (2, 1, 1796198400, 100, 1, '');"
                              "INSERT INTO deliveries VALUES (1, 1, 1796150000, 1000, 98.5, 'Heizöl');"
                              "INSERT INTO readings VALUES (3, 2, 1796112000, 80, 0, '');"
+                             "INSERT INTO tanks VALUES (3, 'Öltank', 2, 6.25, 'flach', NULL, NULL);"
                              "PRAGMA user_version = 2; PRAGMA application_id = " +
                              std::to_string(TankbuchApplicationId);
   QCOMPARE(sqlite3_exec(db, second.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
@@ -861,6 +862,16 @@ void TankbuchTest::secondVersionFileMigrated()
   const Fetched<LoadedLog> garten = LoadDerived(*book, "Garten", Local(2027, 1, 1));
   QVERIFY(garten);
   QCOMPARE(garten.value->derived.readings.at(0).litres.value(), Litres(80));
+  // A tank keeps the topic id it was published with; a new one spells the
+  // German letters out, and one of an id taken is refused, naming the other.
+  QCOMPARE(book->FindTank("Öltank").value->topicId, std::string("_ltank"));
+  QCOMPARE(book->FindTank("Garten").value->topicId, std::string("garten"));
+  QVERIFY(book->SaveTank(Tank("Öltank Süd", std::nullopt, std::nullopt)).saved);
+  QCOMPARE(book->FindTank("Öltank Süd").value->topicId, std::string("oeltank_sued"));
+  const Saved same = book->SaveTank(Tank("garten", std::nullopt, std::nullopt));
+  QVERIFY(!same.saved);
+  QCOMPARE(same.error, std::string("Der Tank „garten“ bekäme für MQTT und Home Assistant dieselbe Kennung „garten“ "
+                                   "wie der Tank „Garten“; bitte einen anderen Namen wählen."));
   // The migrated file takes every new kind of tank.
   QVERIFY(book->SaveTank(TankInput{.name = "Kugel",
                                    .shape = {.form = TankForm::Sphere, .diameter = 2.0},

@@ -53,6 +53,12 @@ void TextTest::quoted_data()
                                    << "„\\xf4\\x90\\x80\\x80“"s;
   QTest::newRow("four bytes valid") << "\xf0\x9f\x9b\xa2"s
                                     << "„\xf0\x9f\x9b\xa2“"s;
+  QTest::newRow("right-to-left override and isolate") << "Tank \u202e1 l\u2066x\u2069"s
+                                                      << "„Tank \\u202e1 l\\u2066x\\u2069“"s;
+  QTest::newRow("zero width, byte order mark, line separator") << "a\u200bb\ufeffc\u2028d"s
+                                                               << "„a\\u200bb\\ufeffc\\u2028d“"s;
+  QTest::newRow("tag character beyond the plane") << "x\U000E0041"s
+                                                  << "„x\\U000e0041“"s;
 }
 
 // Every escape is ASCII and printable, so nothing quoted can reach a

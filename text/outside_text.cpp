@@ -36,25 +36,37 @@ std::size_t SequenceLength(std::string_view text)
   return length;
 }
 
-// The code point of a bidirectional embedding, override or isolate
-// (U+202A to U+202E, U+2066 to U+2069), which turn the text after them
-// around on the screen; 0 for any other sequence.
-unsigned BidiControl(std::string_view sequence)
-{
-  if (sequence.size() != 3 || static_cast<unsigned char>(sequence[0]) != 0xE2)
-    return 0;
-  const auto second = static_cast<unsigned char>(sequence[1]);
-  const auto third = static_cast<unsigned char>(sequence[2]);
-  const unsigned point = 0x2000u | ((second & 0x3Fu) << 6) | (third & 0x3Fu);
-  return (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069) ? point : 0;
-}
-
 void AppendHex(std::string& out, const char* prefix, unsigned value, int digits)
 {
   static constexpr char Digits[] = "0123456789abcdef";
   out.append(prefix);
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
     out.push_back(Digits[(value >> shift) & 0xF]);
+}
+
+// The code point of a valid sequence.
+unsigned CodePoint(std::string_view sequence)
+{
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(sequence[k]); };
+  switch (sequence.size()) {
+  case 2:
+    return (byte(0) & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
+  case 3:
+    return (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
+  case 4:
+    return (byte(0) & 0x07u) << 18 | (byte(1) & 0x3Fu) << 12 | (byte(2) & 0x3Fu) << 6 | (byte(3) & 0x3Fu);
+  default:
+    return byte(0);
+  }
+}
+
+// Invisible characters that reorder, join or break the text around them:
+// U+202E shows what follows backwards, so a line could say what it does not.
+bool IsFormatControl(unsigned c)
+{
+  return c == 0xAD || c == 0x61C || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) ||
+         c == 0xE0001 || (c >= 0xE0020 && c <= 0xE007F);
 }
 
 } // namespace
@@ -75,8 +87,8 @@ std::string EscapedText(std::string_view text)
       AppendHex(out, "\\x", byte, 2);
     else if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0)
       AppendHex(out, "\\u", static_cast<unsigned char>(text[1]), 4); // U+0080 to U+009F
-    else if (const unsigned bidi = BidiControl(text.substr(0, length)); bidi != 0)
-      AppendHex(out, "\\u", bidi, 4);
+    else if (const unsigned c = CodePoint(text.substr(0, length)); length > 1 && IsFormatControl(c))
+      AppendHex(out, c > 0xFFFF ? "\\U" : "\\u", c, c > 0xFFFF ? 8 : 4);
     else
       out.append(text.substr(0, length));
     text.remove_prefix(length);

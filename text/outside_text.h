@@ -12,10 +12,11 @@ namespace pegulon {
 
 // The text with every C0 and C1 control, DEL and every byte that is not
 // part of valid UTF-8 written as \xHH (C1 controls as their code point,
-// \u009b, and so the bidirectional overrides and isolates, \u202e), so that
-// nothing of it can move the cursor, retitle or recolour the terminal, turn
-// the text after it around, and a NUL no longer ends it. Text that needs
-// none of this comes back as it is.
+// \u009b, and so the invisible format controls: bidirectional overrides and
+// isolates, zero widths, line separators, \u202e), so that nothing of it can
+// move the cursor, retitle or recolour the terminal, turn the text after it
+// around or hide in it, and a NUL no longer ends it. Text that needs none of
+// this comes back as it is.
 std::string EscapedText(std::string_view text);
 
 // Whether EscapedText would change the text.
