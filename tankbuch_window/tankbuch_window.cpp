@@ -266,15 +266,12 @@ void TankbuchWindow::NewTank()
   const std::vector<std::string> names = TankNames();
   const FieldsTank fields = fieldsTank_ ? fieldsTank_() : FieldsTank{};
   const TankInput shown{.name = names.empty() ? "Tank" : "",
-                        .shape = {.form = fields.form,
-                                  .diameter = Number(fields.diameter).value_or(0.0),
-                                  .length = Number(fields.length).value_or(0.0),
-                                  .ends = fields.ends,
-                                  .count = fields.count},
+                        .shape = fields.shape,
                         .reserveLitres = std::nullopt,
                         .energyKwhPerLitre = std::nullopt,
-                        .forecast = {}};
-  TankDialog dialog(this, shown, fields.diameter, fields.length, true, names);
+                        .forecast = {},
+                        .chart = fields.chart};
+  TankDialog dialog(this, shown, true, names, ChartChooser());
   SaveTankFrom(dialog);
 }
 
@@ -289,8 +286,7 @@ void TankbuchWindow::ChangeTank()
                         .energyKwhPerLitre = tank.energyKwhPerLitre,
                         .forecast = tank.forecast,
                         .chart = tank.chart};
-  TankDialog dialog(this, shown, QString::fromStdString(NumberToText(tank.shape.diameter)),
-                    QString::fromStdString(NumberToText(tank.shape.length)), false, {});
+  TankDialog dialog(this, shown, false, {}, ChartChooser());
   SaveTankFrom(dialog);
 }
 
@@ -394,8 +390,8 @@ void TankbuchWindow::Reload()
   heading_->setText(QStringLiteral("Tank „%1“: %2, voll %3 l, Reserve %4 l")
                         .arg(QString::fromStdString(tank.name),
                              QString::fromStdString(TankMeasuresText(tank.shape, tank.chart)),
-                             QString::fromStdString(RoundedText(loaded_.derived.fullLitres.value_or(0.0), 0)),
-                             QString::fromStdString(RoundedText(loaded_.derived.reserveLitres, 0))));
+                             QString::fromStdString(GroupedText(loaded_.derived.fullLitres.value_or(0.0))),
+                             QString::fromStdString(GroupedText(loaded_.derived.reserveLitres))));
   // The sentence names the date and the order; the rate stands in the line below.
   forecast_->setText(QString::fromStdString(ForecastSentence(loaded_.derived.forecast, false, false)));
   const std::string since =
@@ -593,6 +589,11 @@ void TankbuchWindow::DeleteSelected()
     Push(EntryCommand::Action::Delete, key, before, before);
   }
   undo_->endMacro();
+}
+
+std::function<QString()> TankbuchWindow::ChartChooser()
+{
+  return [this] { return ChooseFile(QStringLiteral("Peiltabelle des Herstellers öffnen"), false); };
 }
 
 QString TankbuchWindow::ChooseFile(const QString& caption, bool save)

@@ -80,6 +80,7 @@ private:
   void ExportCsv();
   void ImportCsv();
   QString ChooseFile(const QString& caption, bool save);
+  std::function<QString()> ChartChooser();
   QString FileStamp() const;
   void Tell(const QString& text);
 

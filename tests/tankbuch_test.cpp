@@ -288,9 +288,9 @@ void TankbuchTest::mustShowForecastByHand()
   const std::string expected = "Der Vorrat reicht bis etwa " + dateText(reserveTime) + " (noch " +
                                std::to_string(daysLeft) + " Tage, " + std::to_string(std::lround(-slope)) +
                                " l am Tag); bestellen Sie bis etwa " + dateText(reserveTime - 14 * 86400.0) + " rund " +
-                               std::to_string(order / 1000) + " " + std::to_string(order % 1000) + " l.";
+                               std::to_string(order / 1000) + "\u202F" + std::to_string(order % 1000) + " l.";
   QCOMPARE(expected, std::string("Der Vorrat reicht bis etwa 20. Februar 2027 (noch 60 Tage, 66 l am Tag); "
-                                 "bestellen Sie bis etwa 6. Februar 2027 rund 15 700 l."));
+                                 "bestellen Sie bis etwa 6. Februar 2027 rund 15\u202F700 l."));
 
   const BookReply text = ForecastReport(*book, "", ReportFormat::Text, now);
   QVERIFY2(text.ok, text.error.c_str());
@@ -375,7 +375,7 @@ void TankbuchTest::forecastWithoutDate_data()
                                  << QString::fromStdString(
                                         "Der Vorrat ist bis auf die Reserve von 1963 l verbraucht (" +
                                         std::to_string(std::lround((Litres(30) - Litres(20)) / 2)) +
-                                        " l am Tag); bestellen Sie jetzt rund 18 600 l.");
+                                        " l am Tag); bestellen Sie jetzt rund 18\u202F600 l.");
   QTest::newRow("a drop in years") << std::vector<double>{150, 150, 149.999} << int(ForecastKind::BeyondTenYears)
                                    << "Der Vorrat reicht noch mehr als zehn Jahre (0,05 l am Tag).";
 }

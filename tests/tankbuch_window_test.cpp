@@ -5,6 +5,7 @@
 // or process adds while the window is open.
 
 #include "app/main_window.h"
+#include "app/tank_choice.h"
 #include "calc/tank_shape.h"
 #include "surface/light_palette.h"
 #include "surface/program_look.h"
@@ -156,9 +157,8 @@ private:
 
   std::unique_ptr<TankbuchWindow> OpenWindow()
   {
-    auto window = std::make_unique<TankbuchWindow>(nullptr, [] {
-      return FieldsTank{.diameter = QStringLiteral("2"), .length = QStringLiteral("6,25"), .ends = FlatEnds};
-    });
+    auto window =
+        std::make_unique<TankbuchWindow>(nullptr, [] { return FieldsTank{.shape = Tank2x625, .chart = std::nullopt}; });
     if (const std::optional<QString> problem = window->Open(Path().toStdString()))
       qFatal("%s", qPrintable(*problem));
     window->show();
@@ -754,7 +754,7 @@ private slots:
       QVERIFY(answer.seen && nameFixed);
     }
     QCOMPARE(opened.book->FindTank("Keller").value->reserveLitres, std::optional<double>(1500.0));
-    QVERIFY(In<QLabel>(*window, "lbl_Tank").text().contains(QStringLiteral("Reserve 1500 l")));
+    QVERIFY(In<QLabel>(*window, "lbl_Tank").text().contains(QStringLiteral("Reserve 1\u202F500 l")));
 
     {
       MessageAnswerer back(QStringLiteral("Zurück"));
@@ -939,6 +939,62 @@ private slots:
   // From the menu: the default file, a tank started from the fields, a
   // height typed into the window's own field and entered with Enter (the
   // main window's h is not read); Escape closes the window.
+  // A battery of three 1 000 l tanks on the maker's chart reaches the
+  // Tankbuch as the main window computes it: the chart's rows, the count,
+  // 3 000 l full; the fields the chart hides play no part.
+  void batteryFromMainWindow()
+  {
+    QCoreApplication::addLibraryPath(QStringLiteral(PEGULON_MODULE_DIR));
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.findChild<QLineEdit*>(QStringLiteral("D"))->setText(QStringLiteral("1"));
+    form.findChild<QLineEdit*>(QStringLiteral("L"))->setText(QStringLiteral("6"));
+    const chart::MakerChart rows{.rows = {{.height = 0.0, .litres = 0.0},
+                                          {.height = 40.0, .litres = 300.0},
+                                          {.height = 100.0, .litres = 800.0},
+                                          {.height = 150.0, .litres = 1000.0}}};
+    form.SetMakerChart(MakerChartChoice{
+        .file = folder_->filePath(QStringLiteral("batterie_1000l.csv")), .rows = MakerRowsText(rows), .chart = rows});
+    form.SetCount(3);
+    QTRY_VERIFY(form.findChild<QAction*>(QStringLiteral("Tankbuch")));
+    QString line;
+    bool measuresOffered = true;
+    TankDialogAnswer offer([&](QDialog& dialog) {
+      line = In<QLabel>(dialog, "lbl_TankZeile").text();
+      measuresOffered =
+          In<QLineEdit>(dialog, "txt_TankD").isEnabled() || In<QLineEdit>(dialog, "txt_TankL").isEnabled();
+      QTest::keyClick(&In<QLineEdit>(dialog, "txt_TankName"), Qt::Key_Return);
+    });
+    QTest::keyClick(&form, Qt::Key_B, Qt::ControlModifier);
+    QTRY_VERIFY(offer.seen);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(line, QStringLiteral("Peiltabelle des Herstellers batterie_1000l.csv, 3 Tanks · voll 3\u202F000 l"));
+    QVERIFY(!measuresOffered);
+
+    OpenOutcome opened =
+        Tankbuch::Open(folder_->filePath(QStringLiteral("data/pegulon/tankbuch.sqlite")).toStdString());
+    QVERIFY(opened.book);
+    const Fetched<TankRecord> tank = opened.book->FindTank("");
+    QVERIFY(tank);
+    QVERIFY(tank.value->chart);
+    QCOMPARE(tank.value->chart->count, 3);
+    QCOMPARE(tank.value->shape.count, 3);
+    QCOMPARE(tank.value->chart->chart.rows.size(), rows.rows.size());
+    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+      QCOMPARE(tank.value->chart->chart.rows[i].height, rows.rows[i].height);
+      QCOMPARE(tank.value->chart->chart.rows[i].litres, rows.rows[i].litres);
+    }
+    // A reading at 100 cm: 800 l in each of the three.
+    auto* window = form.findChild<QWidget*>(QStringLiteral("TankbuchWindow"));
+    QVERIFY(window);
+    QTRY_VERIFY(
+        window->findChild<QLabel*>(QStringLiteral("lbl_Tank"))->text().contains(QStringLiteral("voll 3\u202F000 l")));
+    EnterReading(*window, QStringLiteral("100"));
+    QTRY_COMPARE(Rows(*window), 1);
+    QCOMPARE(Cell(*window, 0, EntryTableModel::Litres), QStringLiteral("2400,0"));
+  }
+
   void openedFromMainWindow()
   {
     // The window comes as the program's plugin, as in the installed program.

@@ -18,7 +18,7 @@ import pyatspi
 from atspi_journey import Failure, expect_focus, focus_window, key, role, run_all, say, wait_for, WAIT
 
 SENTENCE = re.compile(r"Der Vorrat reicht bis etwa \d{1,2}\. [A-Za-zä]+ \d{4}"
-                      r"(; bestellen Sie (bis etwa \d{1,2}\. [A-Za-zä]+ \d{4}|jetzt) rund [\d ]+ l)?\.")
+                      r"(; bestellen Sie (bis etwa \d{1,2}\. [A-Za-zä]+ \d{4}|jetzt) rund [\d\u202f]+ l)?\.")
 
 
 def journey(program):
