@@ -241,13 +241,46 @@ void TankbuchWindow::ShowTank(const std::string& name)
   const Fetched<TankRecord> tank = book_->FindTank(name);
   if (!tank)
     return Tell(QString::fromStdString(tank.error));
-  if (!changes_ || tankName_ != tank.value->name) {
-    // Undo stays with the tank it was done on.
-    undo_->clear();
-    tankName_ = tank.value->name;
-    changes_ = std::make_unique<EntryChanges>(*book_, tank.value->id, [this](const QString& error) { Tell(error); });
-  }
+  UseTank(&*tank.value);
   Reload();
+}
+
+// Undo stays with the tank it was done on.
+void TankbuchWindow::UseTank(const TankRecord* tank)
+{
+  if (tank && changes_ && tank->id == tankId_) {
+    tankName_ = tank->name;
+    return;
+  }
+  undo_->clear();
+  changes_.reset();
+  tankName_.clear();
+  tankId_ = 0;
+  if (!tank)
+    return;
+  tankName_ = tank->name;
+  tankId_ = tank->id;
+  changes_ = std::make_unique<EntryChanges>(*book_, tank->id, [this](const QString& error) { Tell(error); });
+}
+
+// Before a change: what another program changed is read first, and what was
+// typed for a tank that is gone, or no longer the one shown, is not stored.
+// A question answered in the meantime was about the tank asked of.
+bool TankbuchWindow::StillShown(std::optional<std::int64_t> askedOf)
+{
+  const std::int64_t before = askedOf.value_or(tankId_);
+  RefreshIfChanged();
+  if (!changes_) {
+    Tell(QStringLiteral("Noch kein Tank im Tankbuch: bitte zuerst mit „Tank…“ und „Neuer Tank…“ einen anlegen."));
+    return false;
+  }
+  if (tankId_ != before) {
+    Tell(QStringLiteral("Das Tankbuch zeigt jetzt den Tank „%1“. Nichts wurde eingetragen: bitte prüfen und noch "
+                        "einmal eintragen.")
+             .arg(QString::fromStdString(tankName_)));
+    return false;
+  }
+  return true;
 }
 
 std::vector<std::string> TankbuchWindow::TankNames()
@@ -277,7 +310,7 @@ void TankbuchWindow::NewTank()
 
 void TankbuchWindow::ChangeTank()
 {
-  if (!changes_)
+  if (!StillShown())
     return;
   const TankRecord& tank = loaded_.log.tank;
   const TankInput shown{.name = tank.name,
@@ -301,37 +334,32 @@ void TankbuchWindow::SaveTankFrom(TankDialog& dialog)
   if (!saved.saved)
     return Tell(QString::fromStdString(saved.error));
   // A change of measures is not undone with the entries: the table starts afresh.
-  undo_->clear();
-  tankName_.clear();
+  UseTank(nullptr);
   ShowTank(dialog.Input().name);
 }
 
 void TankbuchWindow::DeleteTank()
 {
-  if (!changes_)
+  if (!StillShown())
     return;
   const std::size_t entries = loaded_.log.readings.size() + loaded_.log.deliveries.size();
   const QString name = QString::fromStdString(tankName_);
+  const std::int64_t asked = tankId_;
   if (!AskBeforeGoingOn(this,
                         QStringLiteral("Den Tank „%1“ mit seinen %2 Einträgen löschen? Die Einträge werden vorher als "
                                        "CSV-Datei neben dem Tankbuch gesichert.")
                             .arg(name)
                             .arg(entries),
-                        QStringLiteral("Tank löschen"), QStringLiteral("Zurück")))
+                        QStringLiteral("Tank löschen"), QStringLiteral("Zurück")) ||
+      !StillShown(asked))
     return;
   const TankDeleted deleted = DeleteTankKeepingEntries(*book_, tankName_, NowUtc());
   if (!deleted.deleted)
     return Tell(QString::fromStdString(deleted.error));
-  undo_->clear();
-  changes_.reset();
-  tankName_.clear();
+  UseTank(nullptr);
   Tell(QStringLiteral("Der Tank „%1“ ist gelöscht. Seine Einträge stehen in\n%2")
            .arg(name, QString::fromStdString(deleted.csvPath)));
-  const std::vector<std::string> names = TankNames();
-  if (names.empty())
-    Reload();
-  else
-    ShowTank(names.front());
+  Reload();
 }
 
 QString TankbuchWindow::FileStamp() const
@@ -355,7 +383,26 @@ void TankbuchWindow::Reload()
   if (!book_)
     return;
   stamp_ = FileStamp();
-  picker_->SetTanks(TankNames(), tankName_);
+  const Fetched<std::vector<TankRecord>> tanks = book_->Tanks();
+  if (!tanks) {
+    forecast_->setText(QString::fromStdString(tanks.error));
+    return;
+  }
+  const auto shown = std::find_if(tanks.value->begin(), tanks.value->end(),
+                                  [this](const TankRecord& tank) { return changes_ && tank.id == tankId_; });
+  if (shown != tanks.value->end()) {
+    UseTank(&*shown);
+  } else {
+    // Gone, or none yet: the first tank there is, as when the window opens.
+    if (changes_)
+      Tell(QStringLiteral("Der Tank „%1“ ist nicht mehr im Tankbuch: ein anderes Programm hat ihn gelöscht.")
+               .arg(QString::fromStdString(tankName_)));
+    UseTank(tanks.value->empty() ? nullptr : &tanks.value->front());
+  }
+  std::vector<std::string> names;
+  for (const TankRecord& tank : *tanks.value)
+    names.push_back(tank.name);
+  picker_->SetTanks(names, tankName_);
   if (!changes_) {
     loaded_ = LoadedLog{};
     model_->SetLog(loaded_);
@@ -425,6 +472,8 @@ std::optional<std::int64_t> TankbuchWindow::EntryTime()
 
 void TankbuchWindow::AddReading()
 {
+  if (!StillShown())
+    return;
   QString problem;
   const std::optional<double> cm = entry_->Height(problem);
   if (!cm)
@@ -433,14 +482,17 @@ void TankbuchWindow::AddReading()
   if (!time)
     return;
   const ReadingInput reading{.timeUtc = *time, .heightCm = *cm, .fromTop = false, .note = entry_->Note().toStdString()};
+  const std::int64_t asked = tankId_;
   if (CheckReading(reading, loaded_.log.tank, NowUtc()).empty() &&
-      !GoOnDespite(ReadingQuestion(loaded_, reading, NowUtc())))
+      (!GoOnDespite(ReadingQuestion(loaded_, reading, NowUtc())) || !StillShown(asked)))
     return;
   Push(EntryCommand::Action::Add, {}, Entry{}, reading);
 }
 
 void TankbuchWindow::AddDelivery()
 {
+  if (!StillShown())
+    return;
   const std::optional<double> litres = Number(litres_->text());
   if (!litres)
     return Tell(NotANumber(QStringLiteral("die gelieferten Liter"), litres_->text()));
@@ -456,7 +508,9 @@ void TankbuchWindow::AddDelivery()
   const DeliveryInput delivery{
       .timeUtc = *time, .litres = *litres, .pricePer100Litres = price, .note = entry_->Note().toStdString()};
   // An entry the store refuses anyway is refused with its reason, unasked.
-  if (CheckDelivery(delivery, loaded_.log.tank, NowUtc()).empty() && !GoOnDespite(DeliveryQuestion(loaded_, delivery)))
+  const std::int64_t asked = tankId_;
+  if (CheckDelivery(delivery, loaded_.log.tank, NowUtc()).empty() &&
+      (!GoOnDespite(DeliveryQuestion(loaded_, delivery)) || !StillShown(asked)))
     return;
   Push(EntryCommand::Action::Add, {}, Entry{}, delivery);
 }
@@ -630,7 +684,7 @@ void TankbuchWindow::ExportCsv()
 
 void TankbuchWindow::ImportCsv()
 {
-  if (!changes_)
+  if (!StillShown())
     return;
   const QString path = ChooseFile(QStringLiteral("Tankbuch aus CSV einlesen"), false);
   if (path.isEmpty())
@@ -647,7 +701,8 @@ void TankbuchWindow::ImportCsv()
   const QString summary = QString::fromStdString(ImportSummary(plan)).trimmed();
   if (plan.readings.empty() && plan.deliveries.empty())
     return ShowMessage(this, summary);
-  if (!AskMessage(this, summary, QStringLiteral("Eintragen"), QStringLiteral("Abbrechen")))
+  const std::int64_t asked = tankId_;
+  if (!AskMessage(this, summary, QStringLiteral("Eintragen"), QStringLiteral("Abbrechen")) || !StillShown(asked))
     return;
   const Saved saved = book_->AddEntries(loaded_.log.tank.id, plan.readings, plan.deliveries, now);
   if (!saved.saved)

@@ -65,6 +65,8 @@ private:
   void CreateControls();
   void FitColumns();
   void ShowTank(const std::string& name);
+  void UseTank(const TankRecord* tank); // nothing: no tank
+  bool StillShown(std::optional<std::int64_t> askedOf = std::nullopt);
   std::vector<std::string> TankNames();
   void NewTank();
   void ChangeTank();
@@ -89,6 +91,7 @@ private:
   std::unique_ptr<Tankbuch> book_;
   std::unique_ptr<EntryChanges> changes_;
   std::string tankName_;
+  std::int64_t tankId_ = 0; // of the tank shown, where changes_ is set
   LoadedLog loaded_;
   QString stamp_; // the file's size and time when last read
 

@@ -672,6 +672,53 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 207, 5000);
   }
 
+  // Opened with no tank, the window shows what the command line stores
+  // within two seconds: a new tank and its readings, and what is typed then
+  // goes to that tank. A tank another connection deletes leaves the window,
+  // and a reading typed then is stored nowhere.
+  void followsTheFile()
+  {
+    MessageAnswerer answerer;
+    answerer.rejectTankDialog = true;
+    auto window = OpenWindow();
+    QTRY_COMPARE(answerer.tankDialogs, 1);
+    QLabel& heading = In<QLabel>(*window, "lbl_Tank");
+    QVERIFY(heading.text().startsWith(QStringLiteral("Noch kein Tank")));
+    const auto run = [this](const QStringList& arguments) {
+      QProcess program;
+      program.start(QStringLiteral(PEGULON_PROGRAM), QStringList{QStringLiteral("--buch-datei"), Path()} + arguments);
+      return program.waitForFinished(30000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+    };
+    const auto at = [](std::int64_t time) { return QString::fromStdString(LocalDateTimeText(time)); };
+    QVERIFY(
+        run({QStringLiteral("--buch-tank"), QStringLiteral("Garage"), QStringLiteral("2"), QStringLiteral("6,25")}));
+    QVERIFY(run(
+        {QStringLiteral("--buch-peilung"), QStringLiteral("80"), QStringLiteral("--zeit"), at(NowUtc() - 9 * Day)}));
+    QVERIFY(
+        run({QStringLiteral("--buch-peilung"), QStringLiteral("75"), QStringLiteral("--zeit"), at(NowUtc() - Day)}));
+    QTRY_VERIFY_WITH_TIMEOUT(heading.text().startsWith(QStringLiteral("Tank „Garage“")) && Rows(*window) == 2, 2000);
+    QVERIFY(!In<QLabel>(*window, "lbl_Prognose").text().isEmpty());
+
+    EnterReading(*window, QStringLiteral("70"));
+    QTRY_COMPARE(Rows(*window), 3);
+    QCOMPARE(StoredReadings().size(), std::size_t(3));
+    QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('\n'))));
+
+    {
+      OpenOutcome other = Tankbuch::Open(Path().toStdString());
+      QVERIFY(other.book->DeleteTank(other.book->FindTank("Garage").value->id).saved);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(heading.text().startsWith(QStringLiteral("Noch kein Tank")) && Rows(*window) == 0, 2000);
+    QTRY_COMPARE(answerer.texts.size(), 1);
+    QVERIFY2(answerer.texts.at(0).contains(QStringLiteral("„Garage“ ist nicht mehr im Tankbuch")),
+             qPrintable(answerer.texts.at(0)));
+    EnterReading(*window, QStringLiteral("65"));
+    QTRY_COMPARE(answerer.texts.size(), 2);
+    QVERIFY2(answerer.texts.at(1).contains(QStringLiteral("Noch kein Tank")), qPrintable(answerer.texts.at(1)));
+    OpenOutcome after = Tankbuch::Open(Path().toStdString());
+    QVERIFY(after.book->Tanks().value->empty());
+  }
+
   // A damaged file is put aside with the library's message, in a box
   // titled with the program's name, and a new log starts.
   void damagedFileIsPutAside()
