@@ -19,6 +19,7 @@
 #include "tankbuch_window/entry_row.h"
 #include "tankbuch_window/entry_table_model.h"
 #include "tankbuch_window/form_controls.h"
+#include "tankbuch_window/now_panel.h"
 #include "tankbuch_window/seasons_table.h"
 #include "tankbuch_window/tank_dialog.h"
 #include "tankbuch_window/tank_picker.h"
@@ -79,6 +80,7 @@ TankbuchWindow::~TankbuchWindow()
 
 void TankbuchWindow::CreateControls()
 {
+  now_ = new NowPanel(this);
   heading_ = new QLabel(this);
   heading_->setObjectName(QStringLiteral("lbl_Tank"));
   heading_->setWordWrap(true);
@@ -188,8 +190,9 @@ void TankbuchWindow::CreateControls()
   column->setSpacing(4);
   column->setContentsMargins(8, 8, 8, 8);
   column->addLayout(tankRow_);
-  column->addWidget(heading_);
+  column->addWidget(now_);
   column->addWidget(forecast_);
+  column->addWidget(heading_);
   column->addWidget(consumption_);
   column->addWidget(table_, 2);
   column->addWidget(plot_, 3);
@@ -198,6 +201,7 @@ void TankbuchWindow::CreateControls()
   column->addLayout(deliveryRow);
   column->addLayout(buttons);
 
+  setTabOrder(now_->Headline(), forecast_);
   setTabOrder(forecast_, table_);
   setTabOrder(table_, seasons_);
   setTabOrder(seasons_, entry_->HeightField());
@@ -407,6 +411,7 @@ void TankbuchWindow::Reload()
     loaded_ = LoadedLog{};
     model_->SetLog(loaded_);
     heading_->setText(QStringLiteral("Noch kein Tank im Tankbuch: „Tank…“ und „Neuer Tank…“ legen einen an."));
+    now_->Clear();
     forecast_->clear();
     consumption_->clear();
     plot_->Show(loaded_);
@@ -424,6 +429,8 @@ void TankbuchWindow::Reload()
   const std::optional<EntryKey> kept =
       current.isValid() ? std::optional<EntryKey>(model_->KeyAt(current.row())) : std::nullopt;
   const int rowsBefore = model_->rowCount();
+  const bool atNewest =
+      rowsBefore == 0 || table_->viewport()->rect().intersects(table_->visualRect(model_->index(rowsBefore - 1, 0)));
   model_->SetLog(loaded_);
   if (model_->rowCount() != rowsBefore)
     FitColumns();
@@ -432,6 +439,16 @@ void TankbuchWindow::Reload()
     if (row >= 0)
       table_->setCurrentIndex(model_->index(row, current.column()));
   }
+  // A tank opens on its newest entry, an entry made stays in view, and the
+  // newest stays in view as others come in.
+  if (loadedTankId_ != tankId_ || (atNewest && !madeEntry_)) {
+    ShowNewest();
+  } else if (madeEntry_) {
+    if (const int row = model_->RowOf(*madeEntry_); row >= 0)
+      table_->scrollTo(model_->index(row, 0));
+  }
+  loadedTankId_ = tankId_;
+  madeEntry_.reset();
 
   const TankRecord& tank = loaded_.log.tank;
   heading_->setText(QStringLiteral("Tank „%1“: %2, voll %3 l, Reserve %4 l")
@@ -447,8 +464,15 @@ void TankbuchWindow::Reload()
       QString::fromStdString(ConsumptionLine("Verbrauch der letzten 30 Tage", loaded_.derived.last30Days) +
                              ConsumptionLine(since.c_str(), loaded_.derived.sinceLastDelivery))
           .trimmed());
+  now_->Show(loaded_, NowUtc());
   plot_->Show(loaded_);
   seasons_->Show(loaded_);
+}
+
+void TankbuchWindow::ShowNewest()
+{
+  if (const int rows = model_->rowCount(); rows > 0)
+    table_->scrollTo(model_->index(rows - 1, 0), QAbstractItemView::PositionAtBottom);
 }
 
 // Every column as wide as its heading and its cells, so that none is cut;
@@ -534,6 +558,7 @@ void TankbuchWindow::Push(EntryCommand::Action action, const EntryKey& key, Entr
     std::int64_t id = 0;
     error = changes_->Add(after, id);
     handle = changes_->Handle({.delivery = std::holds_alternative<DeliveryInput>(after), .id = id});
+    madeEntry_ = EntryKey{.delivery = std::holds_alternative<DeliveryInput>(after), .id = id};
   } else {
     handle = changes_->Handle(key);
     error = action == EntryCommand::Action::Change ? changes_->Change(key, after) : changes_->Delete(key);
@@ -717,6 +742,13 @@ void TankbuchWindow::Tell(const QString& text)
 {
   if (!text.isEmpty())
     QTimer::singleShot(0, this, [this, text] { ShowMessage(this, text); });
+}
+
+// Laid out only now: the newest entry is found at the bottom.
+void TankbuchWindow::showEvent(QShowEvent* event)
+{
+  QWidget::showEvent(event);
+  QTimer::singleShot(0, this, &TankbuchWindow::ShowNewest);
 }
 
 void TankbuchWindow::changeEvent(QEvent* event)

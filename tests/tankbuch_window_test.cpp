@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -268,6 +269,52 @@ private slots:
     QVERIFY(!Near(image, plot->PixelOf(reserveTime - 20 * Day, full / 2), ContentPlot::OrderColour, 3));
     auto* heading = window->findChild<QLabel*>(QStringLiteral("lbl_Tank"));
     QVERIFY(heading->text().contains(QStringLiteral("D = 2 m, L = 6,25 m")));
+
+    // "Jetzt": the last reading carried a day forward, and what that rests on.
+    const double today = Litres(69) - perDay;
+    const double percent = today / full * 100.0;
+    QCOMPARE(In<QLabel>(*window, "lbl_Jetzt").text(),
+             QStringLiteral("Jetzt etwa %1 l (%2 %) · noch %3 Tage")
+                 .arg(QString::fromStdString(GroupedText(today)), QString::fromStdString(RoundedText(percent, 0)))
+                 .arg(std::lround(daysLeft)));
+    const std::int64_t last = StoredReadings().back().reading.timeUtc;
+    QCOMPARE(In<QLabel>(*window, "lbl_JetztHerkunft").text(),
+             QStringLiteral("Letzte Peilung %1, %2: %3 l (%4 %) · %5 l am Tag · gleichmäßiger Verbrauch · Prognose "
+                            "aus 3 Peilungen der letzten 365 Tage")
+                 .arg(QString::fromStdString(LocalLongDateText(last)),
+                      QString::fromStdString(LocalDateTimeText(last).substr(11)),
+                      QString::fromStdString(GroupedText(Litres(69))),
+                      QString::fromStdString(RoundedText(Litres(69) / full * 100.0, 0)),
+                      QString::fromStdString(RoundedText(perDay, 0))));
+    QCOMPARE(In<QProgressBar>(*window, "bar_Fuellung").value(), static_cast<int>(std::lround(percent)));
+    QVERIFY(In<QLabel>(*window, "lbl_Jetzt").focusPolicy() & Qt::TabFocus);
+  }
+
+  // The table opens on the newest entry, and an entry made, back-dated
+  // among older ones, stays in view.
+  void newestEntryInView()
+  {
+    std::vector<std::pair<int, double>> readings;
+    for (int day = 120; day >= 1; --day)
+      readings.emplace_back(day, 60.0 + day * 0.5);
+    MakeStore(readings);
+    auto window = OpenWindow();
+    window->resize(900, 720);
+    QTableView& table = Table(*window);
+    const auto inView = [&table](int row) {
+      return table.viewport()->rect().intersects(table.visualRect(table.model()->index(row, 0)));
+    };
+    QTRY_VERIFY(inView(Rows(*window) - 1));
+    QVERIFY(!inView(0));
+    Field(*window, "txt_Zeit").setText(QString::fromStdString(LocalDateTimeText(NowUtc() - 100 * Day - 3600)));
+    EnterReading(*window, QStringLiteral("110,2"));
+    QTRY_COMPARE(Rows(*window), 121);
+    int made = -1;
+    for (int row = 0; row < Rows(*window); ++row)
+      if (Cell(*window, row, EntryTableModel::Height) == QStringLiteral("110,2"))
+        made = row;
+    QVERIFY(made > 0 && made < 40);
+    QTRY_VERIFY(inView(made));
   }
 
   // A rise with no delivery is asked about in the table, not counted as use.
