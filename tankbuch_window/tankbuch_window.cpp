@@ -137,6 +137,15 @@ void TankbuchWindow::CreateControls()
   connect(undo_, &QUndoStack::canUndoChanged, undo, &QWidget::setEnabled);
   connect(undo_, &QUndoStack::canRedoChanged, redo, &QWidget::setEnabled);
   connect(entry_, &EntryRow::ReadingRequested, this, &TankbuchWindow::AddReading);
+  // Return in the time or note enters what was typed: a delivery where only its litres are.
+  connect(entry_, &EntryRow::EnterPressed, this, [this] {
+    if (entry_->HeightField()->text().trimmed().isEmpty() && !litres_->text().trimmed().isEmpty())
+      AddDelivery();
+    else
+      AddReading();
+  });
+  connect(litres_, &QLineEdit::returnPressed, this, &TankbuchWindow::AddDelivery);
+  connect(price_, &QLineEdit::returnPressed, this, &TankbuchWindow::AddDelivery);
   connect(delivery, &QPushButton::clicked, this, &TankbuchWindow::AddDelivery);
   connect(remove, &QPushButton::clicked, this, &TankbuchWindow::DeleteSelected);
   connect(undo, &QPushButton::clicked, undo_, &QUndoStack::undo);
@@ -566,12 +575,11 @@ void TankbuchWindow::Push(EntryCommand::Action action, const EntryKey& key, Entr
   if (!error.isEmpty())
     return Tell(error);
   if (action == EntryCommand::Action::Add) {
-    if (std::holds_alternative<DeliveryInput>(after)) {
-      entry_->ClearTimeAndNote();
+    const bool delivery = std::holds_alternative<DeliveryInput>(after);
+    entry_->Entered(std::visit([](const auto& entry) { return entry.timeUtc; }, after), !delivery);
+    if (delivery) {
       litres_->clear();
       price_->clear();
-    } else {
-      entry_->ClearReading();
     }
   }
   undo_->push(new EntryCommand(*changes_, action, std::move(handle), std::move(before), std::move(after)));
@@ -598,7 +606,7 @@ bool TankbuchWindow::Edit(const EntryKey& key, int column, const QString& text)
   std::optional<double> number = NumberFromText(typed);
   switch (column) {
   case EntryTableModel::Time: {
-    const pegulon::EntryTime time = ReadEntryTime(typed);
+    const pegulon::EntryTime time = ReadEntryTime(typed, NowUtc());
     if (!time.time) {
       Tell(time.error.empty()
                ? QStringLiteral("„%1“ ist keine gültige Zeit ! Bitte so eingeben: 22.12.2026 07:30").arg(text)

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -38,6 +39,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QValueAxis>
 
 #include <cmath>
@@ -440,10 +442,10 @@ private slots:
                                                  << "„7O“ ist keine gültige Zahl für die Füllhöhe";
     QTest::newRow("time not a time") << "cmd_Peilung"
                                      << "70"
-                                     << "gestern"
+                                     << "übermorgen"
                                      << ""
                                      << ""
-                                     << "„gestern“ ist keine gültige Zeit";
+                                     << "„übermorgen“ ist keine gültige Zeit";
     QTest::newRow("in the future") << "cmd_Peilung"
                                    << "70"
                                    << "22.12.2099 07:30"
@@ -926,6 +928,133 @@ private slots:
     QCOMPARE(opened.book->Tanks().value->size(), std::size_t{1});
   }
 
+  // Return enters from any field of the row; a typed time keeps its date
+  // with the time of day selected, so that a series is typed by editing;
+  // an empty time stays "jetzt".
+  void entryAsPeopleType()
+  {
+    MakeStore({{10, 80.0}});
+    auto window = OpenWindow();
+    MessageAnswerer answerer(QStringLiteral("Trotzdem eintragen"));
+    QLineEdit& time = Field(*window, "txt_Zeit");
+    QLineEdit& height = Field(*window, "txt_Fuellhoehe");
+    QLineEdit& note = Field(*window, "txt_Notiz");
+    QTest::keyClicks(&height, QStringLiteral("70"));
+    QTest::keyClicks(&time, QStringLiteral("gestern 18:00"));
+    QTest::keyClick(&time, Qt::Key_Return);
+    QTRY_COMPARE(StoredReadings().size(), std::size_t(2));
+    const std::int64_t yesterday = ReadEntryTime("gestern 18:00", NowUtc()).time.value();
+    QCOMPARE(StoredReadings().back().reading.timeUtc, yesterday);
+    const QString date = QString::fromStdString(LocalDateTimeText(yesterday)).left(10);
+    QCOMPARE(time.text(), date + QStringLiteral(" 18:00"));
+    QCOMPARE(time.selectedText(), QStringLiteral("18:00"));
+    QVERIFY(height.text().isEmpty());
+
+    // The next of the series: the time typed over, Return in the note.
+    time.setFocus();
+    QTest::keyClicks(&time, QStringLiteral("19:30"));
+    QCOMPARE(time.text(), date + QStringLiteral(" 19:30"));
+    QTest::keyClicks(&height, QStringLiteral("69,5"));
+    QTest::keyClicks(&note, QStringLiteral("zweite"));
+    QTest::keyClick(&note, Qt::Key_Return);
+    QTRY_COMPARE(StoredReadings().size(), std::size_t(3));
+    QCOMPARE(StoredReadings().back().reading.timeUtc, yesterday + 5400);
+    QCOMPARE(StoredReadings().back().reading.note, std::string("zweite"));
+    QVERIFY(note.text().isEmpty());
+
+    // A delivery by Return in its price, the empty time now and kept empty;
+    // one by Return in the time, with only its litres typed.
+    time.clear();
+    QTest::keyClicks(&Field(*window, "txt_Lieferung"), QStringLiteral("500"));
+    QTest::keyClick(&Field(*window, "txt_Preis"), Qt::Key_Return);
+    QTRY_COMPARE(Rows(*window), 4);
+    QVERIFY(time.text().isEmpty());
+    QCOMPARE(Cell(*window, 3, EntryTableModel::Kind), QStringLiteral("Lieferung"));
+    QVERIFY(std::llabs(NowUtc() - ReadEntryTime(Cell(*window, 3, EntryTableModel::Time).toStdString()).time.value()) <
+            120);
+    QTest::keyClicks(&Field(*window, "txt_Lieferung"), QStringLiteral("300"));
+    QTest::keyClicks(&time, QStringLiteral("vorgestern 9:00"));
+    QTest::keyClick(&time, Qt::Key_Return);
+    QTRY_VERIFY2(Rows(*window) == 5, qPrintable(answerer.texts.join(QLatin1Char('\n'))));
+    QCOMPARE(time.selectedText(), QStringLiteral("09:00"));
+    QCOMPARE(StoredReadings().size(), std::size_t(3));
+    QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('\n'))));
+  }
+
+  // Within each window, dialog and menu of the Tankbuch (and the main
+  // window's menus) no two items share an accelerator.
+  void acceleratorsUnique()
+  {
+    MakeStore({{3, 80.0}});
+    auto window = OpenWindow();
+    QStringList clashes;
+    const auto check = [&clashes](const QString& where, const QStringList& texts) {
+      QMap<QChar, QString> seen;
+      for (const QString& text : texts) {
+        for (qsizetype at = text.indexOf(u'&'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'&', at + 2)) {
+          if (text.at(at + 1) == u'&')
+            continue;
+          const QChar letter = text.at(at + 1).toLower();
+          if (seen.contains(letter))
+            clashes << QStringLiteral("%1: „%2“ and „%3“").arg(where, seen.value(letter), text);
+          seen.insert(letter, text);
+          break;
+        }
+      }
+    };
+    const auto widgetTexts = [](QWidget& top) {
+      QStringList texts;
+      for (QLabel* label : top.findChildren<QLabel*>())
+        if (label->window() == &top && label->buddy())
+          texts << label->text();
+      for (QAbstractButton* button : top.findChildren<QAbstractButton*>())
+        if (button->window() == &top)
+          texts << button->text();
+      return texts;
+    };
+    const auto menuTexts = [](QWidget& top) {
+      QList<QPair<QString, QStringList>> menus;
+      for (QMenu* menu : top.findChildren<QMenu*>()) {
+        QStringList texts;
+        for (QAction* action : menu->actions())
+          texts << action->text();
+        menus.append({menu->objectName().isEmpty() ? menu->title() : menu->objectName(), texts});
+      }
+      return menus;
+    };
+    check(QStringLiteral("Tankbuch"), widgetTexts(*window));
+    for (const auto& [name, texts] : menuTexts(*window))
+      check(name, texts);
+    TankDialogAnswer answer([&](QDialog& dialog) {
+      check(QStringLiteral("TankDialog"), widgetTexts(dialog));
+      dialog.reject();
+    });
+    Choose(*window, "TankAendern");
+    QVERIFY(answer.seen);
+    bool pickerSeen = false;
+    QTimer::singleShot(50, window.get(), [&] {
+      if (auto* picker = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        pickerSeen = true;
+        check(picker->objectName(), widgetTexts(*picker));
+        picker->reject();
+      }
+    });
+    In<QToolButton>(*window, "cmd_ZeitWaehlen").click();
+    QVERIFY(pickerSeen);
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(form.findChild<QAction*>(QStringLiteral("Tankbuch")));
+    QStringList bar;
+    for (QMenuBar* menuBar : form.findChildren<QMenuBar*>())
+      for (QAction* action : menuBar->actions())
+        bar << action->text();
+    check(QStringLiteral("Menüleiste"), bar);
+    for (const auto& [name, texts] : menuTexts(form))
+      check(name, texts);
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
+  }
+
   void columnsNotCut_data()
   {
     QTest::addColumn<bool>("entries");
@@ -1015,7 +1144,14 @@ private slots:
     EnterReading(*window, QStringLiteral("81"));
     QTRY_COMPARE(Rows(*window), 1);
     QCOMPARE(StoredReadings().at(0).reading.timeUtc, wanted.toSecsSinceEpoch());
-    QVERIFY(Field(*window, "txt_Zeit").text().isEmpty()); // back to "jetzt"
+    // Kept for the next of a series, its time of day selected when the field is reached.
+    QCOMPARE(Field(*window, "txt_Zeit").text(), QLocale::c().toString(wanted, QStringLiteral("dd.MM.yyyy HH:mm")));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    Field(*window, "txt_Fuellhoehe").setFocus();
+    QTest::keyClick(&Field(*window, "txt_Fuellhoehe"), Qt::Key_Tab);
+    QTRY_VERIFY(Field(*window, "txt_Zeit").hasFocus());
+    QTRY_COMPARE(Field(*window, "txt_Zeit").selectedText(), QStringLiteral("07:30"));
 
     // "Jetzt" in the picker empties the field again.
     Field(*window, "txt_Zeit").setText(QStringLiteral("01.12.2026 08:00"));
