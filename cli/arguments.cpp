@@ -48,6 +48,8 @@ Task TaskOf(OptionId id)
     return Task::BookLog;
   case OptionId::Forecast:
     return Task::Forecast;
+  case OptionId::Remind:
+    return Task::Remind;
   case OptionId::DegreeDays:
     return Task::DegreeDays;
   case OptionId::Mqtt:
@@ -76,6 +78,8 @@ unsigned MaskOf(Task task)
     return ForBookLog;
   case Task::Forecast:
     return ForForecast;
+  case Task::Remind:
+    return ForRemind;
   case Task::DegreeDays:
     return ForDegreeDays;
   case Task::Mqtt:
@@ -187,6 +191,7 @@ private:
     case OptionId::BookDelivery:
     case OptionId::BookLog:
     case OptionId::Forecast:
+    case OptionId::Remind:
     case OptionId::DegreeDays:
     case OptionId::Mqtt:
       if (task_)
@@ -350,6 +355,7 @@ private:
       break;
     case Task::BookLog:
     case Task::Forecast:
+    case Task::Remind:
       break;
     case Task::Help:
     case Task::Version:

@@ -25,6 +25,7 @@ enum class Task {
   BookDelivery,
   BookLog,
   Forecast,
+  Remind,
   DegreeDays,
   Mqtt
 };

@@ -40,6 +40,7 @@ enum class OptionId {
   Anyway,
   BookLog,
   Forecast,
+  Remind,
   EnergyContent,
   DegreeDays,
   TankName,
@@ -75,8 +76,9 @@ enum TaskMask : unsigned {
   ForForecast = 128,
   ForDegreeDays = 256,
   ForMqtt = 512,
+  ForRemind = 1024,
   ForBookEntry = ForBookReading | ForBookDelivery,
-  ForBook = ForBookTank | ForBookEntry | ForBookLog | ForForecast | ForDegreeDays | ForMqtt,
+  ForBook = ForBookTank | ForBookEntry | ForBookLog | ForForecast | ForDegreeDays | ForMqtt | ForRemind,
   ForAll = ForContent | ForHeight | ForChart | ForBook
 };
 
@@ -100,6 +102,6 @@ const OptionSpec* FindOption(std::string_view nameOrAlias);
 // The task options, in the order help lists them.
 inline constexpr std::string_view TaskNames =
     "--liter, --hoehe, --peiltabelle, --buch-tank, --buch-peilung, --buch-lieferung, --buch, --prognose, "
-    "--gradtage oder --mqtt";
+    "--erinnern, --gradtage oder --mqtt";
 
 } // namespace pegulon::cli

@@ -65,7 +65,14 @@ constexpr std::array<const char*, TankbuchSchemaVersion> Steps = {
     "ALTER TABLE tanks ADD COLUMN form TEXT NOT NULL DEFAULT 'liegend';"
     "ALTER TABLE tanks ADD COLUMN tank_count INTEGER NOT NULL DEFAULT 1;"
     "ALTER TABLE tanks ADD COLUMN chart_id INTEGER REFERENCES tank_charts(id);"
-    "ALTER TABLE readings ADD COLUMN chart_id INTEGER REFERENCES tank_charts(id);"};
+    "ALTER TABLE readings ADD COLUMN chart_id INTEGER REFERENCES tank_charts(id);",
+    // 5: the reminders to order the notification service took, one per
+    // tank and order day
+    "CREATE TABLE order_reminders ("
+    "  tank_id INTEGER NOT NULL REFERENCES tanks(id),"
+    "  order_day TEXT NOT NULL,"
+    "  sent_utc INTEGER NOT NULL,"
+    "  PRIMARY KEY (tank_id, order_day)) WITHOUT ROWID;"};
 
 } // namespace
 

@@ -75,6 +75,11 @@ public:
   // before is replaced. id is the number stored.
   Saved AddDegreeDays(std::int64_t tankId, const std::vector<DegreeDays>& days);
 
+  // Whether the reminder to order by that local day ("2027-03-06") was
+  // taken by the notification service; remembered once it was.
+  Fetched<bool> ReminderSent(std::int64_t tankId, const std::string& orderDay);
+  Saved RememberReminder(std::int64_t tankId, const std::string& orderDay, std::int64_t now);
+
   // The tank and its entries as one consistent snapshot, in time order.
   Fetched<TankLog> Load(std::int64_t tankId);
 

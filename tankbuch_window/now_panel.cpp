@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tankbuch_window/now_panel.h"
 
+#include "tankbuch/order_reminder.h"
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/time_text.h"
 
@@ -102,6 +103,12 @@ QString NowBasis(const LoadedLog& loaded)
 NowPanel::NowPanel(QWidget* parent) : QWidget(parent)
 {
   setObjectName(QStringLiteral("Jetzt"));
+  reminder_ = new QLabel(this);
+  reminder_->setObjectName(QStringLiteral("lbl_Erinnerung"));
+  reminder_->setWordWrap(true);
+  QFont bold = reminder_->font();
+  bold.setBold(true);
+  reminder_->setFont(bold);
   headline_ = new QLabel(this);
   headline_->setObjectName(QStringLiteral("lbl_Jetzt"));
   QFont large = headline_->font();
@@ -129,6 +136,7 @@ NowPanel::NowPanel(QWidget* parent) : QWidget(parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
+  column->addWidget(reminder_);
   column->addLayout(top);
   column->addWidget(basis_);
   Clear();
@@ -136,6 +144,9 @@ NowPanel::NowPanel(QWidget* parent) : QWidget(parent)
 
 void NowPanel::Show(const LoadedLog& loaded, std::int64_t now)
 {
+  const std::optional<OrderReminder> reminder = ReminderFor(loaded.log.tank.name, loaded.derived.forecast, now);
+  reminder_->setText(reminder ? QString::fromStdString(reminder->Line()) : QString());
+  reminder_->setVisible(reminder.has_value());
   headline_->setText(NowHeadline(loaded, now));
   basis_->setText(NowBasis(loaded));
   const std::optional<Today> today = TodaysContent(loaded, now);
@@ -146,6 +157,8 @@ void NowPanel::Show(const LoadedLog& loaded, std::int64_t now)
 
 void NowPanel::Clear()
 {
+  reminder_->clear();
+  reminder_->hide();
   headline_->clear();
   basis_->clear();
   bar_->hide();

@@ -16,6 +16,7 @@ namespace pegulon {
 // model carries the last reading forward, with a small fill bar and the
 // days left; below it what that rests on: the last reading, the use a day,
 // the hot-water share fitted and the readings the forecast was made from.
+// Above it, while it holds, the reminder to order that --erinnern sends.
 class NowPanel : public QWidget {
   Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
   QLabel* Headline() const { return headline_; }
 
 private:
+  QLabel* reminder_ = nullptr;
   QLabel* headline_ = nullptr;
   QProgressBar* bar_ = nullptr;
   QLabel* basis_ = nullptr;

@@ -1174,7 +1174,7 @@ void TankbuchTest::fullDisk()
   // A small tmpfs when root may mount one, else a limit on the file size.
   const std::string folder = folder_.path().toStdString() + "/full";
   QVERIFY(QDir().mkpath(QString::fromStdString(folder)));
-  const bool mounted = geteuid() == 0 && mount("tankbuch", folder.c_str(), "tmpfs", 0, "size=192k") == 0;
+  const bool mounted = geteuid() == 0 && mount("tankbuch", folder.c_str(), "tmpfs", 0, "size=256k") == 0;
   const LeaveFolder leave{.folder = folder, .unmount = mounted};
   const std::string path = folder + "/tankbuch.sqlite";
   QStringList arguments = {QString::fromStdString(path), QStringLiteral("100000"), QStringLiteral("--fill")};
