@@ -35,6 +35,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QUndoStack>
@@ -45,6 +48,7 @@ namespace pegulon {
 namespace {
 
 constexpr int WatchMilliseconds = 1000;
+constexpr int MinimumRowsInView = 5;
 constexpr qint64 LargestImport = 64 * 1024 * 1024; // far beyond a century of hourly readings
 
 QString NotANumber(const QString& what, const QString& text)
@@ -202,18 +206,46 @@ void TankbuchWindow::CreateControls()
   column->addWidget(now_);
   column->addWidget(forecast_);
   column->addWidget(heading_);
-  column->addWidget(consumption_);
-  column->addWidget(table_, 2);
-  column->addWidget(plot_, 3);
-  column->addWidget(seasons_);
+  // The entries, the plot and the seasons share what height there is, as
+  // the owner last divided it; five entries stay in view at any size.
+  parts_ = new QSplitter(Qt::Vertical, this);
+  parts_->setObjectName(QStringLiteral("spl_Teile"));
+  parts_->setChildrenCollapsible(false);
+  // The plot and the seasons as tabs beside each other: on a small screen
+  // each has the height the entries leave.
+  views_ = new QTabWidget(this);
+  views_->setObjectName(QStringLiteral("tab_Ansichten"));
+  views_->addTab(plot_, QStringLiteral("&Verlauf"));
+  // The consumption of the last days with the seasons' below it.
+  auto* use = new QWidget(this);
+  auto* useColumn = new QVBoxLayout(use);
+  useColumn->setContentsMargins(4, 4, 4, 4);
+  useColumn->addWidget(consumption_);
+  useColumn->addWidget(seasons_, 1);
+  views_->addTab(use, QStringLiteral("&Heizperioden und Verbrauch"));
+  parts_->addWidget(table_);
+  parts_->addWidget(views_);
+  table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
+                           MinimumRowsInView * table_->verticalHeader()->defaultSectionSize() +
+                           2 * table_->frameWidth() +
+                           table_->horizontalScrollBar()->sizeHint().height()); // a narrow window scrolls sideways
+  plot_->setMinimumHeight(4 * fontMetrics().height());
+  seasons_->setMinimumHeight(3 * fontMetrics().height());
+  parts_->setStretchFactor(0, 2);
+  parts_->setStretchFactor(1, 3);
+  if (const QList<int> stored = StoredSplit(objectName() + QStringLiteral(".Teilung")); stored.size() == 2)
+    parts_->setSizes(stored);
+  if (const QList<int> tab = StoredSplit(objectName() + QStringLiteral(".Ansicht")); tab.size() == 1)
+    views_->setCurrentIndex(tab.front());
+  column->addWidget(parts_, 1);
   column->addWidget(entry_);
   column->addLayout(deliveryRow);
   column->addLayout(buttons);
 
   setTabOrder(now_->Headline(), forecast_);
   setTabOrder(forecast_, table_);
-  setTabOrder(table_, seasons_);
-  setTabOrder(seasons_, entry_->HeightField());
+  setTabOrder(table_, views_);
+  setTabOrder(views_, entry_->HeightField());
   setTabOrder(entry_->ReadingButton(), litres_);
   setTabOrder(litres_, price_);
   setTabOrder(price_, delivery);
@@ -771,6 +803,8 @@ void TankbuchWindow::changeEvent(QEvent* event)
 void TankbuchWindow::closeEvent(QCloseEvent* event)
 {
   StoreWindowGeometry(objectName(), normalGeometry());
+  StoreSplit(objectName() + QStringLiteral(".Teilung"), parts_->sizes());
+  StoreSplit(objectName() + QStringLiteral(".Ansicht"), {views_->currentIndex()});
   QWidget* main = parentWidget();
   if (main && main->isVisible() && (isActiveWindow() || QApplication::activeWindow() == main))
     QTimer::singleShot(0, main, [main] { main->activateWindow(); });

@@ -18,6 +18,8 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
+class QTabWidget;
 class QTableView;
 class QTimer;
 class QUndoStack;
@@ -110,6 +112,8 @@ private:
   QTableView* table_ = nullptr;
   ContentPlot* plot_ = nullptr;
   SeasonsTable* seasons_ = nullptr;
+  QSplitter* parts_ = nullptr;
+  QTabWidget* views_ = nullptr;
   EntryRow* entry_ = nullptr;
   QLineEdit* litres_ = nullptr;
   QLineEdit* price_ = nullptr;

@@ -17,7 +17,7 @@ import sys
 
 import pyatspi
 
-from atspi_journey import Failure, expect_focus, focus_window, key, role, run_all, say, wait_for, WAIT
+from atspi_journey import Failure, expect_focus, focus_window, key, role, run_all, say, states, wait_for, WAIT
 
 NOW = re.compile(r"Jetzt etwa [\d\u202f]+ l \(\d+(,\d)? %\)( · noch \d+ Tage?| · die Reserve ist erreicht)?")
 BASIS = re.compile(r"Letzte Peilung \d{1,2}\. [A-Za-zä]+ \d{4}, \d\d:\d\d: [\d\u202f]+ l \(\d+(,\d)? %\)"
@@ -63,7 +63,10 @@ def journey(program):
     wait_for("the focus on the forecast", lambda: program.focused() is not None
              and program.focused().name == sentence.name)
     key("Tab")
-    expect_focus(program, "table", "Einträge im Tankbuch", "Tab from the forecast")
+    # Asked of the table itself: Qt marks the current page tab of the plot's
+    # tabs focused as well, whichever widget has the keyboard.
+    wait_for("focus on the table after Tab from the forecast",
+             lambda: states(table).contains(pyatspi.STATE_FOCUSED))
     key("Escape")
     wait_for("'Tankbuch' closes on Escape", lambda: program.window("Tankbuch") is None)
     expect_focus(program, "text", "Tankdurchmesser D in Metern", "closing the Tankbuch")
