@@ -130,6 +130,7 @@ NowPanel::NowPanel(QWidget* parent) : QWidget(parent)
 
   auto* top = new QHBoxLayout;
   top->setContentsMargins(0, 0, 0, 0);
+  top->setSpacing(12);
   top->addWidget(headline_);
   top->addWidget(bar_);
   top->addStretch();
