@@ -26,6 +26,7 @@ class MainMenu;
 class ResultAnnouncer;
 class StepTimer;
 class TankbuchView;
+struct FieldsTank;
 class TwipsLine;
 class TwipsPicture;
 
@@ -89,6 +90,7 @@ private:
   void ChangeChoice(const TankChoice& choice);
   // The tank of the fields and the choice, where the fields give one.
   std::optional<TankShape> FieldsShape() const;
+  FieldsTank ComputedTank() const;
   void ForgetResult();
   void ShowAbout();
   void Load();

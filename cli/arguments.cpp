@@ -50,6 +50,8 @@ Task TaskOf(OptionId id)
     return Task::Forecast;
   case OptionId::BookCalibration:
     return Task::BookCalibration;
+  case OptionId::Remind:
+    return Task::Remind;
   case OptionId::DegreeDays:
     return Task::DegreeDays;
   case OptionId::Mqtt:
@@ -80,6 +82,8 @@ unsigned MaskOf(Task task)
     return ForForecast;
   case Task::BookCalibration:
     return ForBookCalibration;
+  case Task::Remind:
+    return ForRemind;
   case Task::DegreeDays:
     return ForDegreeDays;
   case Task::Mqtt:
@@ -192,6 +196,7 @@ private:
     case OptionId::BookLog:
     case OptionId::Forecast:
     case OptionId::BookCalibration:
+    case OptionId::Remind:
     case OptionId::DegreeDays:
     case OptionId::Mqtt:
       if (task_)
@@ -368,6 +373,7 @@ private:
     case Task::BookLog:
     case Task::Forecast:
     case Task::BookCalibration:
+    case Task::Remind:
       break;
     case Task::Help:
     case Task::Version:

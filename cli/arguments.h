@@ -26,6 +26,7 @@ enum class Task {
   BookLog,
   Forecast,
   BookCalibration,
+  Remind,
   DegreeDays,
   Mqtt
 };

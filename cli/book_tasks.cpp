@@ -4,13 +4,16 @@
 #include "cli/line_reader.h"
 #include "cli/read_text_file.h"
 #include "cli/value_reader.h"
+#include "cli/window_program.h"
 #include "files/safe_write.h"
 #include "tankbuch/book_commands.h"
 #include "tankbuch/calibration_report.h"
 #include "tankbuch/degree_days.h"
 #include "tankbuch/entry_checks.h"
+#include "tankbuch/order_reminder.h"
 #include "tankbuch/reading_thinner.h"
 #include "tankbuch/tank_content.h"
+#include "tankbuch/tankbuch_path.h"
 #include "tankbuch/task_book.h"
 #include "tankbuch/time_text.h"
 #include "text/blanks.h"
@@ -31,6 +34,12 @@ namespace {
 BookOutcome Failed(std::string error)
 {
   return BookOutcome{.status = 1, .text = {}, .file = "-", .error = std::move(error), .notice = {}};
+}
+
+bool Exists(const std::string& path)
+{
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
 }
 
 struct OpenedBook {
@@ -361,6 +370,60 @@ BookOutcome Report(const Request& request, bool point)
   return outcome;
 }
 
+// --erinnern: each tank whose order day is near, told once per order day,
+// and remembered only once the notification service took it.
+BookOutcome Remind(const Request& request)
+{
+  const std::string path = request.bookFile.empty() ? DefaultTankbuchPath() : request.bookFile;
+  if (!path.empty() && !Exists(path))
+    return {.status = 0, .text = {}, .file = "-", .error = {}, .notice = {}}; // no Tankbuch, nothing to order
+  OpenedBook opened = OpenBook(request, false);
+  if (!opened.book)
+    return opened.failure;
+  const Fetched<std::vector<TankRecord>> tanks = opened.book->Tanks();
+  if (!tanks)
+    return Failed(tanks.error);
+  const std::int64_t now = NowUtc();
+  std::string told;
+  std::string failures;
+  for (const TankRecord& tank : *tanks.value) {
+    const Fetched<LoadedLog> loaded = LoadDerived(*opened.book, tank.name, now);
+    if (!loaded) {
+      failures += (failures.empty() ? "" : "; ") + loaded.error;
+      continue;
+    }
+    const std::optional<OrderReminder> reminder = ReminderFor(tank.name, loaded.value->derived.forecast, now);
+    if (!reminder)
+      continue;
+    const Fetched<bool> sent = opened.book->ReminderSent(tank.id, reminder->orderDay);
+    if (!sent) {
+      failures += (failures.empty() ? "" : "; ") + sent.error;
+      continue;
+    }
+    if (*sent.value)
+      continue;
+    std::string reason;
+    const int status = RunHelperProgram(NotifyProgramName, {reminder->title, reminder->text}, reason);
+    if (status != 0) {
+      failures += (failures.empty() ? "" : "; ") + EscapedText(tank.name) + ": nicht gesendet" +
+                  (reason.empty() ? std::string() : " (" + reason + ")");
+      continue;
+    }
+    if (const Saved kept = opened.book->RememberReminder(tank.id, reminder->orderDay, now); !kept.saved) {
+      failures += (failures.empty() ? "" : "; ") + EscapedText(tank.name) + ": gesendet, aber nicht vermerkt (" +
+                  kept.error + ")";
+      continue;
+    }
+    told += EscapedText(reminder->Line()) + "\n";
+  }
+  BookOutcome outcome{.status = 0, .text = told, .file = "-", .error = {}, .notice = opened.notice};
+  if (!failures.empty()) {
+    outcome.status = 1;
+    outcome.error = "Erinnerung: " + failures;
+  }
+  return outcome;
+}
+
 } // namespace
 
 // The period of --buch-alle in seconds: whole minutes, 60 when not given.
@@ -395,6 +458,8 @@ BookOutcome RunBookTask(const Request& request)
     return AddDegreeDays(request);
   case Task::BookCalibration:
     return Calibration(request, point);
+  case Task::Remind:
+    return Remind(request);
   default:
     return Report(request, point);
   }

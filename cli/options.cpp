@@ -483,6 +483,21 @@ constexpr std::array options = {
         .exampleText = "",
     },
     OptionSpec{
+        .id = OptionId::Remind,
+        .name = "--erinnern",
+        .alias = "",
+        .arguments = "",
+        .value = OptionValue::None,
+        .tasks = ForAll,
+        .tasksText = "",
+        .help = "Erinnert auf dem Desktop ans Bestellen: für jeden Tank des Tankbuchs, dessen Bestelltag nach der "
+                "Prognose in höchstens 7 Tagen kommt oder vorbei ist, eine Benachrichtigung über den "
+                "Benachrichtigungsdienst der Sitzung (D-Bus), einmal je Bestelltag. Als gesendet gilt sie erst, "
+                "wenn der Dienst sie angenommen hat; sonst endet es mit Status 1 und erinnert beim nächsten Mal.",
+        .example = "systemctl --user enable --now pegulon-erinnern.timer",
+        .exampleText = "täglich erinnern lassen, mit dem Timer, den das Paket mitbringt",
+    },
+    OptionSpec{
         .id = OptionId::EnergyContent,
         .name = "--heizwert",
         .alias = "",

@@ -43,6 +43,7 @@ enum class OptionId {
   BookCalibration,
   ApplyCalibration,
   TakeBackCalibration,
+  Remind,
   EnergyContent,
   DegreeDays,
   TankName,
@@ -80,8 +81,10 @@ enum TaskMask : unsigned {
   ForDegreeDays = 256,
   ForMqtt = 512,
   ForBookCalibration = 1024,
+  ForRemind = 2048,
   ForBookEntry = ForBookReading | ForBookDelivery,
-  ForBook = ForBookTank | ForBookEntry | ForBookLog | ForForecast | ForDegreeDays | ForMqtt | ForBookCalibration,
+  ForBook =
+      ForBookTank | ForBookEntry | ForBookLog | ForForecast | ForDegreeDays | ForMqtt | ForBookCalibration | ForRemind,
   ForAll = ForContent | ForHeight | ForChart | ForBook
 };
 
@@ -105,6 +108,6 @@ const OptionSpec* FindOption(std::string_view nameOrAlias);
 // The task options, in the order help lists them.
 inline constexpr std::string_view TaskNames =
     "--liter, --hoehe, --peiltabelle, --buch-tank, --buch-peilung, --buch-lieferung, --buch, --prognose, "
-    "--gradtage oder --mqtt";
+    "--erinnern, --gradtage oder --mqtt";
 
 } // namespace pegulon::cli

@@ -35,7 +35,7 @@ std::int64_t ValueReader::Time(const std::string& text, std::int64_t now)
 {
   if (text.empty())
     return now;
-  const EntryTime read = ReadEntryTime(text);
+  const EntryTime read = ReadEntryTime(text, now);
   if (!read.time && error_.empty())
     error_ = "--zeit " + QuotedText(text) + ": " +
              (read.error.empty() ? "keine gültige Zeit, erwartet etwa 2026-12-22T07:30, 2026-12-22 oder "

@@ -6,7 +6,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace pegulon::cli {
 
@@ -40,6 +44,38 @@ std::string StartHelperProgram(const char* name, char* argv[])
   default:
     return reason + WriteFailureReason(error);
   }
+}
+
+int RunHelperProgram(const char* name, const std::vector<std::string>& arguments, std::string& reason)
+{
+  const std::string program = HelperProgramPath(name);
+  if (program.empty()) {
+    reason = "der eigene Programmpfad ist unbekannt";
+    return -1;
+  }
+  std::vector<std::string> texts{program};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts)
+    argv.push_back(text.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (const int error = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ); error != 0) {
+    reason = QuotedText(program) + " lässt sich nicht starten: " +
+             (error == ENOENT ? std::string("nicht gefunden") : WriteFailureReason(error));
+    return -1;
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) {
+      reason = QuotedText(program) + ": " + WriteFailureReason(errno);
+      return -1;
+    }
+  if (!WIFEXITED(status)) {
+    reason = QuotedText(program) + " endete nicht regulär";
+    return -1;
+  }
+  return WEXITSTATUS(status);
 }
 
 } // namespace pegulon::cli

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The second program, which links the toolkit: the window, the PDF and
 // printing. The command line hands those over to it in the same process, so
@@ -13,6 +14,8 @@ namespace pegulon::cli {
 // bridge's, which alone links libmosquitto.
 inline constexpr const char* WindowProgramName = "pegulon-window";
 inline constexpr const char* BridgeProgramName = "pegulon-mqtt";
+// The one that speaks D-Bus, for the desktop's notifications.
+inline constexpr const char* NotifyProgramName = "pegulon-notify";
 
 // Beside this program in the build tree, else in ../libexec/pegulon/ as
 // installed.
@@ -23,5 +26,10 @@ std::string HelperProgramPath(const char* name);
 // Returns only if that fails, with the German reason.
 std::string StartHelperProgram(const char* name, char* argv[]);
 inline std::string StartWindowProgram(char* argv[]) { return StartHelperProgram(WindowProgramName, argv); }
+
+// Runs that program with these arguments and waits for it: its exit status,
+// or -1 with the German reason where it did not run or end normally. Its
+// standard error is this program's.
+int RunHelperProgram(const char* name, const std::vector<std::string>& arguments, std::string& reason);
 
 } // namespace pegulon::cli

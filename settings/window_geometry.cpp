@@ -43,4 +43,27 @@ void StoreWindowGeometry(const QString& window, const QRect& geometry)
     WriteSetting(QString::fromLatin1(ApplicationTitle), Section, window, text);
 }
 
+QList<int> StoredSplit(const QString& key)
+{
+  QList<int> sizes;
+  const QString text = ReadSetting(QString::fromLatin1(ApplicationTitle), Section, key, QString());
+  for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const int size = part.trimmed().toInt(&ok);
+    if (!ok || size < 0 || size > LargestSide)
+      return {};
+    sizes.append(size);
+  }
+  return sizes;
+}
+
+void StoreSplit(const QString& key, const QList<int>& sizes)
+{
+  QStringList parts;
+  for (int size : sizes)
+    parts << QString::number(size);
+  if (StoredSplit(key) != sizes)
+    WriteSetting(QString::fromLatin1(ApplicationTitle), Section, key, parts.join(QLatin1Char(',')));
+}
+
 } // namespace pegulon

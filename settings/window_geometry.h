@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -17,5 +18,10 @@ std::optional<QRect> StoredWindowGeometry(const QString& window);
 // Quietly does nothing where the store cannot be written: a window's place
 // is not worth a message.
 void StoreWindowGeometry(const QString& window, const QRect& geometry);
+
+// How a window shares its height among its parts (a splitter's sizes),
+// under the window's key with a suffix; empty where none is stored.
+QList<int> StoredSplit(const QString& key);
+void StoreSplit(const QString& key, const QList<int>& sizes);
 
 } // namespace pegulon

@@ -70,7 +70,7 @@ std::string GroupedText(double value)
   std::string grouped = digits.substr(0, sign);
   for (std::size_t i = sign; i < digits.size(); ++i) {
     if (i > sign && (digits.size() - i) % 3 == 0)
-      grouped += ' ';
+      grouped += "\u202F"; // a narrow no-break space: the number never breaks apart
     grouped += digits[i];
   }
   return grouped;

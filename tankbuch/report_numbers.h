@@ -19,7 +19,8 @@ std::string FullText(double value, bool decimalPoint = false);
 // significant digits (66, 6,6, 0,66).
 std::string PerDayText(double litresPerDay, bool decimalPoint = false);
 
-// Whole litres with their thousands apart, as an order is spoken: "5 900".
+// Whole litres with their thousands apart by a narrow no-break space
+// (U+202F), as the Tankbuch writes every quantity of litres: "5 900".
 std::string GroupedText(double value);
 
 // The value with 15 significant digits, for JSON: the same digits as the text.

@@ -82,7 +82,14 @@ constexpr std::array<const char*, TankbuchSchemaVersion> Steps = {
     // 6: the id a tank's topics and Home Assistant's entities carry, kept
     // as it was first published; the tanks made before get the ids that
     // they were published with (filled in by FillFirstTopicIds)
-    "ALTER TABLE tanks ADD COLUMN topic_id TEXT NOT NULL DEFAULT '';"};
+    "ALTER TABLE tanks ADD COLUMN topic_id TEXT NOT NULL DEFAULT '';",
+    // 7: the reminders to order the notification service took, one per
+    // tank and order day
+    "CREATE TABLE order_reminders ("
+    "  tank_id INTEGER NOT NULL REFERENCES tanks(id),"
+    "  order_day TEXT NOT NULL,"
+    "  sent_utc INTEGER NOT NULL,"
+    "  PRIMARY KEY (tank_id, order_day)) WITHOUT ROWID;"};
 
 int FillFirstTopicIds(sqlite3* db)
 {

@@ -9,7 +9,7 @@ struct sqlite3;
 
 namespace pegulon {
 
-inline constexpr int TankbuchSchemaVersion = 6;
+inline constexpr int TankbuchSchemaVersion = 7;
 inline constexpr int TankbuchApplicationId = 0x50474C42; // "PGLB"
 
 // Runs every step after version from, inside the caller's transaction, and

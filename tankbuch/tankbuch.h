@@ -100,6 +100,10 @@ public:
   // A number that changes whenever another connection, of this process or
   // another, has changed the file; this one's own changes leave it.
   std::int64_t OthersChanges();
+  // Whether the reminder to order by that local day ("2027-03-06") was
+  // taken by the notification service; remembered once it was.
+  Fetched<bool> ReminderSent(std::int64_t tankId, const std::string& orderDay);
+  Saved RememberReminder(std::int64_t tankId, const std::string& orderDay, std::int64_t now);
 
   // The tank and its entries as one consistent snapshot, in time order.
   Fetched<TankLog> Load(std::int64_t tankId);

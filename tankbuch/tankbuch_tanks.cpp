@@ -203,7 +203,7 @@ Saved Tankbuch::DeleteTank(std::int64_t tankId)
     for (const char* sql :
          {"UPDATE tanks SET chart_id = NULL WHERE id = ?1", "DELETE FROM readings WHERE tank_id = ?1",
           "DELETE FROM deliveries WHERE tank_id = ?1", "DELETE FROM degree_days WHERE tank_id = ?1",
-          "DELETE FROM tank_calibrations WHERE tank_id = ?1",
+          "DELETE FROM tank_calibrations WHERE tank_id = ?1", "DELETE FROM order_reminders WHERE tank_id = ?1",
           "DELETE FROM tank_chart_rows WHERE chart_id IN (SELECT id FROM tank_charts WHERE tank_id = ?1)",
           "DELETE FROM tank_charts WHERE tank_id = ?1"}) {
       Statement erase(db_, sql);

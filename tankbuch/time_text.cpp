@@ -28,6 +28,24 @@ struct TextCursor {
     }
     return false;
   }
+  // One or two digits, as people write a day, a month or an hour.
+  std::optional<int> ShortNumber()
+  {
+    const std::size_t start = at;
+    int value = 0;
+    while (at < text.size() && at - start < 2 && std::isdigit(static_cast<unsigned char>(text[at])))
+      value = value * 10 + (text[at++] - '0');
+    return at > start ? std::optional<int>(value) : std::nullopt;
+  }
+  // The digits up to the next non-digit, and how many they were.
+  int DigitRun(int& value)
+  {
+    const std::size_t start = at;
+    value = 0;
+    while (at < text.size() && at - start < 9 && std::isdigit(static_cast<unsigned char>(text[at])))
+      value = value * 10 + (text[at++] - '0');
+    return static_cast<int>(at - start);
+  }
   // Exactly count digits.
   std::optional<int> Digits(int count)
   {
@@ -52,11 +70,12 @@ int DaysInMonth(int year, int month)
 struct Fields {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   std::optional<int> offsetSeconds; // east of UTC; nothing: local time
+  bool yearGiven = true;            // "1.9." has none: the latest such date that has been
 };
 
 bool ReadClock(TextCursor& in, Fields& fields)
 {
-  const auto hour = in.Digits(2);
+  const auto hour = in.ShortNumber();
   if (!hour || !in.Take(':'))
     return false;
   const auto minute = in.Digits(2);
@@ -113,19 +132,34 @@ std::optional<Fields> ReadFields(std::string_view text)
         return std::nullopt;
     }
   } else {
-    const auto day = in.Digits(2);
+    // 22.12.2026, 1.9.2026, 1.9.26 (this century) or 1.9. (no year)
+    const auto day = in.ShortNumber();
     const bool dot1 = in.Take('.');
-    const auto month = in.Digits(2);
+    const auto month = in.ShortNumber();
     const bool dot2 = in.Take('.');
-    const auto year = in.Digits(4);
-    if (!year || !dot1 || !month || !dot2 || !day)
+    int year = 0;
+    const int yearDigits = in.DigitRun(year);
+    if (!day || !dot1 || !month || !dot2 || (yearDigits != 0 && yearDigits != 2 && yearDigits != 4))
       return std::nullopt;
-    fields.year = *year, fields.month = *month, fields.day = *day;
-    if (!in.Done() && (!in.Take(' ') || !ReadClock(in, fields)))
-      return std::nullopt;
+    fields.yearGiven = yearDigits != 0;
+    fields.year = yearDigits == 2 ? 2000 + year : yearDigits == 4 ? year : 1970;
+    fields.month = *month, fields.day = *day;
+    if (!in.Done()) {
+      if (!in.Take(' '))
+        return std::nullopt;
+      while (in.Take(' ')) {
+      }
+      if (!ReadClock(in, fields))
+        return std::nullopt;
+    }
   }
   if (!in.Done())
     return std::nullopt;
+  if (!fields.yearGiven)
+    return fields.month >= 1 && fields.month <= 12 && fields.day >= 1 &&
+                   fields.day <= DaysInMonth(2000, fields.month) && fields.hour <= 23 && fields.minute <= 59
+               ? std::optional<Fields>(fields)
+               : std::nullopt;
   if (fields.year < 1970 || fields.month < 1 || fields.month > 12 || fields.day < 1 ||
       fields.day > DaysInMonth(fields.year, fields.month) || fields.hour > 23 || fields.minute > 59 ||
       fields.second > 59)
@@ -152,13 +186,72 @@ std::string Formatted(const char* format, const std::tm& parts)
 
 std::optional<std::int64_t> ParseEntryTime(std::string_view text) { return ReadEntryTime(text).time; }
 
-EntryTime ReadEntryTime(std::string_view text)
+namespace {
+
+std::string_view Trimmed(std::string_view text)
 {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
     text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
     text.remove_suffix(1);
-  const std::optional<Fields> fields = ReadFields(text);
+  return text;
+}
+
+EntryTime TimeOf(const std::optional<Fields>& fields);
+
+} // namespace
+
+EntryTime ReadEntryTime(std::string_view text)
+{
+  const std::optional<Fields> fields = ReadFields(Trimmed(text));
+  if (!fields || !fields->yearGiven)
+    return {};
+  return TimeOf(fields);
+}
+
+EntryTime ReadEntryTime(std::string_view text, std::int64_t now)
+{
+  text = Trimmed(text);
+  // "heute 8:00", "gestern 18:00", "vorgestern": a day counted back from today.
+  static constexpr std::array<std::pair<std::string_view, int>, 3> days{
+      {{"vorgestern", 2}, {"gestern", 1}, {"heute", 0}}};
+  for (const auto& [word, back] : days) {
+    if (text.size() < word.size() || !std::equal(word.begin(), word.end(), text.begin(), [](char a, char b) {
+          return a == std::tolower(static_cast<unsigned char>(b));
+        }))
+      continue;
+    std::string_view clock = Trimmed(text.substr(word.size()));
+    if (!clock.empty() && !std::isdigit(static_cast<unsigned char>(clock.front())))
+      continue;
+    // Noon keeps a day's step clear of the changes of summer time.
+    const std::tm day = LocalParts(now - back * SecondsPerDayInZone + (12 - LocalParts(now).tm_hour) * 3600);
+    Fields fields;
+    fields.year = day.tm_year + 1900, fields.month = day.tm_mon + 1, fields.day = day.tm_mday;
+    TextCursor in{.text = clock};
+    if (!clock.empty() &&
+        (!ReadClock(in, fields) || !in.Done() || fields.hour > 23 || fields.minute > 59 || fields.second > 59))
+      return {};
+    return TimeOf(fields);
+  }
+  std::optional<Fields> fields = ReadFields(text);
+  if (!fields || fields->yearGiven)
+    return TimeOf(fields);
+  // No year: this year's date, or last year's where this year's is still to come.
+  fields->year = LocalParts(now).tm_year + 1900;
+  for (int tries = 0; tries < 8; ++tries, --fields->year) {
+    if (fields->day > DaysInMonth(fields->year, fields->month))
+      continue; // 29.2. in a year that has none
+    const EntryTime read = TimeOf(fields);
+    if (!read.time || *read.time <= now)
+      return read;
+  }
+  return {};
+}
+
+namespace {
+
+EntryTime TimeOf(const std::optional<Fields>& fields)
+{
   if (!fields)
     return {};
   std::tm parts{};
@@ -207,6 +300,8 @@ EntryTime ReadEntryTime(std::string_view text)
                    Formatted(clockFormat, LocalParts(before)),
           .note = {}};
 }
+
+} // namespace
 
 std::string UtcIsoText(std::int64_t time)
 {

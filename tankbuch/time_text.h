@@ -14,7 +14,7 @@ namespace pegulon {
 std::int64_t NowUtc();
 
 // "2026-12-22T07:30", "2026-12-22 07:30:15", "2026-12-22" (midnight),
-// "22.12.2026 07:30" or "22.12.2026" are local time; an ISO time ending in
+// "22.12.2026 07:30", "1.9.26 8:00" or "22.12.2026" are local time; an ISO time ending in
 // "Z" or an offset such as "+01:00" is taken as given. Nothing for any other
 // text or an impossible date.
 std::optional<std::int64_t> ParseEntryTime(std::string_view text);
@@ -29,6 +29,10 @@ struct EntryTime {
   std::string note;                 // German, for a time that exists twice
 };
 EntryTime ReadEntryTime(std::string_view text);
+// As people type a time, besides those forms: "1.9.2026 8:00", "1.9.26
+// 8:00" (this century), "1.9. 8:00" (the latest 1 September at 8:00 that is
+// not after now), "gestern 18:00", "heute 7:30", "vorgestern".
+EntryTime ReadEntryTime(std::string_view text, std::int64_t now);
 
 std::string UtcIsoText(std::int64_t time);        // 2026-12-01T07:00:00Z
 std::string LocalIsoText(std::int64_t time);      // 2026-12-01T08:00:00+01:00

@@ -7,11 +7,13 @@
 #include "tankbuch_window/form_controls.h"
 #include "tankbuch_window/time_picker.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace pegulon {
@@ -46,6 +48,10 @@ EntryRow::EntryRow(QWidget* parent) : QWidget(parent)
 
   connect(enter_, &QPushButton::clicked, this, &EntryRow::ReadingRequested);
   connect(height_, &QLineEdit::returnPressed, this, &EntryRow::ReadingRequested);
+  connect(time_, &QLineEdit::returnPressed, this, &EntryRow::EnterPressed);
+  connect(time_, &QLineEdit::textEdited, this, [this] { selectClock_ = false; });
+  time_->installEventFilter(this);
+  connect(note_, &QLineEdit::returnPressed, this, &EntryRow::EnterPressed);
   connect(pick_, &QToolButton::clicked, this, &EntryRow::PickTime);
 
   auto* row = new QHBoxLayout(this);
@@ -77,26 +83,47 @@ std::optional<std::int64_t> EntryRow::Time(QString& problem) const
   const QString text = time_->text().trimmed();
   if (text.isEmpty())
     return NowUtc();
-  const EntryTime read = ReadEntryTime(text.toStdString());
+  const EntryTime read = ReadEntryTime(text.toStdString(), NowUtc());
   if (!read.time)
     problem = read.error.empty()
-                  ? QStringLiteral("„%1“ ist keine gültige Zeit ! Bitte so eingeben: 22.12.2026 07:30").arg(text)
+                  ? QStringLiteral("„%1“ ist keine gültige Zeit ! Bitte so eingeben: 22.12.2026 7:30, 1.9. 8:00 "
+                                   "oder gestern 18:00")
+                        .arg(text)
                   : QString::fromStdString(read.error) + QStringLiteral(".");
   return read.time;
 }
 
 QString EntryRow::Note() const { return note_->text(); }
 
-void EntryRow::ClearReading()
+void EntryRow::Entered(std::int64_t time, bool reading)
 {
-  height_->clear();
-  ClearTimeAndNote();
+  if (reading)
+    height_->clear();
+  note_->clear();
+  if (time_->text().trimmed().isEmpty())
+    return;
+  // The date stays and the time is selected: the next of a series typed
+  // later is the time overwritten.
+  time_->setText(QString::fromStdString(LocalDateTimeText(time)));
+  selectClock_ = true;
+  SelectClock();
 }
 
-void EntryRow::ClearTimeAndNote()
+void EntryRow::SelectClock()
 {
-  time_->clear();
-  note_->clear();
+  const QString shown = time_->text();
+  const int clock = static_cast<int>(shown.lastIndexOf(u' ')) + 1;
+  if (selectClock_ && clock > 0)
+    time_->setSelection(clock, static_cast<int>(shown.size()) - clock);
+}
+
+// Reached by Tab or a click, the field still offers the time of day to
+// type over; after Qt's own select-all.
+bool EntryRow::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == time_ && event->type() == QEvent::FocusIn && selectClock_)
+    QTimer::singleShot(0, this, &EntryRow::SelectClock);
+  return QWidget::eventFilter(watched, event);
 }
 
 void EntryRow::PickTime()
@@ -109,6 +136,7 @@ void EntryRow::PickTime()
     return;
   const QDateTime chosen = picker.Chosen();
   time_->setText(chosen.isValid() ? QLocale::c().toString(chosen, QString::fromLatin1(TimeFormat)) : QString());
+  selectClock_ = false;
   time_->setFocus();
 }
 

@@ -6,10 +6,14 @@
 #include "surface/message_box.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch_window/form_controls.h"
+#include "tankbuch_window/tank_line.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -50,11 +54,17 @@ QSpinBox* MakeSpin(const QString& name, const QString& spoken, int lowest, int h
   return spin;
 }
 
+// A measure as typed again; none where the main window had no number.
+QString MeasureText(double metres) { return metres > 0.0 ? QString::fromStdString(NumberToText(metres)) : QString(); }
+
+constexpr qint64 LargestChartFile = 1024 * 1024; // thousands of rows
+
 } // namespace
 
-TankDialog::TankDialog(QWidget* parent, const TankInput& shown, const QString& diameter, const QString& length,
-                       bool isNew, std::vector<std::string> taken)
-    : QDialog(parent), input_(shown), isNew_(isNew), taken_(std::move(taken))
+TankDialog::TankDialog(QWidget* parent, const TankInput& shown, bool isNew, std::vector<std::string> taken,
+                       ChartChooser chooseChart)
+    : QDialog(parent), input_(shown), isNew_(isNew), taken_(std::move(taken)), chooseChart_(std::move(chooseChart)),
+      chart_(shown.chart)
 {
   setObjectName(QStringLiteral("TankDialog"));
   setWindowTitle(isNew ? QStringLiteral("Neuer Tank") : QStringLiteral("Tank ändern"));
@@ -70,9 +80,9 @@ TankDialog::TankDialog(QWidget* parent, const TankInput& shown, const QString& d
                                  [&](const FormOffered& offered) { return offered.form == shown.shape.form; });
   form_->setCurrentIndex(form == FormsOffered.end() ? 0 : static_cast<int>(form - FormsOffered.begin()));
   diameter_ = MakeField(QStringLiteral("txt_TankD"), QStringLiteral("Durchmesser D in Metern"), this);
-  diameter_->setText(diameter);
+  diameter_->setText(MeasureText(shown.shape.diameter));
   length_ = MakeField(QStringLiteral("txt_TankL"), QStringLiteral("Länge L über alles in Metern"), this);
-  length_->setText(length);
+  length_->setText(MeasureText(shown.shape.length));
   length_->setToolTip(QStringLiteral("Über alles: von Boden zu Boden, außen gemessen; beim stehenden Tank die Höhe"));
   ends_ = MakeChoice(QStringLiteral("cmb_Boeden"), QStringLiteral("Böden des Tanks"), this);
   for (const TankEnds& ends : EndsOffered)
@@ -103,6 +113,23 @@ TankDialog::TankDialog(QWidget* parent, const TankInput& shown, const QString& d
   hotWater_->setEnabled(use_->currentIndex() == 0);
   connect(form_, &QComboBox::currentIndexChanged, this, &TankDialog::FormChosen);
 
+  line_ = new QLabel(this);
+  line_->setObjectName(QStringLiteral("lbl_TankZeile"));
+  line_->setWordWrap(true);
+  withChart_ = MakeButton(QStringLiteral("cmd_Peiltabelle"), QStringLiteral("&Peiltabelle des Herstellers…"), this);
+  withChart_->setToolTip(QStringLiteral("Den Inhalt aus der Peiltabelle (CSV: Höhe;Liter) des Herstellers rechnen"));
+  withoutChart_ = MakeButton(QStringLiteral("cmd_OhneTabelle"), QStringLiteral("&Ohne Tabelle"), this);
+  withoutChart_->setToolTip(QStringLiteral("Den Inhalt wieder aus Form und Maßen rechnen"));
+  connect(withChart_, &QPushButton::clicked, this, &TankDialog::ChooseChart);
+  connect(withoutChart_, &QPushButton::clicked, this, [this] {
+    chart_.reset();
+    FormChosen();
+  });
+  for (QObject* changed : std::initializer_list<QObject*>{diameter_, length_})
+    connect(static_cast<QLineEdit*>(changed), &QLineEdit::textChanged, this, &TankDialog::ShowLine);
+  connect(ends_, &QComboBox::currentIndexChanged, this, &TankDialog::ShowLine);
+  connect(count_, &QSpinBox::valueChanged, this, &TankDialog::ShowLine);
+
   auto* fields = new QFormLayout;
   fields->addRow(QStringLiteral("&Name:"), name_);
   fields->addRow(QStringLiteral("&Form:"), form_);
@@ -120,19 +147,68 @@ TankDialog::TankDialog(QWidget* parent, const TankInput& shown, const QString& d
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Abbrechen"));
   connect(buttons, &QDialogButtonBox::accepted, this, &TankDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* chartRow = new QHBoxLayout;
+  chartRow->addWidget(withChart_);
+  chartRow->addWidget(withoutChart_);
+  chartRow->addStretch();
   auto* column = new QVBoxLayout(this);
+  column->addWidget(line_);
+  column->addLayout(chartRow);
   column->addLayout(fields);
   column->addWidget(buttons);
   FormChosen();
   (isNew ? name_ : static_cast<QWidget*>(diameter_))->setFocus();
 }
 
-// A sphere has no length and no ends.
+// A sphere has no length and no ends; a maker's chart needs no measures.
 void TankDialog::FormChosen()
 {
   const bool sphere = FormsOffered[static_cast<std::size_t>(form_->currentIndex())].form == TankForm::Sphere;
-  length_->setEnabled(!sphere);
-  ends_->setEnabled(!sphere);
+  const bool measured = !chart_;
+  form_->setEnabled(measured);
+  diameter_->setEnabled(measured);
+  length_->setEnabled(measured && !sphere);
+  ends_->setEnabled(measured && !sphere);
+  withoutChart_->setEnabled(!measured);
+  ShowLine();
+}
+
+// The line follows what the fields say now, as far as they say it.
+void TankDialog::ShowLine()
+{
+  TankShape shape;
+  shape.form = FormsOffered[static_cast<std::size_t>(form_->currentIndex())].form;
+  shape.diameter = NumberFromText(diameter_->text().trimmed().toStdString()).value_or(0.0);
+  shape.length =
+      shape.form == TankForm::Sphere ? 0.0 : NumberFromText(length_->text().trimmed().toStdString()).value_or(0.0);
+  shape.ends = shape.form == TankForm::Sphere ? FlatEnds : EndsOffered[static_cast<std::size_t>(ends_->currentIndex())];
+  shape.count = count_->value();
+  std::optional<StoredChart> chart = chart_;
+  if (chart)
+    chart->count = shape.count;
+  line_->setText(TankLine(shape, chart));
+}
+
+void TankDialog::ChooseChart()
+{
+  const QString path = chooseChart_ ? chooseChart_() : QString();
+  if (path.isEmpty())
+    return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return ShowMessage(this,
+                       QStringLiteral("Die Datei ließ sich nicht lesen: %1.\n(%2)").arg(file.errorString(), path));
+  if (file.size() > LargestChartFile)
+    return ShowMessage(this, QStringLiteral("Die Datei ist zu groß für eine Peiltabelle.\n(%1)").arg(path));
+  const QByteArray bytes = file.read(LargestChartFile + 1);
+  const chart::MakerChartRead read =
+      chart::ReadMakerChart(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!read.chart)
+    return ShowMessage(this, QStringLiteral("Die Peiltabelle ließ sich nicht lesen: %1.\n(%2)")
+                                 .arg(QString::fromStdString(read.error), path));
+  chart_ = StoredChart{
+      .id = 0, .source = QFile::encodeName(path).toStdString(), .chart = *read.chart, .count = count_->value()};
+  FormChosen();
 }
 
 std::optional<TankInput> TankDialog::Read(QString& problem) const
@@ -146,21 +222,28 @@ std::optional<TankInput> TankDialog::Read(QString& problem) const
   TankInput input = input_;
   input.name = name_->text().toStdString();
   input.shape.form = FormsOffered[static_cast<std::size_t>(form_->currentIndex())].form;
-  const std::optional<double> diameter = number(*diameter_, QStringLiteral("den Durchmesser D"));
-  if (!diameter)
-    return std::nullopt;
-  input.shape.diameter = *diameter;
-  if (input.shape.form == TankForm::Sphere) {
+  if (chart_) {
+    // As the command line stores a tank on its chart: no measures.
+    input.shape = TankShape{.form = input.shape.form, .count = count_->value()};
+  } else {
+    const std::optional<double> diameter = number(*diameter_, QStringLiteral("den Durchmesser D"));
+    if (!diameter)
+      return std::nullopt;
+    input.shape.diameter = *diameter;
     input.shape.length = 0.0;
     input.shape.ends = FlatEnds;
-  } else {
-    const std::optional<double> length = number(*length_, QStringLiteral("die Länge L"));
-    if (!length)
-      return std::nullopt;
-    input.shape.length = *length;
-    input.shape.ends = EndsOffered[static_cast<std::size_t>(ends_->currentIndex())];
+    if (input.shape.form != TankForm::Sphere) {
+      const std::optional<double> length = number(*length_, QStringLiteral("die Länge L"));
+      if (!length)
+        return std::nullopt;
+      input.shape.length = *length;
+      input.shape.ends = EndsOffered[static_cast<std::size_t>(ends_->currentIndex())];
+    }
   }
   input.shape.count = count_->value();
+  input.chart = chart_;
+  if (input.chart)
+    input.chart->count = input.shape.count;
   input.reserveLitres = std::nullopt;
   if (!reserve_->text().trimmed().isEmpty()) {
     input.reserveLitres = number(*reserve_, QStringLiteral("die Reserve"));

@@ -5,12 +5,15 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 
 namespace pegulon {
@@ -19,15 +22,19 @@ namespace pegulon {
 // measures, ends, count, reserve, how its content is used and how long a
 // delivery takes. Measures are typed with a decimal comma; the tank is
 // checked as the Tankbuch checks it before the dialog closes, and a wrong
-// value is named with the dialog left open. A tank's maker's chart is kept
-// as it is.
+// value is named with the dialog left open. A line names the tank as the
+// main window does; a maker's chart (its rows copied in) takes the place of
+// the form and measures, and can be chosen or left here.
 class TankDialog : public QDialog {
   Q_OBJECT
 public:
+  // Asked for the CSV file of a maker's chart; empty: called off.
+  using ChartChooser = std::function<QString()>;
+
   // A new tank (its name typed here, one of taken refused) or the tank of
-  // that name changed (its name fixed). The measures are shown as given.
-  TankDialog(QWidget* parent, const TankInput& shown, const QString& diameter, const QString& length, bool isNew,
-             std::vector<std::string> taken);
+  // that name changed (its name fixed).
+  TankDialog(QWidget* parent, const TankInput& shown, bool isNew, std::vector<std::string> taken,
+             ChartChooser chooseChart);
 
   // What was accepted.
   const TankInput& Input() const { return input_; }
@@ -37,10 +44,17 @@ public:
 private:
   std::optional<TankInput> Read(QString& problem) const;
   void FormChosen();
+  void ChooseChart();
+  void ShowLine();
 
   TankInput input_;
   bool isNew_ = true;
   std::vector<std::string> taken_;
+  ChartChooser chooseChart_;
+  std::optional<StoredChart> chart_;
+  QLabel* line_ = nullptr;
+  QPushButton* withChart_ = nullptr;
+  QPushButton* withoutChart_ = nullptr;
   QLineEdit* name_ = nullptr;
   QComboBox* form_ = nullptr;
   QLineEdit* diameter_ = nullptr;

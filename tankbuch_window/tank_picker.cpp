@@ -22,7 +22,7 @@ TankPicker::TankPicker(QWidget* parent) : QWidget(parent)
   menu->setObjectName(QStringLiteral("TankMenu"));
   QAction* made = menu->addAction(QStringLiteral("&Neuer Tank…"));
   made->setObjectName(QStringLiteral("NeuerTank"));
-  change_ = menu->addAction(QStringLiteral("Tank ä&ndern…"));
+  change_ = menu->addAction(QStringLiteral("Tank ände&rn…"));
   change_->setObjectName(QStringLiteral("TankAendern"));
   delete_ = menu->addAction(QStringLiteral("Tank &löschen…"));
   delete_->setObjectName(QStringLiteral("TankLoeschen"));

@@ -6,6 +6,7 @@
 // Charts and SQLite cost nothing at start-up; this header needs neither.
 
 #include "calc/tank_shape.h"
+#include "tankbuch/tankbuch_entries.h"
 
 #include <QString>
 #include <QWidget>
@@ -17,14 +18,13 @@
 
 namespace pegulon {
 
-// The tank in the main window's fields and menu, as typed, to start a tank
-// of the Tankbuch from.
+// The tank the main window computes, to start a tank of the Tankbuch from:
+// its form, measures, ends and count, and the maker's chart in use with its
+// rows copied (so that the file may go). A measure not typed as a number is
+// 0 and is asked for in the dialog.
 struct FieldsTank {
-  QString diameter; // m
-  QString length;   // m
-  TankEnds ends;
-  TankForm form = TankForm::Lying;
-  int count = 1;
+  TankShape shape;
+  std::optional<StoredChart> chart; // its count is the shape's
 };
 
 class TankbuchView : public QWidget {
@@ -50,5 +50,5 @@ public:
 
 // The interface's name and version: a plugin built against another version
 // of this header is not taken.
-#define PEGULON_TANKBUCH_MODULE_IID "de.pegulon.Pegulon.TankbuchModule/2"
+#define PEGULON_TANKBUCH_MODULE_IID "de.pegulon.Pegulon.TankbuchModule/3"
 Q_DECLARE_INTERFACE(pegulon::TankbuchModule, PEGULON_TANKBUCH_MODULE_IID)

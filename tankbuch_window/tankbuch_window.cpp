@@ -21,6 +21,7 @@
 #include "tankbuch_window/entry_row.h"
 #include "tankbuch_window/entry_table_model.h"
 #include "tankbuch_window/form_controls.h"
+#include "tankbuch_window/now_panel.h"
 #include "tankbuch_window/seasons_table.h"
 #include "tankbuch_window/tank_dialog.h"
 #include "tankbuch_window/tank_picker.h"
@@ -36,6 +37,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QUndoStack>
@@ -46,6 +50,7 @@ namespace pegulon {
 namespace {
 
 constexpr int WatchMilliseconds = 1000;
+constexpr int MinimumRowsInView = 5;
 constexpr qint64 LargestImport = 64 * 1024 * 1024; // far beyond a century of hourly readings
 
 QString NotANumber(const QString& what, const QString& text)
@@ -81,6 +86,7 @@ TankbuchWindow::~TankbuchWindow()
 
 void TankbuchWindow::CreateControls()
 {
+  now_ = new NowPanel(this);
   heading_ = new QLabel(this);
   heading_->setObjectName(QStringLiteral("lbl_Tank"));
   heading_->setWordWrap(true);
@@ -141,6 +147,15 @@ void TankbuchWindow::CreateControls()
   connect(undo_, &QUndoStack::canUndoChanged, undo, &QWidget::setEnabled);
   connect(undo_, &QUndoStack::canRedoChanged, redo, &QWidget::setEnabled);
   connect(entry_, &EntryRow::ReadingRequested, this, &TankbuchWindow::AddReading);
+  // Return in the time or note enters what was typed: a delivery where only its litres are.
+  connect(entry_, &EntryRow::EnterPressed, this, [this] {
+    if (entry_->HeightField()->text().trimmed().isEmpty() && !litres_->text().trimmed().isEmpty())
+      AddDelivery();
+    else
+      AddReading();
+  });
+  connect(litres_, &QLineEdit::returnPressed, this, &TankbuchWindow::AddDelivery);
+  connect(price_, &QLineEdit::returnPressed, this, &TankbuchWindow::AddDelivery);
   connect(delivery, &QPushButton::clicked, this, &TankbuchWindow::AddDelivery);
   connect(remove, &QPushButton::clicked, this, &TankbuchWindow::DeleteSelected);
   connect(undo, &QPushButton::clicked, undo_, &QUndoStack::undo);
@@ -195,20 +210,50 @@ void TankbuchWindow::CreateControls()
   column->setSpacing(4);
   column->setContentsMargins(8, 8, 8, 8);
   column->addLayout(tankRow_);
-  column->addWidget(heading_);
+  column->addWidget(now_);
   column->addWidget(forecast_);
-  column->addWidget(consumption_);
+  column->addWidget(heading_);
   column->addWidget(deliveryCheck_);
-  column->addWidget(table_, 2);
-  column->addWidget(plot_, 3);
-  column->addWidget(seasons_);
+  // The entries, the plot and the seasons share what height there is, as
+  // the owner last divided it; five entries stay in view at any size.
+  parts_ = new QSplitter(Qt::Vertical, this);
+  parts_->setObjectName(QStringLiteral("spl_Teile"));
+  parts_->setChildrenCollapsible(false);
+  // The plot and the seasons as tabs beside each other: on a small screen
+  // each has the height the entries leave.
+  views_ = new QTabWidget(this);
+  views_->setObjectName(QStringLiteral("tab_Ansichten"));
+  views_->addTab(plot_, QStringLiteral("&Verlauf"));
+  // The consumption of the last days with the seasons' below it.
+  auto* use = new QWidget(this);
+  auto* useColumn = new QVBoxLayout(use);
+  useColumn->setContentsMargins(4, 4, 4, 4);
+  useColumn->addWidget(consumption_);
+  useColumn->addWidget(seasons_, 1);
+  views_->addTab(use, QStringLiteral("&Heizperioden und Verbrauch"));
+  parts_->addWidget(table_);
+  parts_->addWidget(views_);
+  table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
+                           MinimumRowsInView * table_->verticalHeader()->defaultSectionSize() +
+                           2 * table_->frameWidth() +
+                           table_->horizontalScrollBar()->sizeHint().height()); // a narrow window scrolls sideways
+  plot_->setMinimumHeight(4 * fontMetrics().height());
+  seasons_->setMinimumHeight(3 * fontMetrics().height());
+  parts_->setStretchFactor(0, 2);
+  parts_->setStretchFactor(1, 3);
+  if (const QList<int> stored = StoredSplit(objectName() + QStringLiteral(".Teilung")); stored.size() == 2)
+    parts_->setSizes(stored);
+  if (const QList<int> tab = StoredSplit(objectName() + QStringLiteral(".Ansicht")); tab.size() == 1)
+    views_->setCurrentIndex(tab.front());
+  column->addWidget(parts_, 1);
   column->addWidget(entry_);
   column->addLayout(deliveryRow);
   column->addLayout(buttons);
 
+  setTabOrder(now_->Headline(), forecast_);
   setTabOrder(forecast_, table_);
-  setTabOrder(table_, seasons_);
-  setTabOrder(seasons_, entry_->HeightField());
+  setTabOrder(table_, views_);
+  setTabOrder(views_, entry_->HeightField());
   setTabOrder(entry_->ReadingButton(), litres_);
   setTabOrder(litres_, price_);
   setTabOrder(price_, delivery);
@@ -258,14 +303,48 @@ void TankbuchWindow::ShowTank(const std::string& name)
   const Fetched<TankRecord> tank = book_->FindTank(name);
   if (!tank)
     return Tell(QString::fromStdString(tank.error));
-  if (!changes_ || tankName_ != tank.value->name) {
-    // Undo stays with the tank it was done on.
-    undo_->clear();
-    deliveryCheck_->hide();
-    tankName_ = tank.value->name;
-    changes_ = std::make_unique<EntryChanges>(*book_, tank.value->id, [this](const QString& error) { Tell(error); });
-  }
+  UseTank(&*tank.value);
   Reload();
+}
+
+// Undo stays with the tank it was done on.
+void TankbuchWindow::UseTank(const TankRecord* tank)
+{
+  if (tank && changes_ && tank->id == tankId_) {
+    tankName_ = tank->name;
+    return;
+  }
+  // Undo and the last delivery's check stay with the tank they were of.
+  undo_->clear();
+  deliveryCheck_->hide();
+  changes_.reset();
+  tankName_.clear();
+  tankId_ = 0;
+  if (!tank)
+    return;
+  tankName_ = tank->name;
+  tankId_ = tank->id;
+  changes_ = std::make_unique<EntryChanges>(*book_, tank->id, [this](const QString& error) { Tell(error); });
+}
+
+// Before a change: what another program changed is read first, and what was
+// typed for a tank that is gone, or no longer the one shown, is not stored.
+// A question answered in the meantime was about the tank asked of.
+bool TankbuchWindow::StillShown(std::optional<std::int64_t> askedOf)
+{
+  const std::int64_t before = askedOf.value_or(tankId_);
+  RefreshIfChanged();
+  if (!changes_) {
+    Tell(QStringLiteral("Noch kein Tank im Tankbuch: bitte zuerst mit „Tank…“ und „Neuer Tank…“ einen anlegen."));
+    return false;
+  }
+  if (tankId_ != before) {
+    Tell(QStringLiteral("Das Tankbuch zeigt jetzt den Tank „%1“. Nichts wurde eingetragen: bitte prüfen und noch "
+                        "einmal eintragen.")
+             .arg(QString::fromStdString(tankName_)));
+    return false;
+  }
+  return true;
 }
 
 std::vector<std::string> TankbuchWindow::TankNames()
@@ -284,21 +363,18 @@ void TankbuchWindow::NewTank()
   const std::vector<std::string> names = TankNames();
   const FieldsTank fields = fieldsTank_ ? fieldsTank_() : FieldsTank{};
   const TankInput shown{.name = names.empty() ? "Tank" : "",
-                        .shape = {.form = fields.form,
-                                  .diameter = Number(fields.diameter).value_or(0.0),
-                                  .length = Number(fields.length).value_or(0.0),
-                                  .ends = fields.ends,
-                                  .count = fields.count},
+                        .shape = fields.shape,
                         .reserveLitres = std::nullopt,
                         .energyKwhPerLitre = std::nullopt,
-                        .forecast = {}};
-  TankDialog dialog(this, shown, fields.diameter, fields.length, true, names);
+                        .forecast = {},
+                        .chart = fields.chart};
+  TankDialog dialog(this, shown, true, names, ChartChooser());
   SaveTankFrom(dialog);
 }
 
 void TankbuchWindow::ChangeTank()
 {
-  if (!changes_)
+  if (!StillShown())
     return;
   const TankRecord& tank = loaded_.log.tank;
   const TankInput shown{.name = tank.name,
@@ -307,8 +383,7 @@ void TankbuchWindow::ChangeTank()
                         .energyKwhPerLitre = tank.energyKwhPerLitre,
                         .forecast = tank.forecast,
                         .chart = tank.chart};
-  TankDialog dialog(this, shown, QString::fromStdString(NumberToText(tank.shape.diameter)),
-                    QString::fromStdString(NumberToText(tank.shape.length)), false, {});
+  TankDialog dialog(this, shown, false, {}, ChartChooser());
   SaveTankFrom(dialog);
 }
 
@@ -345,37 +420,32 @@ void TankbuchWindow::SaveTankFrom(TankDialog& dialog)
   if (!saved.saved)
     return Tell(QString::fromStdString(saved.error));
   // A change of measures is not undone with the entries: the table starts afresh.
-  undo_->clear();
-  tankName_.clear();
+  UseTank(nullptr);
   ShowTank(dialog.Input().name);
 }
 
 void TankbuchWindow::DeleteTank()
 {
-  if (!changes_)
+  if (!StillShown())
     return;
   const std::size_t entries = loaded_.log.readings.size() + loaded_.log.deliveries.size();
   const QString name = QString::fromStdString(tankName_);
+  const std::int64_t asked = tankId_;
   if (!AskBeforeGoingOn(this,
                         QStringLiteral("Den Tank „%1“ mit seinen %2 Einträgen löschen? Die Einträge werden vorher als "
                                        "CSV-Datei neben dem Tankbuch gesichert.")
                             .arg(name)
                             .arg(entries),
-                        QStringLiteral("Tank löschen"), QStringLiteral("Zurück")))
+                        QStringLiteral("Tank löschen"), QStringLiteral("Zurück")) ||
+      !StillShown(asked))
     return;
   const TankDeleted deleted = DeleteTankKeepingEntries(*book_, tankName_, NowUtc());
   if (!deleted.deleted)
     return Tell(QString::fromStdString(deleted.error));
-  undo_->clear();
-  changes_.reset();
-  tankName_.clear();
+  UseTank(nullptr);
   Tell(QStringLiteral("Der Tank „%1“ ist gelöscht. Seine Einträge stehen in\n%2")
            .arg(name, QString::fromStdString(deleted.csvPath)));
-  const std::vector<std::string> names = TankNames();
-  if (names.empty())
-    Reload();
-  else
-    ShowTank(names.front());
+  Reload();
 }
 
 QString TankbuchWindow::FileStamp() const
@@ -399,11 +469,31 @@ void TankbuchWindow::Reload()
   if (!book_)
     return;
   stamp_ = FileStamp();
-  picker_->SetTanks(TankNames(), tankName_);
+  const Fetched<std::vector<TankRecord>> tanks = book_->Tanks();
+  if (!tanks) {
+    forecast_->setText(QString::fromStdString(tanks.error));
+    return;
+  }
+  const auto shown = std::find_if(tanks.value->begin(), tanks.value->end(),
+                                  [this](const TankRecord& tank) { return changes_ && tank.id == tankId_; });
+  if (shown != tanks.value->end()) {
+    UseTank(&*shown);
+  } else {
+    // Gone, or none yet: the first tank there is, as when the window opens.
+    if (changes_)
+      Tell(QStringLiteral("Der Tank „%1“ ist nicht mehr im Tankbuch: ein anderes Programm hat ihn gelöscht.")
+               .arg(QString::fromStdString(tankName_)));
+    UseTank(tanks.value->empty() ? nullptr : &tanks.value->front());
+  }
+  std::vector<std::string> names;
+  for (const TankRecord& tank : *tanks.value)
+    names.push_back(tank.name);
+  picker_->SetTanks(names, tankName_);
   if (!changes_) {
     loaded_ = LoadedLog{};
     model_->SetLog(loaded_);
     heading_->setText(QStringLiteral("Noch kein Tank im Tankbuch: „Tank…“ und „Neuer Tank…“ legen einen an."));
+    now_->Clear();
     forecast_->clear();
     consumption_->clear();
     plot_->Show(loaded_);
@@ -421,6 +511,8 @@ void TankbuchWindow::Reload()
   const std::optional<EntryKey> kept =
       current.isValid() ? std::optional<EntryKey>(model_->KeyAt(current.row())) : std::nullopt;
   const int rowsBefore = model_->rowCount();
+  const bool atNewest =
+      rowsBefore == 0 || table_->viewport()->rect().intersects(table_->visualRect(model_->index(rowsBefore - 1, 0)));
   model_->SetLog(loaded_);
   if (model_->rowCount() != rowsBefore)
     FitColumns();
@@ -429,13 +521,23 @@ void TankbuchWindow::Reload()
     if (row >= 0)
       table_->setCurrentIndex(model_->index(row, current.column()));
   }
+  // A tank opens on its newest entry, an entry made stays in view, and the
+  // newest stays in view as others come in.
+  if (loadedTankId_ != tankId_ || (atNewest && !madeEntry_)) {
+    ShowNewest();
+  } else if (madeEntry_) {
+    if (const int row = model_->RowOf(*madeEntry_); row >= 0)
+      table_->scrollTo(model_->index(row, 0));
+  }
+  loadedTankId_ = tankId_;
+  madeEntry_.reset();
 
   const TankRecord& tank = loaded_.log.tank;
   heading_->setText(QStringLiteral("Tank „%1“: %2, voll %3 l, Reserve %4 l")
                         .arg(QString::fromStdString(tank.name),
                              QString::fromStdString(TankMeasuresText(tank.shape, tank.chart)),
-                             QString::fromStdString(RoundedText(loaded_.derived.fullLitres.value_or(0.0), 0)),
-                             QString::fromStdString(RoundedText(loaded_.derived.reserveLitres, 0))));
+                             QString::fromStdString(GroupedText(loaded_.derived.fullLitres.value_or(0.0))),
+                             QString::fromStdString(GroupedText(loaded_.derived.reserveLitres))));
   // The sentence names the date and the order; the rate stands in the line below.
   forecast_->setText(QString::fromStdString(ForecastSentence(loaded_.derived.forecast, false, false)));
   const std::string since =
@@ -444,8 +546,15 @@ void TankbuchWindow::Reload()
       QString::fromStdString(ConsumptionLine("Verbrauch der letzten 30 Tage", loaded_.derived.last30Days) +
                              ConsumptionLine(since.c_str(), loaded_.derived.sinceLastDelivery))
           .trimmed());
+  now_->Show(loaded_, NowUtc());
   plot_->Show(loaded_);
   seasons_->Show(loaded_);
+}
+
+void TankbuchWindow::ShowNewest()
+{
+  if (const int rows = model_->rowCount(); rows > 0)
+    table_->scrollTo(model_->index(rows - 1, 0), QAbstractItemView::PositionAtBottom);
 }
 
 // Every column as wide as its heading and its cells, so that none is cut;
@@ -469,6 +578,8 @@ std::optional<std::int64_t> TankbuchWindow::EntryTime()
 
 void TankbuchWindow::AddReading()
 {
+  if (!StillShown())
+    return;
   QString problem;
   const std::optional<double> cm = entry_->Height(problem);
   if (!cm)
@@ -477,14 +588,17 @@ void TankbuchWindow::AddReading()
   if (!time)
     return;
   const ReadingInput reading{.timeUtc = *time, .heightCm = *cm, .fromTop = false, .note = entry_->Note().toStdString()};
+  const std::int64_t asked = tankId_;
   if (CheckReading(reading, loaded_.log.tank, NowUtc()).empty() &&
-      !GoOnDespite(ReadingQuestion(loaded_, reading, NowUtc())))
+      (!GoOnDespite(ReadingQuestion(loaded_, reading, NowUtc())) || !StillShown(asked)))
     return;
   Push(EntryCommand::Action::Add, {}, Entry{}, reading);
 }
 
 void TankbuchWindow::AddDelivery()
 {
+  if (!StillShown())
+    return;
   const std::optional<double> litres = Number(litres_->text());
   if (!litres)
     return Tell(NotANumber(QStringLiteral("die gelieferten Liter"), litres_->text()));
@@ -500,7 +614,9 @@ void TankbuchWindow::AddDelivery()
   const DeliveryInput delivery{
       .timeUtc = *time, .litres = *litres, .pricePer100Litres = price, .note = entry_->Note().toStdString()};
   // An entry the store refuses anyway is refused with its reason, unasked.
-  if (CheckDelivery(delivery, loaded_.log.tank, NowUtc()).empty() && !GoOnDespite(DeliveryQuestion(loaded_, delivery)))
+  const std::int64_t asked = tankId_;
+  if (CheckDelivery(delivery, loaded_.log.tank, NowUtc()).empty() &&
+      (!GoOnDespite(DeliveryQuestion(loaded_, delivery)) || !StillShown(asked)))
     return;
   Push(EntryCommand::Action::Add, {}, Entry{}, delivery);
 }
@@ -524,6 +640,7 @@ void TankbuchWindow::Push(EntryCommand::Action action, const EntryKey& key, Entr
     std::int64_t id = 0;
     error = changes_->Add(after, id);
     handle = changes_->Handle({.delivery = std::holds_alternative<DeliveryInput>(after), .id = id});
+    madeEntry_ = EntryKey{.delivery = std::holds_alternative<DeliveryInput>(after), .id = id};
   } else {
     handle = changes_->Handle(key);
     error = action == EntryCommand::Action::Change ? changes_->Change(key, after) : changes_->Delete(key);
@@ -531,14 +648,14 @@ void TankbuchWindow::Push(EntryCommand::Action action, const EntryKey& key, Entr
   if (!error.isEmpty())
     return Tell(error);
   if (action == EntryCommand::Action::Add) {
-    if (std::holds_alternative<DeliveryInput>(after)) {
-      entry_->ClearTimeAndNote();
+    const bool delivery = std::holds_alternative<DeliveryInput>(after);
+    entry_->Entered(std::visit([](const auto& entry) { return entry.timeUtc; }, after), !delivery);
+    if (delivery) {
       litres_->clear();
       price_->clear();
     } else {
-      entry_->ClearReading();
       const std::string matched =
-          CompletedDeliveryLine(*book_, loaded_.log.tank.id, std::get<ReadingInput>(after).timeUtc, NowUtc());
+          CompletedDeliveryLine(*book_, tankId_, std::get<ReadingInput>(after).timeUtc, NowUtc());
       deliveryCheck_->setText(QString::fromStdString(matched));
       deliveryCheck_->setVisible(!matched.empty());
     }
@@ -567,7 +684,7 @@ bool TankbuchWindow::Edit(const EntryKey& key, int column, const QString& text)
   std::optional<double> number = NumberFromText(typed);
   switch (column) {
   case EntryTableModel::Time: {
-    const pegulon::EntryTime time = ReadEntryTime(typed);
+    const pegulon::EntryTime time = ReadEntryTime(typed, NowUtc());
     if (!time.time) {
       Tell(time.error.empty()
                ? QStringLiteral("„%1“ ist keine gültige Zeit ! Bitte so eingeben: 22.12.2026 07:30").arg(text)
@@ -639,6 +756,11 @@ void TankbuchWindow::DeleteSelected()
   undo_->endMacro();
 }
 
+std::function<QString()> TankbuchWindow::ChartChooser()
+{
+  return [this] { return ChooseFile(QStringLiteral("Peiltabelle des Herstellers öffnen"), false); };
+}
+
 QString TankbuchWindow::ChooseFile(const QString& caption, bool save)
 {
   const QString suggested = save ? SuggestedFileName(QStringLiteral("tankbuch"), QString::fromStdString(tankName_),
@@ -673,7 +795,7 @@ void TankbuchWindow::ExportCsv()
 
 void TankbuchWindow::ImportCsv()
 {
-  if (!changes_)
+  if (!StillShown())
     return;
   const QString path = ChooseFile(QStringLiteral("Tankbuch aus CSV einlesen"), false);
   if (path.isEmpty())
@@ -690,7 +812,8 @@ void TankbuchWindow::ImportCsv()
   const QString summary = QString::fromStdString(ImportSummary(plan)).trimmed();
   if (plan.readings.empty() && plan.deliveries.empty())
     return ShowMessage(this, summary);
-  if (!AskMessage(this, summary, QStringLiteral("Eintragen"), QStringLiteral("Abbrechen")))
+  const std::int64_t asked = tankId_;
+  if (!AskMessage(this, summary, QStringLiteral("Eintragen"), QStringLiteral("Abbrechen")) || !StillShown(asked))
     return;
   const Saved saved = book_->AddEntries(loaded_.log.tank.id, plan.readings, plan.deliveries, now);
   if (!saved.saved)
@@ -707,6 +830,13 @@ void TankbuchWindow::Tell(const QString& text)
     QTimer::singleShot(0, this, [this, text] { ShowMessage(this, text); });
 }
 
+// Laid out only now: the newest entry is found at the bottom.
+void TankbuchWindow::showEvent(QShowEvent* event)
+{
+  QWidget::showEvent(event);
+  QTimer::singleShot(0, this, &TankbuchWindow::ShowNewest);
+}
+
 void TankbuchWindow::changeEvent(QEvent* event)
 {
   if (event->type() == QEvent::ActivationChange && isActiveWindow())
@@ -719,6 +849,8 @@ void TankbuchWindow::changeEvent(QEvent* event)
 void TankbuchWindow::closeEvent(QCloseEvent* event)
 {
   StoreWindowGeometry(objectName(), normalGeometry());
+  StoreSplit(objectName() + QStringLiteral(".Teilung"), parts_->sizes());
+  StoreSplit(objectName() + QStringLiteral(".Ansicht"), {views_->currentIndex()});
   QWidget* main = parentWidget();
   if (main && main->isVisible() && (isActiveWindow() || QApplication::activeWindow() == main))
     QTimer::singleShot(0, main, [main] { main->activateWindow(); });

@@ -18,6 +18,8 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
+class QTabWidget;
 class QTableView;
 class QTimer;
 class QUndoStack;
@@ -26,6 +28,7 @@ namespace pegulon {
 
 class ContentPlot;
 class EntryRow;
+class NowPanel;
 class TankDialog;
 class TankPicker;
 class SaveNotice;
@@ -58,13 +61,17 @@ public:
 
 protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void CreateControls();
   void FitColumns();
+  void ShowNewest();
   void ShowTank(const std::string& name);
+  void UseTank(const TankRecord* tank); // nothing: no tank
+  bool StillShown(std::optional<std::int64_t> askedOf = std::nullopt);
   std::vector<std::string> TankNames();
   void NewTank();
   void ChangeTank();
@@ -81,6 +88,7 @@ private:
   void ExportCsv();
   void ImportCsv();
   QString ChooseFile(const QString& caption, bool save);
+  std::function<QString()> ChartChooser();
   QString FileStamp() const;
   void Tell(const QString& text);
 
@@ -89,11 +97,15 @@ private:
   std::unique_ptr<Tankbuch> book_;
   std::unique_ptr<EntryChanges> changes_;
   std::string tankName_;
+  std::int64_t tankId_ = 0;           // of the tank shown, where changes_ is set
+  std::int64_t loadedTankId_ = 0;     // whose entries the table holds
+  std::optional<EntryKey> madeEntry_; // added here, to keep in view once the table has it
   LoadedLog loaded_;
   QString stamp_; // the file's size and time when last read
 
   TankPicker* picker_ = nullptr;
   QHBoxLayout* tankRow_ = nullptr;
+  NowPanel* now_ = nullptr;
   QLabel* heading_ = nullptr;
   QLabel* forecast_ = nullptr;
   QLabel* consumption_ = nullptr;
@@ -101,6 +113,8 @@ private:
   QTableView* table_ = nullptr;
   ContentPlot* plot_ = nullptr;
   SeasonsTable* seasons_ = nullptr;
+  QSplitter* parts_ = nullptr;
+  QTabWidget* views_ = nullptr;
   EntryRow* entry_ = nullptr;
   QLineEdit* litres_ = nullptr;
   QLineEdit* price_ = nullptr;

@@ -135,8 +135,8 @@ void CalibrationCliTest::listedAppliedAndTakenBack()
   const QStringList replies = Enter(log);
 
   // The reading after each delivery says how well it matched; the one before it says nothing of it.
-  const QRegularExpression matched(
-      QStringLiteral("\nLieferung vom \\d\\d\\.\\d\\d\\.: [\\d ]+ l geliefert, gemessen [\\d ]+ l \\(-\\d,\\d %\\)\n"));
+  const QRegularExpression matched(QStringLiteral("\nLieferung vom \\d\\d\\.\\d\\d\\.: [\\d\\x{202F}]+ l geliefert, "
+                                                  "gemessen [\\d\\x{202F}]+ l \\(-\\d,\\d %\\)\n"));
   int told = 0;
   for (const QString& reply : replies)
     told += reply.contains(matched) ? 1 : 0;

@@ -88,8 +88,9 @@ private slots:
     auto* matched = window.findChild<QLabel*>(QStringLiteral("lbl_Lieferungsprobe"));
     QVERIFY(matched);
     QTRY_VERIFY(matched->isVisible());
-    QVERIFY2(matched->text().contains(QRegularExpression(QStringLiteral(
-                 "^Lieferung vom \\d\\d\\.\\d\\d\\.: [\\d ]+ l geliefert, gemessen [\\d ]+ l \\(-\\d,\\d %\\)$"))),
+    QVERIFY2(matched->text().contains(
+                 QRegularExpression(QStringLiteral("^Lieferung vom \\d\\d\\.\\d\\d\\.: [\\d\\x{202F}]+ l geliefert, "
+                                                   "gemessen [\\d\\x{202F}]+ l \\(-\\d,\\d %\\)$"))),
              qPrintable(matched->text()));
     const std::vector<double> entered = StoredLitres();
 

@@ -415,7 +415,7 @@ private slots:
     QVERIFY(mild.forecast.reserveTime < measured.forecast.reserveTime - 20 * Day);
     QVERIFY(ModelText(mild.forecast)
                 .find("Gradtage: " + std::to_string(mild.model.Use().measuredDays) +
-                      " Tage gemessen, sonst deutsches Normaljahr, 3 900 Kd") != std::string::npos);
+                      " Tage gemessen, sonst deutsches Normaljahr, 3\u202F900 Kd") != std::string::npos);
   }
 
   // The DWD's daily file: Gt20/15 of TMK, -999 skipped and counted; a

@@ -174,6 +174,8 @@ private slots:
   void refusedEntries();
   void entryTimes_data();
   void entryTimes();
+  void typedTimes_data();
+  void typedTimes();
   void changeAndDelete();
   void deletedTankKeptAsCsv();
   void csvExportImportsBack();
@@ -290,9 +292,9 @@ void TankbuchTest::mustShowForecastByHand()
   const std::string expected = "Der Vorrat reicht bis etwa " + dateText(reserveTime) + " (noch " +
                                std::to_string(daysLeft) + " Tage, " + std::to_string(std::lround(-slope)) +
                                " l am Tag); bestellen Sie bis etwa " + dateText(reserveTime - 14 * 86400.0) + " rund " +
-                               std::to_string(order / 1000) + " " + std::to_string(order % 1000) + " l.";
+                               std::to_string(order / 1000) + "\u202F" + std::to_string(order % 1000) + " l.";
   QCOMPARE(expected, std::string("Der Vorrat reicht bis etwa 20. Februar 2027 (noch 60 Tage, 66 l am Tag); "
-                                 "bestellen Sie bis etwa 6. Februar 2027 rund 16 600 l."));
+                                 "bestellen Sie bis etwa 6. Februar 2027 rund 16\u202F600 l."));
 
   // The range sits after the date: three exact readings leave only the
   // dipstick's error, a few days either side.
@@ -395,7 +397,7 @@ void TankbuchTest::forecastWithoutDate_data()
                                  << QString::fromStdString(
                                         "Der Vorrat ist bis auf die Reserve von 1963 l verbraucht (" +
                                         std::to_string(std::lround((Litres(30) - Litres(20)) / 4)) +
-                                        " l am Tag); bestellen Sie jetzt rund 18 600 l.");
+                                        " l am Tag); bestellen Sie jetzt rund 18\u202F600 l.");
   // 2 cm near the top of the tank in 360 days: 57 l a year.
   QTest::newRow("a drop in years") << std::vector<double>{190, 189, 188} << 180 << int(ForecastKind::BeyondTenYears)
                                    << "Der Vorrat reicht noch mehr als zehn Jahre (0,32 l am Tag).";
@@ -573,7 +575,12 @@ void TankbuchTest::entryTimes_data()
   QTest::newRow("29 Feb of a leap year") << "2028-02-29" << qint64(1835391600);
   QTest::newRow("29 Feb otherwise") << "2027-02-29" << qint64(-1);
   QTest::newRow("hour 24") << "2026-12-22T24:00" << qint64(-1);
-  QTest::newRow("one-digit day") << "2.12.2026" << qint64(-1);
+  QTest::newRow("one-digit day") << "2.12.2026" << qint64(1796166000);
+  QTest::newRow("as people type") << "1.9.2026 8:00" << qint64(1788242400);
+  QTest::newRow("two-digit year") << "1.9.26 8:00" << qint64(1788242400);
+  QTest::newRow("three-digit year") << "1.9.202 8:00" << qint64(-1);
+  QTest::newRow("no year without a now") << "1.9. 8:00" << qint64(-1);
+  QTest::newRow("one-digit minute") << "1.9.2026 8:0" << qint64(-1);
   QTest::newRow("text after") << "2026-12-22T07:30 morgen" << qint64(-1);
   QTest::newRow("empty") << "" << qint64(-1);
 }
@@ -586,6 +593,31 @@ void TankbuchTest::entryTimes()
   QCOMPARE(time.value_or(-1), utc);
   if (time && text.contains(QLatin1Char('T')) && !text.contains(QLatin1Char('Z')) && !text.contains(QLatin1Char('+')))
     QCOMPARE(ParseEntryTime(LocalIsoText(*time)), time); // the CSV's form reads back
+}
+
+// Times typed relative to a now: 22 December 2026, noon in Berlin.
+void TankbuchTest::typedTimes_data()
+{
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<qint64>("utc"); // -1: not a time
+  QTest::newRow("date without year, passed this year") << "1.9. 8:00" << qint64(1788242400);
+  QTest::newRow("date without year, still to come") << "23.12. 8:00" << qint64(1766473200);
+  QTest::newRow("29 Feb without year") << "29.2. 8:00" << qint64(1709190000);
+  QTest::newRow("yesterday") << "gestern 18:00" << qint64(1797872400);
+  QTest::newRow("yesterday capitalised") << "Gestern 18:00" << qint64(1797872400);
+  QTest::newRow("today") << "heute 7:30" << qint64(1797921000);
+  QTest::newRow("the day before yesterday") << "vorgestern" << qint64(1797721200);
+  QTest::newRow("yesterday at no hour") << "gestern 25:00" << qint64(-1);
+  QTest::newRow("tomorrow") << "morgen 8:00" << qint64(-1);
+  QTest::newRow("word run on") << "gesternabend" << qint64(-1);
+  QTest::newRow("full date as before") << "22.12.2026 07:30" << qint64(1797921000);
+}
+
+void TankbuchTest::typedTimes()
+{
+  QFETCH(QString, text);
+  QFETCH(qint64, utc);
+  QCOMPARE(ReadEntryTime(text.toStdString(), 1797937200).time.value_or(-1), utc);
 }
 
 void TankbuchTest::changeAndDelete()

@@ -5,6 +5,7 @@
 // or process adds while the window is open.
 
 #include "app/main_window.h"
+#include "app/tank_choice.h"
 #include "calc/tank_shape.h"
 #include "surface/light_palette.h"
 #include "surface/program_look.h"
@@ -28,14 +29,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QValueAxis>
 
 #include <cmath>
@@ -156,9 +160,8 @@ private:
 
   std::unique_ptr<TankbuchWindow> OpenWindow()
   {
-    auto window = std::make_unique<TankbuchWindow>(nullptr, [] {
-      return FieldsTank{.diameter = QStringLiteral("2"), .length = QStringLiteral("6,25"), .ends = FlatEnds};
-    });
+    auto window =
+        std::make_unique<TankbuchWindow>(nullptr, [] { return FieldsTank{.shape = Tank2x625, .chart = std::nullopt}; });
     if (const std::optional<QString> problem = window->Open(Path().toStdString()))
       qFatal("%s", qPrintable(*problem));
     window->show();
@@ -271,6 +274,52 @@ private slots:
     QVERIFY(!Near(image, plot->PixelOf(reserveTime - 20 * Day, full / 2), ContentPlot::OrderColour, 3));
     auto* heading = window->findChild<QLabel*>(QStringLiteral("lbl_Tank"));
     QVERIFY(heading->text().contains(QStringLiteral("D = 2 m, L = 6,25 m")));
+
+    // "Jetzt": the last reading carried a day forward, and what that rests on.
+    const double today = Litres(69) - perDay;
+    const double percent = today / full * 100.0;
+    QCOMPARE(In<QLabel>(*window, "lbl_Jetzt").text(),
+             QStringLiteral("Jetzt etwa %1 l (%2 %) · noch %3 Tage")
+                 .arg(QString::fromStdString(GroupedText(today)), QString::fromStdString(RoundedText(percent, 0)))
+                 .arg(std::lround(daysLeft)));
+    const std::int64_t last = StoredReadings().back().reading.timeUtc;
+    QCOMPARE(In<QLabel>(*window, "lbl_JetztHerkunft").text(),
+             QStringLiteral("Letzte Peilung %1, %2: %3 l (%4 %) · %5 l am Tag · gleichmäßiger Verbrauch · Prognose "
+                            "aus 3 Peilungen der letzten 365 Tage")
+                 .arg(QString::fromStdString(LocalLongDateText(last)),
+                      QString::fromStdString(LocalDateTimeText(last).substr(11)),
+                      QString::fromStdString(GroupedText(Litres(69))),
+                      QString::fromStdString(RoundedText(Litres(69) / full * 100.0, 0)),
+                      QString::fromStdString(RoundedText(perDay, 0))));
+    QCOMPARE(In<QProgressBar>(*window, "bar_Fuellung").value(), static_cast<int>(std::lround(percent)));
+    QVERIFY(In<QLabel>(*window, "lbl_Jetzt").focusPolicy() & Qt::TabFocus);
+  }
+
+  // The table opens on the newest entry, and an entry made, back-dated
+  // among older ones, stays in view.
+  void newestEntryInView()
+  {
+    std::vector<std::pair<int, double>> readings;
+    for (int day = 120; day >= 1; --day)
+      readings.emplace_back(day, 60.0 + day * 0.5);
+    MakeStore(readings);
+    auto window = OpenWindow();
+    window->resize(900, 720);
+    QTableView& table = Table(*window);
+    const auto inView = [&table](int row) {
+      return table.viewport()->rect().intersects(table.visualRect(table.model()->index(row, 0)));
+    };
+    QTRY_VERIFY(inView(Rows(*window) - 1));
+    QVERIFY(!inView(0));
+    Field(*window, "txt_Zeit").setText(QString::fromStdString(LocalDateTimeText(NowUtc() - 100 * Day - 3600)));
+    EnterReading(*window, QStringLiteral("110,2"));
+    QTRY_COMPARE(Rows(*window), 121);
+    int made = -1;
+    for (int row = 0; row < Rows(*window); ++row)
+      if (Cell(*window, row, EntryTableModel::Height) == QStringLiteral("110,2"))
+        made = row;
+    QVERIFY(made > 0 && made < 40);
+    QTRY_VERIFY(inView(made));
   }
 
   // A rise with no delivery is asked about in the table, not counted as use.
@@ -396,10 +445,10 @@ private slots:
                                                  << "„7O“ ist keine gültige Zahl für die Füllhöhe";
     QTest::newRow("time not a time") << "cmd_Peilung"
                                      << "70"
-                                     << "gestern"
+                                     << "übermorgen"
                                      << ""
                                      << ""
-                                     << "„gestern“ ist keine gültige Zeit";
+                                     << "„übermorgen“ ist keine gültige Zeit";
     QTest::newRow("in the future") << "cmd_Peilung"
                                    << "70"
                                    << "22.12.2099 07:30"
@@ -675,6 +724,53 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 207, 5000);
   }
 
+  // Opened with no tank, the window shows what the command line stores
+  // within two seconds: a new tank and its readings, and what is typed then
+  // goes to that tank. A tank another connection deletes leaves the window,
+  // and a reading typed then is stored nowhere.
+  void followsTheFile()
+  {
+    MessageAnswerer answerer;
+    answerer.rejectTankDialog = true;
+    auto window = OpenWindow();
+    QTRY_COMPARE(answerer.tankDialogs, 1);
+    QLabel& heading = In<QLabel>(*window, "lbl_Tank");
+    QVERIFY(heading.text().startsWith(QStringLiteral("Noch kein Tank")));
+    const auto run = [this](const QStringList& arguments) {
+      QProcess program;
+      program.start(QStringLiteral(PEGULON_PROGRAM), QStringList{QStringLiteral("--buch-datei"), Path()} + arguments);
+      return program.waitForFinished(30000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+    };
+    const auto at = [](std::int64_t time) { return QString::fromStdString(LocalDateTimeText(time)); };
+    QVERIFY(
+        run({QStringLiteral("--buch-tank"), QStringLiteral("Garage"), QStringLiteral("2"), QStringLiteral("6,25")}));
+    QVERIFY(run(
+        {QStringLiteral("--buch-peilung"), QStringLiteral("80"), QStringLiteral("--zeit"), at(NowUtc() - 9 * Day)}));
+    QVERIFY(
+        run({QStringLiteral("--buch-peilung"), QStringLiteral("75"), QStringLiteral("--zeit"), at(NowUtc() - Day)}));
+    QTRY_VERIFY_WITH_TIMEOUT(heading.text().startsWith(QStringLiteral("Tank „Garage“")) && Rows(*window) == 2, 2000);
+    QVERIFY(!In<QLabel>(*window, "lbl_Prognose").text().isEmpty());
+
+    EnterReading(*window, QStringLiteral("70"));
+    QTRY_COMPARE(Rows(*window), 3);
+    QCOMPARE(StoredReadings().size(), std::size_t(3));
+    QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('\n'))));
+
+    {
+      OpenOutcome other = Tankbuch::Open(Path().toStdString());
+      QVERIFY(other.book->DeleteTank(other.book->FindTank("Garage").value->id).saved);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(heading.text().startsWith(QStringLiteral("Noch kein Tank")) && Rows(*window) == 0, 2000);
+    QTRY_COMPARE(answerer.texts.size(), 1);
+    QVERIFY2(answerer.texts.at(0).contains(QStringLiteral("„Garage“ ist nicht mehr im Tankbuch")),
+             qPrintable(answerer.texts.at(0)));
+    EnterReading(*window, QStringLiteral("65"));
+    QTRY_COMPARE(answerer.texts.size(), 2);
+    QVERIFY2(answerer.texts.at(1).contains(QStringLiteral("Noch kein Tank")), qPrintable(answerer.texts.at(1)));
+    OpenOutcome after = Tankbuch::Open(Path().toStdString());
+    QVERIFY(after.book->Tanks().value->empty());
+  }
+
   // A damaged file is put aside only when the owner asks for a new log:
   // told so in a box titled with the program's name, and a new log starts.
   void damagedFileIsPutAside()
@@ -767,7 +863,7 @@ private slots:
       QVERIFY(answer.seen && nameFixed);
     }
     QCOMPARE(opened.book->FindTank("Keller").value->reserveLitres, std::optional<double>(1500.0));
-    QVERIFY(In<QLabel>(*window, "lbl_Tank").text().contains(QStringLiteral("Reserve 1500 l")));
+    QVERIFY(In<QLabel>(*window, "lbl_Tank").text().contains(QStringLiteral("Reserve 1\u202F500 l")));
 
     {
       MessageAnswerer back(QStringLiteral("Zurück"));
@@ -843,6 +939,133 @@ private slots:
     QVERIFY2(answerer.texts.at(0).contains(message), qPrintable(answerer.texts.at(0)));
     OpenOutcome opened = Tankbuch::Open(Path().toStdString());
     QCOMPARE(opened.book->Tanks().value->size(), std::size_t{1});
+  }
+
+  // Return enters from any field of the row; a typed time keeps its date
+  // with the time of day selected, so that a series is typed by editing;
+  // an empty time stays "jetzt".
+  void entryAsPeopleType()
+  {
+    MakeStore({{10, 80.0}});
+    auto window = OpenWindow();
+    MessageAnswerer answerer(QStringLiteral("Trotzdem eintragen"));
+    QLineEdit& time = Field(*window, "txt_Zeit");
+    QLineEdit& height = Field(*window, "txt_Fuellhoehe");
+    QLineEdit& note = Field(*window, "txt_Notiz");
+    QTest::keyClicks(&height, QStringLiteral("70"));
+    QTest::keyClicks(&time, QStringLiteral("gestern 18:00"));
+    QTest::keyClick(&time, Qt::Key_Return);
+    QTRY_COMPARE(StoredReadings().size(), std::size_t(2));
+    const std::int64_t yesterday = ReadEntryTime("gestern 18:00", NowUtc()).time.value();
+    QCOMPARE(StoredReadings().back().reading.timeUtc, yesterday);
+    const QString date = QString::fromStdString(LocalDateTimeText(yesterday)).left(10);
+    QCOMPARE(time.text(), date + QStringLiteral(" 18:00"));
+    QCOMPARE(time.selectedText(), QStringLiteral("18:00"));
+    QVERIFY(height.text().isEmpty());
+
+    // The next of the series: the time typed over, Return in the note.
+    time.setFocus();
+    QTest::keyClicks(&time, QStringLiteral("19:30"));
+    QCOMPARE(time.text(), date + QStringLiteral(" 19:30"));
+    QTest::keyClicks(&height, QStringLiteral("69,5"));
+    QTest::keyClicks(&note, QStringLiteral("zweite"));
+    QTest::keyClick(&note, Qt::Key_Return);
+    QTRY_COMPARE(StoredReadings().size(), std::size_t(3));
+    QCOMPARE(StoredReadings().back().reading.timeUtc, yesterday + 5400);
+    QCOMPARE(StoredReadings().back().reading.note, std::string("zweite"));
+    QVERIFY(note.text().isEmpty());
+
+    // A delivery by Return in its price, the empty time now and kept empty;
+    // one by Return in the time, with only its litres typed.
+    time.clear();
+    QTest::keyClicks(&Field(*window, "txt_Lieferung"), QStringLiteral("500"));
+    QTest::keyClick(&Field(*window, "txt_Preis"), Qt::Key_Return);
+    QTRY_COMPARE(Rows(*window), 4);
+    QVERIFY(time.text().isEmpty());
+    QCOMPARE(Cell(*window, 3, EntryTableModel::Kind), QStringLiteral("Lieferung"));
+    QVERIFY(std::llabs(NowUtc() - ReadEntryTime(Cell(*window, 3, EntryTableModel::Time).toStdString()).time.value()) <
+            120);
+    QTest::keyClicks(&Field(*window, "txt_Lieferung"), QStringLiteral("300"));
+    QTest::keyClicks(&time, QStringLiteral("vorgestern 9:00"));
+    QTest::keyClick(&time, Qt::Key_Return);
+    QTRY_VERIFY2(Rows(*window) == 5, qPrintable(answerer.texts.join(QLatin1Char('\n'))));
+    QCOMPARE(time.selectedText(), QStringLiteral("09:00"));
+    QCOMPARE(StoredReadings().size(), std::size_t(3));
+    QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('\n'))));
+  }
+
+  // Within each window, dialog and menu of the Tankbuch (and the main
+  // window's menus) no two items share an accelerator.
+  void acceleratorsUnique()
+  {
+    MakeStore({{3, 80.0}});
+    auto window = OpenWindow();
+    QStringList clashes;
+    const auto check = [&clashes](const QString& where, const QStringList& texts) {
+      QMap<QChar, QString> seen;
+      for (const QString& text : texts) {
+        for (qsizetype at = text.indexOf(u'&'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'&', at + 2)) {
+          if (text.at(at + 1) == u'&')
+            continue;
+          const QChar letter = text.at(at + 1).toLower();
+          if (seen.contains(letter))
+            clashes << QStringLiteral("%1: „%2“ and „%3“").arg(where, seen.value(letter), text);
+          seen.insert(letter, text);
+          break;
+        }
+      }
+    };
+    const auto widgetTexts = [](QWidget& top) {
+      QStringList texts;
+      for (QLabel* label : top.findChildren<QLabel*>())
+        if (label->window() == &top && label->buddy())
+          texts << label->text();
+      for (QAbstractButton* button : top.findChildren<QAbstractButton*>())
+        if (button->window() == &top)
+          texts << button->text();
+      return texts;
+    };
+    const auto menuTexts = [](QWidget& top) {
+      QList<QPair<QString, QStringList>> menus;
+      for (QMenu* menu : top.findChildren<QMenu*>()) {
+        QStringList texts;
+        for (QAction* action : menu->actions())
+          texts << action->text();
+        menus.append({menu->objectName().isEmpty() ? menu->title() : menu->objectName(), texts});
+      }
+      return menus;
+    };
+    check(QStringLiteral("Tankbuch"), widgetTexts(*window));
+    for (const auto& [name, texts] : menuTexts(*window))
+      check(name, texts);
+    TankDialogAnswer answer([&](QDialog& dialog) {
+      check(QStringLiteral("TankDialog"), widgetTexts(dialog));
+      dialog.reject();
+    });
+    Choose(*window, "TankAendern");
+    QVERIFY(answer.seen);
+    bool pickerSeen = false;
+    QTimer::singleShot(50, window.get(), [&] {
+      if (auto* picker = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        pickerSeen = true;
+        check(picker->objectName(), widgetTexts(*picker));
+        picker->reject();
+      }
+    });
+    In<QToolButton>(*window, "cmd_ZeitWaehlen").click();
+    QVERIFY(pickerSeen);
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(form.findChild<QAction*>(QStringLiteral("Tankbuch")));
+    QStringList bar;
+    for (QMenuBar* menuBar : form.findChildren<QMenuBar*>())
+      for (QAction* action : menuBar->actions())
+        bar << action->text();
+    check(QStringLiteral("Menüleiste"), bar);
+    for (const auto& [name, texts] : menuTexts(form))
+      check(name, texts);
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
   }
 
   void columnsNotCut_data()
@@ -934,7 +1157,14 @@ private slots:
     EnterReading(*window, QStringLiteral("81"));
     QTRY_COMPARE(Rows(*window), 1);
     QCOMPARE(StoredReadings().at(0).reading.timeUtc, wanted.toSecsSinceEpoch());
-    QVERIFY(Field(*window, "txt_Zeit").text().isEmpty()); // back to "jetzt"
+    // Kept for the next of a series, its time of day selected when the field is reached.
+    QCOMPARE(Field(*window, "txt_Zeit").text(), QLocale::c().toString(wanted, QStringLiteral("dd.MM.yyyy HH:mm")));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    Field(*window, "txt_Fuellhoehe").setFocus();
+    QTest::keyClick(&Field(*window, "txt_Fuellhoehe"), Qt::Key_Tab);
+    QTRY_VERIFY(Field(*window, "txt_Zeit").hasFocus());
+    QTRY_COMPARE(Field(*window, "txt_Zeit").selectedText(), QStringLiteral("07:30"));
 
     // "Jetzt" in the picker empties the field again.
     Field(*window, "txt_Zeit").setText(QStringLiteral("01.12.2026 08:00"));
@@ -952,6 +1182,62 @@ private slots:
   // From the menu: the default file, a tank started from the fields, a
   // height typed into the window's own field and entered with Enter (the
   // main window's h is not read); Escape closes the window.
+  // A battery of three 1 000 l tanks on the maker's chart reaches the
+  // Tankbuch as the main window computes it: the chart's rows, the count,
+  // 3 000 l full; the fields the chart hides play no part.
+  void batteryFromMainWindow()
+  {
+    QCoreApplication::addLibraryPath(QStringLiteral(PEGULON_MODULE_DIR));
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.findChild<QLineEdit*>(QStringLiteral("D"))->setText(QStringLiteral("1"));
+    form.findChild<QLineEdit*>(QStringLiteral("L"))->setText(QStringLiteral("6"));
+    const chart::MakerChart rows{.rows = {{.height = 0.0, .litres = 0.0},
+                                          {.height = 40.0, .litres = 300.0},
+                                          {.height = 100.0, .litres = 800.0},
+                                          {.height = 150.0, .litres = 1000.0}}};
+    form.SetMakerChart(MakerChartChoice{
+        .file = folder_->filePath(QStringLiteral("batterie_1000l.csv")), .rows = MakerRowsText(rows), .chart = rows});
+    form.SetCount(3);
+    QTRY_VERIFY(form.findChild<QAction*>(QStringLiteral("Tankbuch")));
+    QString line;
+    bool measuresOffered = true;
+    TankDialogAnswer offer([&](QDialog& dialog) {
+      line = In<QLabel>(dialog, "lbl_TankZeile").text();
+      measuresOffered =
+          In<QLineEdit>(dialog, "txt_TankD").isEnabled() || In<QLineEdit>(dialog, "txt_TankL").isEnabled();
+      QTest::keyClick(&In<QLineEdit>(dialog, "txt_TankName"), Qt::Key_Return);
+    });
+    QTest::keyClick(&form, Qt::Key_B, Qt::ControlModifier);
+    QTRY_VERIFY(offer.seen);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(line, QStringLiteral("Peiltabelle des Herstellers batterie_1000l.csv, 3 Tanks · voll 3\u202F000 l"));
+    QVERIFY(!measuresOffered);
+
+    OpenOutcome opened =
+        Tankbuch::Open(folder_->filePath(QStringLiteral("data/pegulon/tankbuch.sqlite")).toStdString());
+    QVERIFY(opened.book);
+    const Fetched<TankRecord> tank = opened.book->FindTank("");
+    QVERIFY(tank);
+    QVERIFY(tank.value->chart);
+    QCOMPARE(tank.value->chart->count, 3);
+    QCOMPARE(tank.value->shape.count, 3);
+    QCOMPARE(tank.value->chart->chart.rows.size(), rows.rows.size());
+    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+      QCOMPARE(tank.value->chart->chart.rows[i].height, rows.rows[i].height);
+      QCOMPARE(tank.value->chart->chart.rows[i].litres, rows.rows[i].litres);
+    }
+    // A reading at 100 cm: 800 l in each of the three.
+    auto* window = form.findChild<QWidget*>(QStringLiteral("TankbuchWindow"));
+    QVERIFY(window);
+    QTRY_VERIFY(
+        window->findChild<QLabel*>(QStringLiteral("lbl_Tank"))->text().contains(QStringLiteral("voll 3\u202F000 l")));
+    EnterReading(*window, QStringLiteral("100"));
+    QTRY_COMPARE(Rows(*window), 1);
+    QCOMPARE(Cell(*window, 0, EntryTableModel::Litres), QStringLiteral("2400,0"));
+  }
+
   void openedFromMainWindow()
   {
     // The window comes as the program's plugin, as in the installed program.

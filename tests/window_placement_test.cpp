@@ -8,9 +8,11 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTimer>
 
 using namespace pegulon;
@@ -158,6 +160,13 @@ private slots:
     }
     const QString misfit = Misfit(*opened, available);
     QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
+    if (window == QLatin1String("TankbuchWindow")) {
+      // Five entries at least stay in view, beside the plot and the seasons.
+      auto* table = opened->findChild<QTableView*>(QStringLiteral("tbl_Tankbuch"));
+      QVERIFY(table);
+      QTRY_VERIFY2(table->viewport()->height() >= 5 * table->verticalHeader()->defaultSectionSize(),
+                   qPrintable(QString::number(table->viewport()->height())));
+    }
     const QRect inner = opened->geometry();
     // Over the main window, as far as the screen lets it be.
     const QPoint offset = inner.center() - form->frameGeometry().center();

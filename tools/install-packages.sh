@@ -5,12 +5,12 @@
 set -euo pipefail
 
 declare -A needs=(
-  [build]="cmake ninja-build g++ qt6-base-dev qt6-charts-dev libboost-dev nlohmann-json3-dev libsqlite3-dev libmosquitto-dev libssl-dev fonts-dejavu-core fonts-liberation2"
+  [build]="cmake ninja-build g++ qt6-base-dev qt6-charts-dev libboost-dev nlohmann-json3-dev libsqlite3-dev libmosquitto-dev libssl-dev libsystemd-dev fonts-dejavu-core fonts-liberation2"
   [bench]="libx11-dev libxdamage-dev xvfb mosquitto mosquitto-clients"
   [screenshot]="xvfb xdotool imagemagick"
   [package]="dpkg-dev file binutils gzip lintian appstream desktop-file-utils xvfb xauth xdotool procps"
   [screen-reader]="xvfb xdotool xclip dbus at-spi2-core python3-pyatspi orca openbox"
-  [test]="clang-format libx11-dev libxdamage-dev xvfb xauth librsvg2-bin imagemagick desktop-file-utils appstream dpkg-dev xdotool clang libclang-rt-14-dev xclip python3 x11-xkb-utils poppler-utils dbus at-spi2-core python3-pyatspi adwaita-qt6 python3-mpmath sqlite3 qt6-translations-l10n mosquitto mosquitto-clients openssl faketime python3-jinja2 systemd"
+  [test]="clang-format libx11-dev libxdamage-dev xvfb xauth librsvg2-bin imagemagick desktop-file-utils appstream dpkg-dev xdotool clang libclang-rt-14-dev xclip python3 x11-xkb-utils poppler-utils dbus at-spi2-core python3-pyatspi adwaita-qt6 python3-mpmath sqlite3 qt6-translations-l10n mosquitto mosquitto-clients openssl faketime python3-jinja2 systemd python3-dbus python3-gi"
 )
 
 wanted=()

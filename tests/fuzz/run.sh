@@ -96,5 +96,5 @@ fuzz content_fuzzer corpus "$seconds" 256 "$root"/calc/*.cpp "$root"/chart/conte
 fuzz input_fuzzer input_corpus $(((seconds + 1) / 2)) 5000 \
   "$root"/calc/*.cpp "$root"/text/*.cpp "$root"/files/safe_write.cpp \
   "$root"/chart/{chart_text,content_source,dip_chart,maker_chart,number_style}.cpp \
-  "$root"/cli/{arguments,batch,line_reader,options,readings}.cpp "$root"/tankbuch/{time_text,degree_days}.cpp \
+  "$root"/cli/{arguments,batch,line_reader,options,readings}.cpp "$root"/tankbuch/{time_text,degree_days,dwd_climate_file,report_numbers,weather}.cpp \
   "$root/tests/fuzz/input_fuzzer.cpp"
