@@ -564,11 +564,12 @@ constexpr std::array options = {
         .tasks = ForAll,
         .tasksText = "",
         .help = "Verbindet einen Füllstandssensor über den MQTT-Broker HOST (Port 1883, mit TLS 8883) mit dem "
-                "Tankbuch und läuft, bis SIGTERM oder SIGINT kommt: jede Nachricht auf --thema gibt den Zustand "
-                "des Tanks als JSON auf pegulon/<tank>/zustand (liter, prozent, hoehe_cm, messwert_cm, zeit und die "
-                "Prognose), „online“ oder „offline“ auf pegulon/<tank>/status und die Sensoren für Home Assistant, "
-                "alles gespeichert (retained). Ins Tankbuch kommt die erste Messung sofort, danach je --buch-alle "
-                "Minuten der Median. Geht der Broker weg, verbindet es sich wieder, nach 1 bis 30 Sekunden.",
+                "Tankbuch und läuft, bis SIGTERM, SIGHUP oder SIGINT kommt: jede Nachricht auf --thema gibt den "
+                "Zustand des Tanks als JSON auf pegulon/<tank>/zustand (liter, prozent, hoehe_cm, messwert_cm, zeit "
+                "und die Prognose), „online“ oder „offline“ auf pegulon/<tank>/status und die Sensoren für Home "
+                "Assistant, alles gespeichert (retained). Ins Tankbuch kommt die erste frische Messung sofort, "
+                "danach je --buch-alle Minuten der Median; ein vom Broker behaltener Wert gibt nur den Zustand. Geht "
+                "der Broker weg, verbindet es sich wieder, nach 1 bis 30 Sekunden.",
         .example = "pegulon --mqtt 127.0.0.1 --thema sensor/abstand --von-oben --versatz 12",
         .exampleText = "ein Ultraschallsensor 12 cm über der Innenseite meldet den Abstand in cm",
     },
