@@ -113,9 +113,12 @@ public:
     std::int64_t id = INT64_MIN;
   };
   // Up to limit readings after the key in time order, or before it newest
-  // first; each page is a short read transaction of its own.
+  // first, the first skip of them passed over; each page is a short read
+  // transaction of its own.
   Fetched<std::vector<ReadingEntry>> ReadingsPage(std::int64_t tankId, ReadingKey after, int limit,
-                                                  bool backwards = false);
+                                                  bool backwards = false, std::int64_t skip = 0);
+  // How many readings follow the key up to and including the time.
+  Fetched<std::int64_t> CountReadings(std::int64_t tankId, ReadingKey after, std::int64_t untilTime);
 
 private:
   Tankbuch(sqlite3* db, std::string path, bool readOnly, Use use);

@@ -31,6 +31,7 @@ class TankPicker;
 class SaveNotice;
 class EntryTableModel;
 class SeasonsTable;
+class ShownLog;
 
 // "Tankbuch": the readings and deliveries of the default tank as a table to
 // edit, with undo; the content over time as a plot; the forecast as a
@@ -64,6 +65,7 @@ protected:
 private:
   void CreateControls();
   void FitColumns();
+  void ShowWalked();
   void ShowTank(const std::string& name);
   std::vector<std::string> TankNames();
   void NewTank();
@@ -89,7 +91,8 @@ private:
   std::unique_ptr<Tankbuch> book_;
   std::unique_ptr<EntryChanges> changes_;
   std::string tankName_;
-  LoadedLog loaded_;
+  LoadedLog loaded_; // the tank, its newest readings and the summary (ShownLog)
+  ShownLog* shown_ = nullptr;
   QString stamp_; // the file's size and time when last read
 
   TankPicker* picker_ = nullptr;
