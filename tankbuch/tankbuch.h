@@ -117,8 +117,8 @@ public:
   // transaction of its own.
   Fetched<std::vector<ReadingEntry>> ReadingsPage(std::int64_t tankId, ReadingKey after, int limit,
                                                   bool backwards = false, std::int64_t skip = 0);
-  // How many readings follow the key up to and including the time.
-  Fetched<std::int64_t> CountReadings(std::int64_t tankId, ReadingKey after, std::int64_t untilTime);
+  // How many readings lie after the one time, up to and including the other.
+  Fetched<std::int64_t> CountReadings(std::int64_t tankId, std::int64_t afterTime, std::int64_t untilTime);
 
 private:
   Tankbuch(sqlite3* db, std::string path, bool readOnly, Use use);

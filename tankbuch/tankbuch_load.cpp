@@ -124,14 +124,13 @@ Fetched<std::vector<ReadingEntry>> Tankbuch::ReadingsPage(std::int64_t tankId, R
   return {.value = std::move(readings), .error = {}};
 }
 
-Fetched<std::int64_t> Tankbuch::CountReadings(std::int64_t tankId, ReadingKey after, std::int64_t untilTime)
+Fetched<std::int64_t> Tankbuch::CountReadings(std::int64_t tankId, std::int64_t afterTime, std::int64_t untilTime)
 {
-  Statement count(db_, "SELECT count(*) FROM readings WHERE tank_id = ?1 AND time_utc >= ?2 AND "
-                       "(time_utc > ?2 OR id > ?3) AND time_utc <= ?4");
+  // A plain range of the index: counted without reading a row.
+  Statement count(db_, "SELECT count(*) FROM readings WHERE tank_id = ?1 AND time_utc > ?2 AND time_utc <= ?3");
   count.Bind(1, tankId);
-  count.Bind(2, after.timeUtc);
-  count.Bind(3, after.id);
-  count.Bind(4, untilTime);
+  count.Bind(2, afterTime);
+  count.Bind(3, untilTime);
   if (const int code = count.Step(); code != SQLITE_ROW)
     return Fetched<std::int64_t>::Failed(ReadFailure(db_, code));
   return {.value = count.Integer(0), .error = {}};

@@ -25,18 +25,18 @@ Fetched<EntryPages> EntryPages::Read(Tankbuch& book, const TankLog& head)
   pages.head_.readings.clear();
   pages.anchors_.push_back({.next = 0, .exact = false, .key = {}});
   // Each delivery's place among the readings: one count between each two.
-  Tankbuch::ReadingKey after{};
+  std::int64_t after = INT64_MIN;
   for (std::size_t j = 0; j < head.deliveries.size(); ++j) {
     const DeliveryEntry& delivery = head.deliveries[j];
     const Fetched<std::int64_t> between = book.CountReadings(head.tank.id, after, delivery.delivery.timeUtc);
     if (!between)
       return Fetched<EntryPages>::Failed(between.error);
     pages.readings_ += *between.value;
-    after = AfterTime(delivery.delivery.timeUtc);
+    after = delivery.delivery.timeUtc;
     pages.deliveryRows_.push_back(pages.readings_ + static_cast<std::int64_t>(j));
     pages.deliveryData_.push_back(
         {.key = {.delivery = true, .id = delivery.id}, .entry = delivery.delivery, .derived = {}, .chartId = 0});
-    pages.Remember(pages.readings_, false, after);
+    pages.Remember(pages.readings_, false, AfterTime(after));
   }
   const Fetched<std::int64_t> rest = book.CountReadings(head.tank.id, after, INT64_MAX);
   if (!rest)
