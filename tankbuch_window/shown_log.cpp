@@ -249,6 +249,8 @@ void ShownLog::StepWalk()
 
 void ShownLog::FinishWalk()
 {
+  // A walk taken at once is in what Read gives: told only after steps.
+  const bool stepped = stepper_->isActive();
   stepper_->stop();
   const Walk& walk = *walk_;
   const std::optional<double> energy = walk.basis.summary.energyKwhPerLitre;
@@ -266,7 +268,8 @@ void ShownLog::FinishWalk()
   walk_.reset();
   if (!fits)
     lastKey_.reset();
-  emit WalkDone();
+  if (stepped)
+    emit WalkDone();
   if (!fits)
     emit Outdated();
 }

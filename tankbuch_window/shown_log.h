@@ -53,7 +53,8 @@ public:
   const std::vector<PlotPoint>& Contents() const { return contents_; }
 
 signals:
-  // The seasons, the consumptions and the contents are those of every reading.
+  // The seasons, the consumptions and the contents are those of every
+  // reading, found in steps after Read returned.
   void WalkDone();
   // The rows no longer fit what the book holds: to be read anew.
   void Outdated();

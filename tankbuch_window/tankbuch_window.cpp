@@ -104,7 +104,7 @@ void TankbuchWindow::CreateControls()
 
   shown_ = new ShownLog(this);
   connect(shown_, &ShownLog::WalkDone, this, &TankbuchWindow::ShowWalked);
-  connect(shown_, &ShownLog::Outdated, this, &TankbuchWindow::Reload);
+  connect(shown_, &ShownLog::Outdated, this, &TankbuchWindow::Reload, Qt::QueuedConnection);
   model_ = new EntryTableModel(this);
   model_->SetEditor([this](const EntryKey& key, int column, const QString& text) { return Edit(key, column, text); });
   table_ = new QTableView(this);
