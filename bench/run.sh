@@ -17,7 +17,7 @@ source tools/xvfb.sh
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGULON_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target pegulon empty_window text_window startup_bench cli_bench formula_once formula_loop idle_bench sweep_bench ends_bench \
-  log_bench log_add_one listing_bench big_book plot_bench chart_window_bench chart_pdf_bench mqtt_bench forecast_bench calibration_bench >/dev/null
+  log_bench log_add_one listing_bench big_book plot_bench tankbuch_window_bench chart_window_bench chart_pdf_bench mqtt_bench forecast_bench calibration_bench >/dev/null
 
 scratch=$(mktemp -d)
 cleanup() {
@@ -51,6 +51,8 @@ echo
 "$build/bench/listing_bench" 5 "$build/pegulon" "$build/tests/big_book" "$(command -v sqlite3)"
 echo
 QT_QPA_PLATFORM=xcb "$build/bench/plot_bench" 20
+echo
+QT_QPA_PLATFORM=xcb "$build/bench/tankbuch_window_bench" 5 "$build/tests/big_book"
 echo
 "$build/bench/idle_bench" "$build/pegulon" "$build/bench/empty_window" 10 2
 echo

@@ -198,6 +198,16 @@ WriteOutcome ExportLogCsv(const std::string& path, const LoadedLog& loaded, NonR
   return WriteFileSafely(path, LogAsCsv(loaded.log, loaded.derived), nonRegular);
 }
 
+WriteOutcome ExportLogCsv(const std::string& path, Tankbuch& book, std::string_view tankName, std::int64_t now,
+                          NonRegularTarget nonRegular)
+{
+  const Fetched<ReportPlan> plan = PlanReport(book, tankName, ListingKind::Csv, now);
+  if (!plan)
+    return {.written = false, .reason = plan.error, .sourceFailed = true};
+  return WriteFileStreamed(
+      path, [&](const ByteSink& sink) { return WriteReport(book, *plan.value, sink); }, nonRegular);
+}
+
 namespace {
 
 // The name as a part of a file name: letters, digits and what lies beyond

@@ -85,5 +85,8 @@ TankDeleted DeleteTankKeepingEntries(Tankbuch& book, std::string_view tankName, 
 // Writes the log as CSV, whole or not at all.
 WriteOutcome ExportLogCsv(const std::string& path, const LoadedLog& loaded,
                           NonRegularTarget nonRegular = NonRegularTarget::Refuse);
+// The same from the book, a page of readings at a time.
+WriteOutcome ExportLogCsv(const std::string& path, Tankbuch& book, std::string_view tankName, std::int64_t now,
+                          NonRegularTarget nonRegular = NonRegularTarget::Refuse);
 
 } // namespace pegulon

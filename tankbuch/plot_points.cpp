@@ -8,13 +8,18 @@ namespace pegulon {
 
 namespace {
 
-std::vector<PlotPoint> Thinned(const TankLog& log, const DerivedLog& derived, std::size_t stretches)
+std::vector<PlotPoint> KnownContents(const TankLog& log, const DerivedLog& derived)
 {
   std::vector<PlotPoint> known;
   known.reserve(derived.readings.size());
   for (std::size_t i = 0; i < derived.readings.size(); ++i)
     if (derived.readings[i].litres)
       known.push_back(PlotPoint{.timeUtc = log.readings[i].reading.timeUtc, .litres = *derived.readings[i].litres});
+  return known;
+}
+
+std::vector<PlotPoint> Thinned(std::vector<PlotPoint> known, std::size_t stretches)
+{
   if (stretches == 0 || known.size() <= 2 * stretches)
     return known;
 
@@ -51,9 +56,15 @@ std::vector<PlotPoint> Thinned(const TankLog& log, const DerivedLog& derived, st
 
 std::vector<PlotPoint> PlotPoints(const TankLog& log, const DerivedLog& derived, std::size_t stretches)
 {
-  std::vector<PlotPoint> points = Thinned(log, derived, stretches);
+  return PlotPoints(KnownContents(log, derived), log.deliveries, derived, stretches);
+}
+
+std::vector<PlotPoint> PlotPoints(const std::vector<PlotPoint>& known, const std::vector<DeliveryEntry>& deliveries,
+                                  const DerivedLog& derived, std::size_t stretches)
+{
+  std::vector<PlotPoint> points = Thinned(known, stretches);
   std::vector<PlotPoint> steps;
-  for (const DeliveryEntry& entry : log.deliveries) {
+  for (const DeliveryEntry& entry : deliveries) {
     const std::int64_t time = entry.delivery.timeUtc;
     const std::optional<double> before = derived.model.LitresJustBefore(time);
     if (!before)
@@ -91,6 +102,69 @@ std::vector<PlotPoint> ForecastCurve(const DerivedLog& derived, std::size_t step
     curve.push_back(PlotPoint{.timeUtc = time, .litres = derived.model.LitresAfter(forecast.start, time)});
   }
   return curve;
+}
+
+PlotThinner::PlotThinner(std::int64_t first, std::int64_t last, std::size_t stretches)
+    : first_(first), last_(last), span_(static_cast<double>(last - first) + 1.0), stretches_(stretches)
+{
+}
+
+// The same stretch as PlotPoints finds for the time.
+std::size_t PlotThinner::StretchOf(std::int64_t time) const
+{
+  return static_cast<std::size_t>(static_cast<double>(time - first_) / span_ * static_cast<double>(stretches_));
+}
+
+void PlotThinner::Close()
+{
+  if (!low_)
+    return;
+  const bool lowFirst = low_->timeUtc <= high_->timeUtc;
+  kept_.push_back(lowFirst ? *low_ : *high_);
+  if (low_->timeUtc != high_->timeUtc)
+    kept_.push_back(lowFirst ? *high_ : *low_);
+  low_.reset();
+  high_.reset();
+}
+
+void PlotThinner::Add(const PlotPoint& point)
+{
+  if (count_++ <= 2 * stretches_)
+    all_.push_back(point);
+  else
+    all_.clear();
+  if (count_ == 1) {
+    kept_.push_back(point);
+    return;
+  }
+  // The point before is now known not to be the last: it joins its stretch.
+  if (latest_ && count_ > 2) {
+    const std::size_t stretch = latest_->timeUtc > last_ ? stretches_ + count_ : StretchOf(latest_->timeUtc);
+    if (low_ && stretch != stretch_)
+      Close();
+    stretch_ = stretch;
+    if (!low_ || latest_->litres < low_->litres)
+      low_ = latest_;
+    if (!high_ || latest_->litres > high_->litres)
+      high_ = latest_;
+  }
+  latest_ = point;
+}
+
+std::vector<PlotPoint> PlotThinner::Points() const
+{
+  if (count_ <= 2 * stretches_ + 1 && !all_.empty())
+    return all_;
+  std::vector<PlotPoint> points = kept_;
+  if (low_) {
+    const bool lowFirst = low_->timeUtc <= high_->timeUtc;
+    points.push_back(lowFirst ? *low_ : *high_);
+    if (low_->timeUtc != high_->timeUtc)
+      points.push_back(lowFirst ? *high_ : *low_);
+  }
+  if (latest_)
+    points.push_back(*latest_);
+  return points;
 }
 
 } // namespace pegulon

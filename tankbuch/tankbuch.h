@@ -117,9 +117,17 @@ public:
     std::int64_t id = INT64_MIN;
   };
   // Up to limit readings after the key in time order, or before it newest
-  // first; each page is a short read transaction of its own.
+  // first, the first skip of them passed over; each page is a short read
+  // transaction of its own.
   Fetched<std::vector<ReadingEntry>> ReadingsPage(std::int64_t tankId, ReadingKey after, int limit,
-                                                  bool backwards = false);
+                                                  bool backwards = false, std::int64_t skip = 0);
+  // How many readings lie after the one time, up to and including the other.
+  Fetched<std::int64_t> CountReadings(std::int64_t tankId, std::int64_t afterTime, std::int64_t untilTime);
+  // The highest id a reading of any tank has: those added later have higher ones.
+  Fetched<std::int64_t> NewestReadingId();
+  // Whether a reading of the tank with an id above sinceId lies before the
+  // time: one added among the older ones rather than after them.
+  Fetched<bool> ReadingAddedBefore(std::int64_t tankId, std::int64_t sinceId, std::int64_t time);
 
 private:
   Tankbuch(sqlite3* db, std::string path, bool readOnly, Use use);

@@ -46,8 +46,11 @@ Fetched<TankLog> Tankbuch::LoadParts(std::int64_t tankId, bool withReadings)
   if (code != SQLITE_DONE)
     return finish(Fetched<TankLog>::Failed(ReadFailure(db_, code)));
   // The older versions of the chart the readings were entered with.
-  Statement versions(db_, "SELECT DISTINCT chart_id FROM readings WHERE tank_id = ?1 AND chart_id IS NOT NULL "
-                          "AND chart_id IS NOT (SELECT chart_id FROM tanks WHERE id = ?1) ORDER BY chart_id");
+  // Asked of the tank's few chart versions, not of its readings: a log of a
+  // million readings is not read through for a version that none names.
+  Statement versions(db_, "SELECT id FROM tank_charts AS c WHERE c.tank_id = ?1 "
+                          "AND c.id IS NOT (SELECT chart_id FROM tanks WHERE id = ?1) "
+                          "AND EXISTS (SELECT 1 FROM readings WHERE tank_id = ?1 AND chart_id = c.id) ORDER BY id");
   versions.Bind(1, tankId);
   while ((code = versions.Step()) == SQLITE_ROW) {
     int read = SQLITE_OK;
@@ -92,19 +95,20 @@ Fetched<TankLog> Tankbuch::LoadParts(std::int64_t tankId, bool withReadings)
 namespace pegulon {
 
 Fetched<std::vector<ReadingEntry>> Tankbuch::ReadingsPage(std::int64_t tankId, ReadingKey after, int limit,
-                                                          bool backwards)
+                                                          bool backwards, std::int64_t skip)
 {
   // Outside BEGIN the statement's own read transaction ends with it.
   Statement page(db_, backwards ? "SELECT id, time_utc, height_cm, from_top, note, chart_id FROM readings "
                                   "WHERE tank_id = ?1 AND time_utc <= ?2 AND (time_utc < ?2 OR id < ?3) "
-                                  "ORDER BY time_utc DESC, id DESC LIMIT ?4"
+                                  "ORDER BY time_utc DESC, id DESC LIMIT ?4 OFFSET ?5"
                                 : "SELECT id, time_utc, height_cm, from_top, note, chart_id FROM readings "
                                   "WHERE tank_id = ?1 AND time_utc >= ?2 AND (time_utc > ?2 OR id > ?3) "
-                                  "ORDER BY time_utc, id LIMIT ?4");
+                                  "ORDER BY time_utc, id LIMIT ?4 OFFSET ?5");
   page.Bind(1, tankId);
   page.Bind(2, after.timeUtc);
   page.Bind(3, after.id);
   page.Bind(4, std::int64_t{limit});
+  page.Bind(5, std::max<std::int64_t>(skip, 0));
   std::vector<ReadingEntry> readings;
   readings.reserve(static_cast<std::size_t>(std::max(0, limit)));
   int code = SQLITE_OK;
@@ -118,6 +122,39 @@ Fetched<std::vector<ReadingEntry>> Tankbuch::ReadingsPage(std::int64_t tankId, R
   if (code != SQLITE_DONE)
     return Fetched<std::vector<ReadingEntry>>::Failed(ReadFailure(db_, code));
   return {.value = std::move(readings), .error = {}};
+}
+
+Fetched<std::int64_t> Tankbuch::CountReadings(std::int64_t tankId, std::int64_t afterTime, std::int64_t untilTime)
+{
+  // A plain range of the index: counted without reading a row.
+  Statement count(db_, "SELECT count(*) FROM readings WHERE tank_id = ?1 AND time_utc > ?2 AND time_utc <= ?3");
+  count.Bind(1, tankId);
+  count.Bind(2, afterTime);
+  count.Bind(3, untilTime);
+  if (const int code = count.Step(); code != SQLITE_ROW)
+    return Fetched<std::int64_t>::Failed(ReadFailure(db_, code));
+  return {.value = count.Integer(0), .error = {}};
+}
+
+Fetched<std::int64_t> Tankbuch::NewestReadingId()
+{
+  Statement newest(db_, "SELECT coalesce(max(id), 0) FROM readings");
+  if (const int code = newest.Step(); code != SQLITE_ROW)
+    return Fetched<std::int64_t>::Failed(ReadFailure(db_, code));
+  return {.value = newest.Integer(0), .error = {}};
+}
+
+Fetched<bool> Tankbuch::ReadingAddedBefore(std::int64_t tankId, std::int64_t sinceId, std::int64_t time)
+{
+  // By the ids alone ("+" keeps the index of times out): a walk over the
+  // few rows added since, not over the tank's readings.
+  Statement added(db_, "SELECT EXISTS (SELECT 1 FROM readings WHERE id > ?1 AND +tank_id = ?2 AND +time_utc < ?3)");
+  added.Bind(1, sinceId);
+  added.Bind(2, tankId);
+  added.Bind(3, time);
+  if (const int code = added.Step(); code != SQLITE_ROW)
+    return Fetched<bool>::Failed(ReadFailure(db_, code));
+  return {.value = added.Integer(0) != 0, .error = {}};
 }
 
 } // namespace pegulon

@@ -109,7 +109,21 @@ void ContentPlot::SetHighContrast(bool on)
 
 void ContentPlot::Show(const LoadedLog& loaded)
 {
-  loaded_ = loaded;
+  // Every content, thinned only as the plot draws it.
+  std::vector<PlotPoint> contents;
+  for (std::size_t i = 0; i < loaded.derived.readings.size(); ++i)
+    if (const std::optional<double> litres = loaded.derived.readings[i].litres)
+      contents.push_back({.timeUtc = loaded.log.readings[i].reading.timeUtc, .litres = *litres});
+  Show(loaded.derived, std::move(contents), loaded.log.deliveries);
+}
+
+void ContentPlot::Show(const DerivedLog& summary, std::vector<PlotPoint> contents,
+                       std::vector<DeliveryEntry> deliveries)
+{
+  summary_ = summary;
+  summary_.readings.clear();
+  contents_ = std::move(contents);
+  deliveries_ = std::move(deliveries);
   Draw();
 }
 
@@ -127,7 +141,7 @@ void ContentPlot::Draw()
   drawnForHeight_ = height();
   // Two points (a low and a high) per pixel column are all a curve can show.
   const std::vector<PlotPoint> points =
-      PlotPoints(loaded_.log, loaded_.derived, static_cast<std::size_t>(drawnForWidth_));
+      PlotPoints(contents_, deliveries_, summary_, static_cast<std::size_t>(drawnForWidth_));
   QList<QPointF> curve;
   curve.reserve(static_cast<qsizetype>(points.size()));
   for (const PlotPoint& point : points)
@@ -138,7 +152,7 @@ void ContentPlot::Draw()
 
   // The model's curve: a day's use changes with the month, so a few pixels a step.
   const std::vector<PlotPoint> model =
-      ForecastCurve(loaded_.derived, static_cast<std::size_t>(std::max(drawnForWidth_ / 4, 20)));
+      ForecastCurve(summary_, static_cast<std::size_t>(std::max(drawnForWidth_ / 4, 20)));
   const bool line = !model.empty();
   std::int64_t first = points.empty() ? 0 : points.front().timeUtc;
   std::int64_t last = points.empty() ? 0 : points.back().timeUtc;
@@ -156,10 +170,10 @@ void ContentPlot::Draw()
     first -= SecondsPerDay;
     last += SecondsPerDay;
   }
-  const double reserve = loaded_.derived.reserveLitres;
+  const double reserve = summary_.reserveLitres;
   reserve_->replace({QPointF(Msecs(first), reserve), QPointF(Msecs(last), reserve)});
 
-  double top = loaded_.derived.fullLitres.value_or(0.0);
+  double top = summary_.fullLitres.value_or(0.0);
   for (const PlotPoint& point : points)
     top = std::max(top, point.litres);
   timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(first * 1000), QDateTime::fromMSecsSinceEpoch(last * 1000));
@@ -174,7 +188,7 @@ void ContentPlot::Draw()
   litresAxis_->setTickCount(std::clamp(height() / (3 * lineHeight), 2, 5));
   litresAxis_->applyNiceNumbers();
   // The order date as an upright line over the whole height, where there is one ahead.
-  const Forecast& forecast = loaded_.derived.forecast;
+  const Forecast& forecast = summary_.forecast;
   const bool order = line && !forecast.orderNow && forecast.orderLitres >= OrderRoundingLitres;
   const double height = litresAxis_->max();
   order_->replace(

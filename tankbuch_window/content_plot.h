@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tankbuch/book_commands.h"
+#include "tankbuch/plot_points.h"
 
 #include <QChartView>
 #include <QColor>
@@ -29,6 +30,9 @@ public:
   ~ContentPlot() override;
 
   void Show(const LoadedLog& loaded);
+  // The known contents (thinned at most to PlotPoints' stretches), the
+  // deliveries for their steps, and the reserve, model and forecast.
+  void Show(const DerivedLog& summary, std::vector<PlotPoint> contents, std::vector<DeliveryEntry> deliveries);
   void SetHighContrast(bool on);
 
   // Plot coordinates of a time and content, in the view's pixels.
@@ -41,7 +45,9 @@ private:
   void Draw();
   void StylePens();
 
-  LoadedLog loaded_;
+  DerivedLog summary_; // without its readings
+  std::vector<PlotPoint> contents_;
+  std::vector<DeliveryEntry> deliveries_;
   bool highContrast_ = false;
   int drawnForWidth_ = 0;
   int drawnForHeight_ = 0;

@@ -16,7 +16,8 @@ namespace pegulon {
 // A delivery larger than the room the tank had at its time.
 QString DeliveryQuestion(const LoadedLog& loaded, const DeliveryInput& delivery);
 
-// A reading of more than the reading before it with no delivery between.
+// A reading of more than the reading before it with no delivery between;
+// loaded needs the readings before its time back to one with a content.
 QString ReadingQuestion(const LoadedLog& loaded, const ReadingInput& reading, std::int64_t now);
 
 } // namespace pegulon

@@ -6,7 +6,6 @@
 #include "tankbuch/time_text.h"
 #include "text/outside_text.h"
 
-#include <algorithm>
 #include <array>
 
 namespace pegulon {
@@ -36,43 +35,54 @@ QString Full(double value) { return QString::fromStdString(NumberToText(value));
 
 EntryTableModel::EntryTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void EntryTableModel::SetLog(const LoadedLog& loaded)
+void EntryTableModel::SetPages(EntryPages* pages)
 {
   beginResetModel();
-  loaded_ = loaded;
-  rows_.clear();
-  rows_.reserve(loaded_.log.readings.size() + loaded_.log.deliveries.size());
-  for (std::size_t i = 0; i < loaded_.log.readings.size(); ++i)
-    rows_.push_back({.key = {.delivery = false, .id = loaded_.log.readings[i].id}, .index = i});
-  for (std::size_t i = 0; i < loaded_.log.deliveries.size(); ++i)
-    rows_.push_back({.key = {.delivery = true, .id = loaded_.log.deliveries[i].id}, .index = i});
-  // Both lists come in time order; a delivery at the time of a reading
-  // follows it, as the consumption counts it.
-  const auto time = [this](const Row& row) {
-    return row.key.delivery ? loaded_.log.deliveries[row.index].delivery.timeUtc
-                            : loaded_.log.readings[row.index].reading.timeUtc;
-  };
-  std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) { return time(a) < time(b); });
+  pages_ = pages;
+  rows_ = pages ? pages->Rows() : 0;
   endResetModel();
 }
 
-int EntryTableModel::RowOf(const EntryKey& key) const
+void EntryTableModel::Grown()
 {
-  const auto found = std::find_if(rows_.begin(), rows_.end(), [&](const Row& row) { return row.key == key; });
-  return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
+  const int rows = pages_ ? pages_->Rows() : 0;
+  if (rows <= rows_)
+    return;
+  beginInsertRows({}, rows_, rows - 1);
+  rows_ = rows;
+  endInsertRows();
+  // The rows before may be read anew: another program may have changed one.
+  if (rows_ > 0)
+    emit dataChanged(index(0, 0), index(rows_ - 1, ColumnCount - 1));
 }
 
-int EntryTableModel::rowCount(const QModelIndex& parent) const
+const EntryRowData* EntryTableModel::Row(int row) const
 {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  return pages_ && row >= 0 && row < rows_ ? pages_->At(row) : nullptr;
 }
+
+EntryKey EntryTableModel::KeyAt(int row) const
+{
+  const EntryRowData* data = Row(row);
+  return data ? data->key : EntryKey{.delivery = false, .id = 0};
+}
+
+std::optional<std::variant<ReadingInput, DeliveryInput>> EntryTableModel::EntryAt(int row) const
+{
+  const EntryRowData* data = Row(row);
+  return data ? std::optional(data->entry) : std::nullopt;
+}
+
+int EntryTableModel::RowOf(const EntryKey& key) const { return pages_ ? pages_->KeptRowOf(key) : -1; }
+
+int EntryTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 int EntryTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
-QString EntryTableModel::Text(const Row& row, int column, bool forEditing) const
+QString EntryTableModel::Text(const EntryRowData& row, int column, bool forEditing) const
 {
   if (row.key.delivery) {
-    const DeliveryInput& delivery = loaded_.log.deliveries[row.index].delivery;
+    const DeliveryInput& delivery = std::get<DeliveryInput>(row.entry);
     switch (column) {
     case Time:
       return QString::fromStdString(LocalDateTimeText(delivery.timeUtc));
@@ -90,8 +100,8 @@ QString EntryTableModel::Text(const Row& row, int column, bool forEditing) const
       return {};
     }
   }
-  const ReadingInput& reading = loaded_.log.readings[row.index].reading;
-  const DerivedReading& derived = loaded_.derived.readings[row.index];
+  const ReadingInput& reading = std::get<ReadingInput>(row.entry);
+  const DerivedReading& derived = row.derived;
   switch (column) {
   case Time:
     return QString::fromStdString(LocalDateTimeText(reading.timeUtc));
@@ -117,12 +127,12 @@ QVariant EntryTableModel::data(const QModelIndex& index, int role) const
 {
   if (!index.isValid() || index.row() >= rowCount())
     return {};
-  const Row& row = rows_[static_cast<std::size_t>(index.row())];
   switch (role) {
   case Qt::DisplayRole:
-    return Text(row, index.column(), false);
-  case Qt::EditRole:
-    return Text(row, index.column(), true);
+  case Qt::EditRole: {
+    const EntryRowData* row = Row(index.row());
+    return row ? Text(*row, index.column(), role == Qt::EditRole) : QVariant();
+  }
   case Qt::TextAlignmentRole:
     return index.column() >= Height && index.column() <= Price ? int(Qt::AlignRight | Qt::AlignVCenter)
                                                                : int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -146,7 +156,10 @@ Qt::ItemFlags EntryTableModel::flags(const QModelIndex& index) const
 {
   if (!index.isValid())
     return Qt::NoItemFlags;
-  const bool delivery = rows_[static_cast<std::size_t>(index.row())].key.delivery;
+  const EntryRowData* row = Row(index.row());
+  if (!row)
+    return Qt::ItemIsEnabled;
+  const bool delivery = row->key.delivery;
   const int column = index.column();
   const bool editable =
       column == Time || column == Note || (delivery ? column == Litres || column == Price : column == Height);
@@ -157,11 +170,12 @@ bool EntryTableModel::setData(const QModelIndex& index, const QVariant& value, i
 {
   if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable) || !editor_)
     return false;
-  const Row& row = rows_[static_cast<std::size_t>(index.row())];
-  if (value.toString() == Text(row, index.column(), true))
+  const EntryRowData* row = Row(index.row());
+  if (!row || value.toString() == Text(*row, index.column(), true))
     return false; // nothing changed
   // The editor stores the entry and shows the log anew, this row included.
-  return editor_(row.key, index.column(), value.toString());
+  const EntryKey key = row->key;
+  return editor_(key, index.column(), value.toString());
 }
 
 } // namespace pegulon

@@ -1,26 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "tankbuch/book_commands.h"
+#include "tankbuch_window/entry_pages.h"
 
 #include <QAbstractTableModel>
 
 #include <functional>
-#include <vector>
+#include <optional>
+#include <variant>
 
 namespace pegulon {
 
-// Which entry a row shows: a reading or a delivery and its id in the store.
-struct EntryKey {
-  bool delivery = false;
-  std::int64_t id = 0;
-  friend bool operator==(const EntryKey&, const EntryKey&) = default;
-  friend auto operator<=>(const EntryKey&, const EntryKey&) = default;
-};
-
 // The Tankbuch's readings and deliveries in one table in time order, with
-// what follows from each reading. Edits are handed to the window, which
-// stores them; the table changes only once the store has them.
+// what follows from each reading, read from the book as rows come into
+// view (EntryPages). Edits are handed to the window, which stores them; the
+// table changes only once the store has them.
 class EntryTableModel : public QAbstractTableModel {
   Q_OBJECT
 public:
@@ -31,11 +25,16 @@ public:
 
   explicit EntryTableModel(QObject* parent);
 
-  void SetLog(const LoadedLog& loaded);
+  // The rows of a tank, or none; the pages stay the caller's.
+  void SetPages(EntryPages* pages);
+  // Rows added at the end of the same pages.
+  void Grown();
   void SetEditor(Editor editor) { editor_ = std::move(editor); }
 
-  EntryKey KeyAt(int row) const { return rows_.at(static_cast<std::size_t>(row)).key; }
-  int RowOf(const EntryKey& key) const; // -1 when gone
+  EntryKey KeyAt(int row) const; // a key of no entry where the row cannot be read
+  // The entry as stored; nothing where the row cannot be read.
+  std::optional<std::variant<ReadingInput, DeliveryInput>> EntryAt(int row) const;
+  int RowOf(const EntryKey& key) const; // among the rows read lately; -1 when not there
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -45,14 +44,11 @@ public:
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
-  struct Row {
-    EntryKey key;
-    std::size_t index = 0; // into the log's readings or deliveries
-  };
-  QString Text(const Row& row, int column, bool forEditing) const;
+  QString Text(const EntryRowData& row, int column, bool forEditing) const;
+  const EntryRowData* Row(int row) const;
 
-  LoadedLog loaded_;
-  std::vector<Row> rows_;
+  EntryPages* pages_ = nullptr;
+  int rows_ = 0;
   Editor editor_;
 };
 

@@ -47,9 +47,10 @@ SeasonsTable::SeasonsTable(QWidget* parent) : QTableWidget(0, Columns, parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
 }
 
-void SeasonsTable::Show(const LoadedLog& loaded)
+void SeasonsTable::Show(const LoadedLog& loaded) { Show(HeatingSeasons(loaded.log, loaded.derived)); }
+
+void SeasonsTable::Show(const std::vector<HeatingSeason>& seasons)
 {
-  const std::vector<HeatingSeason> seasons = HeatingSeasons(loaded.log, loaded.derived);
   setRowCount(static_cast<int>(seasons.size()));
   for (int row = 0; row < rowCount(); ++row) {
     // The newest first: the winter one asks about.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tankbuch/book_commands.h"
+#include "tankbuch/heating_seasons.h"
 
 #include <QTableWidget>
 
@@ -16,6 +17,7 @@ public:
 
   explicit SeasonsTable(QWidget* parent);
   void Show(const LoadedLog& loaded);
+  void Show(const std::vector<HeatingSeason>& seasons);
 };
 
 } // namespace pegulon

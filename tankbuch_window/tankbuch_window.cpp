@@ -23,6 +23,7 @@
 #include "tankbuch_window/form_controls.h"
 #include "tankbuch_window/now_panel.h"
 #include "tankbuch_window/seasons_table.h"
+#include "tankbuch_window/shown_log.h"
 #include "tankbuch_window/tank_dialog.h"
 #include "tankbuch_window/tank_picker.h"
 
@@ -107,6 +108,9 @@ void TankbuchWindow::CreateControls()
   deliveryCheck_->setWordWrap(true);
   deliveryCheck_->hide();
 
+  shown_ = new ShownLog(this);
+  connect(shown_, &ShownLog::WalkDone, this, &TankbuchWindow::ShowWalked);
+  connect(shown_, &ShownLog::Outdated, this, &TankbuchWindow::Reload, Qt::QueuedConnection);
   model_ = new EntryTableModel(this);
   model_->SetEditor([this](const EntryKey& key, int column, const QString& text) { return Edit(key, column, text); });
   table_ = new QTableView(this);
@@ -394,8 +398,12 @@ void TankbuchWindow::CalibrateFromDeliveries()
     return;
   // Judged on what the file holds now, whatever a sensor added since.
   Reload();
-  const Calibration calibration = Calibrate(loaded_.log, loaded_.derived);
-  CalibrationDialog dialog(this, loaded_.log, calibration);
+  // Every reading, for as long as the dialog is open.
+  const Fetched<LoadedLog> whole = LoadDerived(*book_, tankName_, NowUtc());
+  if (!whole)
+    return Tell(QString::fromStdString(whole.error));
+  const Calibration calibration = Calibrate(whole.value->log, whole.value->derived);
+  CalibrationDialog dialog(this, whole.value->log, calibration);
   PlaceOpeningWindow(dialog, dialog.sizeHint(), StoredWindowGeometry(dialog.objectName()));
   const bool accepted = dialog.exec() == QDialog::Accepted;
   StoreWindowGeometry(dialog.objectName(), dialog.normalGeometry());
@@ -428,7 +436,7 @@ void TankbuchWindow::DeleteTank()
 {
   if (!StillShown())
     return;
-  const std::size_t entries = loaded_.log.readings.size() + loaded_.log.deliveries.size();
+  const int entries = model_->rowCount();
   const QString name = QString::fromStdString(tankName_);
   const std::int64_t asked = tankId_;
   if (!AskBeforeGoingOn(this,
@@ -491,7 +499,8 @@ void TankbuchWindow::Reload()
   picker_->SetTanks(names, tankName_);
   if (!changes_) {
     loaded_ = LoadedLog{};
-    model_->SetLog(loaded_);
+    shown_->Clear();
+    model_->SetPages(nullptr);
     heading_->setText(QStringLiteral("Noch kein Tank im Tankbuch: „Tank…“ und „Neuer Tank…“ legen einen an."));
     now_->Clear();
     forecast_->clear();
@@ -500,23 +509,30 @@ void TankbuchWindow::Reload()
     seasons_->Show(loaded_);
     return;
   }
-  Fetched<LoadedLog> got = LoadDerived(*book_, tankName_, NowUtc());
-  if (!got) {
-    // Told in the window, not in a box: the file is read again every second.
-    forecast_->setText(QString::fromStdString(got.error));
-    return;
-  }
-  loaded_ = std::move(*got.value);
   const QModelIndex current = table_->currentIndex();
   const std::optional<EntryKey> kept =
       current.isValid() ? std::optional<EntryKey>(model_->KeyAt(current.row())) : std::nullopt;
+  const std::string failed = shown_->Read(*book_, tankName_, NowUtc());
+  if (!failed.empty()) {
+    // Told in the window, not in a box: the file is read again every second.
+    forecast_->setText(QString::fromStdString(failed));
+    return;
+  }
+  loaded_ = shown_->Newest();
   const int rowsBefore = model_->rowCount();
   const bool atNewest =
       rowsBefore == 0 || table_->viewport()->rect().intersects(table_->visualRect(model_->index(rowsBefore - 1, 0)));
-  model_->SetLog(loaded_);
+  if (shown_->Grew()) {
+    model_->Grown();
+  } else {
+    model_->SetPages(&shown_->Pages());
+    // Its page is read again, so that the entry is found where it stayed.
+    if (current.isValid())
+      model_->KeyAt(current.row());
+  }
   if (model_->rowCount() != rowsBefore)
     FitColumns();
-  if (kept) {
+  if (kept && !shown_->Grew()) {
     const int row = model_->RowOf(*kept);
     if (row >= 0)
       table_->setCurrentIndex(model_->index(row, current.column()));
@@ -540,6 +556,16 @@ void TankbuchWindow::Reload()
                              QString::fromStdString(GroupedText(loaded_.derived.reserveLitres))));
   // The sentence names the date and the order; the rate stands in the line below.
   forecast_->setText(QString::fromStdString(ForecastSentence(loaded_.derived.forecast, false, false)));
+  ShowWalked();
+}
+
+// What needs every reading: shown again once the way through them is done.
+void TankbuchWindow::ShowWalked()
+{
+  if (!changes_)
+    return;
+  loaded_.derived.last30Days = shown_->Newest().derived.last30Days;
+  loaded_.derived.sinceLastDelivery = shown_->Newest().derived.sinceLastDelivery;
   const std::string since =
       loaded_.derived.lastDelivery ? "Verbrauch seit der letzten Lieferung" : "Verbrauch seit der ersten Peilung";
   consumption_->setText(
@@ -547,8 +573,8 @@ void TankbuchWindow::Reload()
                              ConsumptionLine(since.c_str(), loaded_.derived.sinceLastDelivery))
           .trimmed());
   now_->Show(loaded_, NowUtc());
-  plot_->Show(loaded_);
-  seasons_->Show(loaded_);
+  plot_->Show(loaded_.derived, shown_->Contents(), loaded_.log.deliveries);
+  seasons_->Show(shown_->Seasons());
 }
 
 void TankbuchWindow::ShowNewest()
@@ -590,7 +616,7 @@ void TankbuchWindow::AddReading()
   const ReadingInput reading{.timeUtc = *time, .heightCm = *cm, .fromTop = false, .note = entry_->Note().toStdString()};
   const std::int64_t asked = tankId_;
   if (CheckReading(reading, loaded_.log.tank, NowUtc()).empty() &&
-      (!GoOnDespite(ReadingQuestion(loaded_, reading, NowUtc())) || !StillShown(asked)))
+      (!GoOnDespite(ReadingQuestion(shown_->Before(reading.timeUtc), reading, NowUtc())) || !StillShown(asked)))
     return;
   Push(EntryCommand::Action::Add, {}, Entry{}, reading);
 }
@@ -665,20 +691,10 @@ void TankbuchWindow::Push(EntryCommand::Action action, const EntryKey& key, Entr
 
 bool TankbuchWindow::Edit(const EntryKey& key, int column, const QString& text)
 {
-  Entry before;
-  if (key.delivery) {
-    const auto found = std::find_if(loaded_.log.deliveries.begin(), loaded_.log.deliveries.end(),
-                                    [&](const DeliveryEntry& entry) { return entry.id == key.id; });
-    if (found == loaded_.log.deliveries.end())
-      return false;
-    before = found->delivery;
-  } else {
-    const auto found = std::find_if(loaded_.log.readings.begin(), loaded_.log.readings.end(),
-                                    [&](const ReadingEntry& entry) { return entry.id == key.id; });
-    if (found == loaded_.log.readings.end())
-      return false;
-    before = found->reading;
-  }
+  const std::optional<Entry> shown = model_->EntryAt(model_->RowOf(key));
+  if (!shown)
+    return false;
+  Entry before = *shown;
   Entry after = before;
   const std::string typed = text.trimmed().toStdString();
   std::optional<double> number = NumberFromText(typed);
@@ -730,29 +746,15 @@ bool TankbuchWindow::Edit(const EntryKey& key, int column, const QString& text)
 
 void TankbuchWindow::DeleteSelected()
 {
-  std::vector<EntryKey> keys;
+  std::vector<std::pair<EntryKey, Entry>> entries;
   for (const QModelIndex& index : table_->selectionModel()->selectedRows())
-    keys.push_back(model_->KeyAt(index.row()));
-  if (keys.empty())
+    if (const std::optional<Entry> entry = model_->EntryAt(index.row()))
+      entries.emplace_back(model_->KeyAt(index.row()), *entry);
+  if (entries.empty())
     return;
-  undo_->beginMacro(keys.size() == 1 ? QStringLiteral("Eintrag löschen") : QStringLiteral("Einträge löschen"));
-  for (const EntryKey& key : keys) {
-    Entry before;
-    if (key.delivery) {
-      const auto found = std::find_if(loaded_.log.deliveries.begin(), loaded_.log.deliveries.end(),
-                                      [&](const DeliveryEntry& entry) { return entry.id == key.id; });
-      if (found == loaded_.log.deliveries.end())
-        continue;
-      before = found->delivery;
-    } else {
-      const auto found = std::find_if(loaded_.log.readings.begin(), loaded_.log.readings.end(),
-                                      [&](const ReadingEntry& entry) { return entry.id == key.id; });
-      if (found == loaded_.log.readings.end())
-        continue;
-      before = found->reading;
-    }
+  undo_->beginMacro(entries.size() == 1 ? QStringLiteral("Eintrag löschen") : QStringLiteral("Einträge löschen"));
+  for (const auto& [key, before] : entries)
     Push(EntryCommand::Action::Delete, key, before, before);
-  }
   undo_->endMacro();
 }
 
@@ -786,7 +788,9 @@ void TankbuchWindow::ExportCsv()
   const QString path = ChooseFile(QStringLiteral("Tankbuch als CSV speichern"), true);
   if (path.isEmpty())
     return;
-  const WriteOutcome outcome = ExportLogCsv(QFile::encodeName(path).toStdString(), loaded_);
+  const std::string file = QFile::encodeName(path).toStdString();
+  const WriteOutcome outcome =
+      changes_ ? ExportLogCsv(file, *book_, tankName_, NowUtc()) : ExportLogCsv(file, loaded_); // no tank: the heading
   if (!outcome.written)
     return Tell(QStringLiteral("Das Tankbuch ließ sich nicht als CSV speichern: %1.\n(%2)")
                     .arg(QString::fromStdString(outcome.reason), path));
@@ -807,8 +811,12 @@ void TankbuchWindow::ImportCsv()
     return Tell(QStringLiteral("Die Datei ist zu groß für ein Tankbuch.\n(%1)").arg(path));
   const QByteArray bytes = file.read(LargestImport + 1);
   const std::int64_t now = NowUtc();
+  // Every entry, to leave out those the book has already.
+  const Fetched<TankLog> log = book_->Load(loaded_.log.tank.id);
+  if (!log)
+    return Tell(QString::fromStdString(log.error));
   const ImportPlan plan =
-      PlanCsvImport(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), loaded_.log, now);
+      PlanCsvImport(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), *log.value, now);
   const QString summary = QString::fromStdString(ImportSummary(plan)).trimmed();
   if (plan.readings.empty() && plan.deliveries.empty())
     return ShowMessage(this, summary);

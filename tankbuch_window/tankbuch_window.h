@@ -34,6 +34,7 @@ class TankPicker;
 class SaveNotice;
 class EntryTableModel;
 class SeasonsTable;
+class ShownLog;
 
 // "Tankbuch": the readings and deliveries of the default tank as a table to
 // edit, with undo; the content over time as a plot; the forecast as a
@@ -69,6 +70,7 @@ private:
   void CreateControls();
   void FitColumns();
   void ShowNewest();
+  void ShowWalked();
   void ShowTank(const std::string& name);
   void UseTank(const TankRecord* tank); // nothing: no tank
   bool StillShown(std::optional<std::int64_t> askedOf = std::nullopt);
@@ -100,7 +102,8 @@ private:
   std::int64_t tankId_ = 0;           // of the tank shown, where changes_ is set
   std::int64_t loadedTankId_ = 0;     // whose entries the table holds
   std::optional<EntryKey> madeEntry_; // added here, to keep in view once the table has it
-  LoadedLog loaded_;
+  LoadedLog loaded_;                  // the tank, its newest readings and the summary (ShownLog)
+  ShownLog* shown_ = nullptr;
   QString stamp_; // the file's size and time when last read
 
   TankPicker* picker_ = nullptr;

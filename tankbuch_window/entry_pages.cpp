@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tankbuch_window/entry_pages.h"
+
+#include <algorithm>
+
+namespace pegulon {
+
+namespace {
+
+// Readings read back at a time to find the one before a page with a content.
+constexpr int LookBack = 64;
+
+Tankbuch::ReadingKey KeyOf(const ReadingEntry& entry) { return {.timeUtc = entry.reading.timeUtc, .id = entry.id}; }
+
+// Past every reading of that time.
+Tankbuch::ReadingKey AfterTime(std::int64_t time) { return {.timeUtc = time, .id = INT64_MAX}; }
+
+} // namespace
+
+Fetched<EntryPages> EntryPages::Read(Tankbuch& book, const TankLog& head)
+{
+  EntryPages pages;
+  pages.book_ = &book;
+  pages.head_ = head;
+  pages.head_.readings.clear();
+  pages.anchors_.push_back({.next = 0, .exact = false, .key = {}});
+  // Each delivery's place among the readings: one count between each two.
+  std::int64_t after = INT64_MIN;
+  for (std::size_t j = 0; j < head.deliveries.size(); ++j) {
+    const DeliveryEntry& delivery = head.deliveries[j];
+    const Fetched<std::int64_t> between = book.CountReadings(head.tank.id, after, delivery.delivery.timeUtc);
+    if (!between)
+      return Fetched<EntryPages>::Failed(between.error);
+    pages.readings_ += *between.value;
+    after = delivery.delivery.timeUtc;
+    pages.deliveryRows_.push_back(pages.readings_ + static_cast<std::int64_t>(j));
+    pages.deliveryData_.push_back(
+        {.key = {.delivery = true, .id = delivery.id}, .entry = delivery.delivery, .derived = {}, .chartId = 0});
+    pages.Remember(pages.readings_, false, AfterTime(after));
+  }
+  const Fetched<std::int64_t> rest = book.CountReadings(head.tank.id, after, INT64_MAX);
+  if (!rest)
+    return Fetched<EntryPages>::Failed(rest.error);
+  pages.readings_ += *rest.value;
+  pages.Remember(pages.readings_, false, {.timeUtc = INT64_MAX, .id = INT64_MAX});
+  return {.value = std::move(pages), .error = {}};
+}
+
+void EntryPages::Appended(std::int64_t readings)
+{
+  if (readings <= 0)
+    return;
+  // The end's anchor moves; the last page may have been short.
+  anchors_.erase(std::remove_if(anchors_.begin(), anchors_.end(),
+                                [&](const Anchor& anchor) { return anchor.next >= readings_ && !anchor.exact; }),
+                 anchors_.end());
+  // Read again as they are looked at: another program may have changed a value.
+  pages_.clear();
+  readings_ += readings;
+  Remember(readings_, false, {.timeUtc = INT64_MAX, .id = INT64_MAX});
+}
+
+void EntryPages::Remember(std::int64_t next, bool exact, Tankbuch::ReadingKey key)
+{
+  const auto at = std::lower_bound(anchors_.begin(), anchors_.end(), next,
+                                   [](const Anchor& anchor, std::int64_t n) { return anchor.next < n; });
+  if (at != anchors_.end() && at->next == next) {
+    if (exact && !at->exact)
+      *at = {.next = next, .exact = exact, .key = key};
+    return;
+  }
+  anchors_.insert(at, {.next = next, .exact = exact, .key = key});
+}
+
+const EntryRowData* EntryPages::At(int row)
+{
+  if (row < 0 || row >= Rows())
+    return nullptr;
+  const auto r = static_cast<std::int64_t>(row);
+  const auto before = std::lower_bound(deliveryRows_.begin(), deliveryRows_.end(), r);
+  const auto delivery = static_cast<std::size_t>(before - deliveryRows_.begin());
+  if (before != deliveryRows_.end() && *before == r)
+    return &deliveryData_[delivery];
+  const std::int64_t reading = r - static_cast<std::int64_t>(delivery);
+  const std::int64_t page = reading / PageRows;
+  if (!pages_.contains(page) && !Load(page))
+    return nullptr;
+  Page& kept = pages_.at(page);
+  kept.used = ++uses_;
+  const auto index = static_cast<std::size_t>(reading - page * PageRows);
+  return index < kept.rows.size() ? &kept.rows[index] : nullptr;
+}
+
+int EntryPages::KeptRowOf(const EntryKey& key) const
+{
+  if (key.delivery) {
+    for (std::size_t j = 0; j < deliveryData_.size(); ++j)
+      if (deliveryData_[j].key == key)
+        return static_cast<int>(deliveryRows_[j]);
+    return -1;
+  }
+  for (const auto& [number, page] : pages_)
+    for (std::size_t i = 0; i < page.rows.size(); ++i)
+      if (page.rows[i].key == key) {
+        const std::int64_t reading = number * PageRows + static_cast<std::int64_t>(i);
+        // Its row: the deliveries before it come first.
+        std::int64_t row = reading;
+        for (const std::int64_t deliveryRow : deliveryRows_)
+          if (deliveryRow <= row)
+            ++row;
+        return static_cast<int>(row);
+      }
+  return -1;
+}
+
+// From the nearest key on either side, so that a page far from both ends
+// passes over few readings.
+std::optional<std::vector<ReadingEntry>> EntryPages::ReadingsFrom(std::int64_t first, int count)
+{
+  const std::int64_t last = first + count - 1;
+  const auto later = std::lower_bound(anchors_.begin(), anchors_.end(), last + 1,
+                                      [](const Anchor& anchor, std::int64_t n) { return anchor.next < n; });
+  // The anchors with next <= first lie before `earlier`.
+  auto earlier = std::upper_bound(anchors_.begin(), anchors_.end(), first,
+                                  [](std::int64_t n, const Anchor& anchor) { return n < anchor.next; });
+  std::optional<Anchor> forward, backward;
+  if (earlier != anchors_.begin())
+    forward = *(earlier - 1);
+  for (auto at = later; at != anchors_.end(); ++at)
+    if (at->next - 1 - (at->exact ? 1 : 0) >= last) {
+      backward = *at;
+      break;
+    }
+  const std::int64_t forwardSkip = forward ? first - forward->next : INT64_MAX;
+  const std::int64_t backwardSkip = backward ? backward->next - 1 - (backward->exact ? 1 : 0) - last : INT64_MAX;
+  Fetched<std::vector<ReadingEntry>> page =
+      forwardSkip <= backwardSkip ? book_->ReadingsPage(head_.tank.id, forward->key, count, false, forwardSkip)
+                                  : book_->ReadingsPage(head_.tank.id, backward->key, count, true, backwardSkip);
+  if (!page) {
+    error_ = page.error;
+    return std::nullopt;
+  }
+  if (forwardSkip > backwardSkip)
+    std::reverse(page.value->begin(), page.value->end());
+  return std::move(*page.value);
+}
+
+bool EntryPages::Load(std::int64_t page)
+{
+  const std::int64_t first = page * PageRows;
+  const int count = static_cast<int>(std::min<std::int64_t>(PageRows, readings_ - first));
+  std::optional<std::vector<ReadingEntry>> readings = ReadingsFrom(first, count);
+  if (!readings)
+    return false;
+  if (!readings->empty()) {
+    Remember(first + 1, true, KeyOf(readings->front()));
+    Remember(first + static_cast<std::int64_t>(readings->size()), true, KeyOf(readings->back()));
+  }
+  if (pages_.size() >= KeptPages)
+    pages_.erase(std::min_element(pages_.begin(), pages_.end(),
+                                  [](const auto& a, const auto& b) { return a.second.used < b.second.used; }));
+  Page& kept = pages_[page];
+  Derive(*readings, kept);
+  return true;
+}
+
+// Each reading's consumption is from the reading with a content before it:
+// that one is found first, then the deliveries after it are given in order.
+void EntryPages::Derive(std::vector<ReadingEntry>& readings, Page& page)
+{
+  ReadingDeriver deriver(head_);
+  std::optional<std::int64_t> since;
+  if (!readings.empty()) {
+    Tankbuch::ReadingKey key = KeyOf(readings.front());
+    for (bool found = false; !found;) {
+      const Fetched<std::vector<ReadingEntry>> before = book_->ReadingsPage(head_.tank.id, key, LookBack, true);
+      if (!before)
+        break; // the first consumption is then not told
+      ReadingDeriver probe(head_);
+      for (const ReadingEntry& entry : *before.value)
+        if (probe.Reading(entry).litres) {
+          deriver.Reading(entry);
+          since = entry.reading.timeUtc;
+          found = true;
+          break;
+        }
+      if (before.value->size() < static_cast<std::size_t>(LookBack))
+        break;
+      key = KeyOf(before.value->back());
+    }
+  }
+  auto delivery = head_.deliveries.begin();
+  if (since)
+    delivery =
+        std::upper_bound(head_.deliveries.begin(), head_.deliveries.end(), *since,
+                         [](std::int64_t time, const DeliveryEntry& entry) { return time < entry.delivery.timeUtc; });
+  page.rows.reserve(readings.size());
+  for (ReadingEntry& entry : readings) {
+    for (; delivery != head_.deliveries.end() && delivery->delivery.timeUtc <= entry.reading.timeUtc; ++delivery)
+      deriver.Delivery(delivery->delivery);
+    const DerivedReading derived = deriver.Reading(entry);
+    page.rows.push_back({.key = {.delivery = false, .id = entry.id},
+                         .entry = std::move(entry.reading),
+                         .derived = derived,
+                         .chartId = entry.chartId});
+  }
+}
+
+} // namespace pegulon
