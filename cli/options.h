@@ -50,6 +50,8 @@ enum class OptionId {
   Mqtt,
   Topic,
   Field,
+  OutsideTopic,
+  OutsideField,
   Unit,
   BookEvery,
   MqttAccess,
