@@ -303,6 +303,12 @@ private:
     case OptionId::Field:
       request_.field = value;
       break;
+    case OptionId::OutsideTopic:
+      request_.outsideTopic = value;
+      break;
+    case OptionId::OutsideField:
+      request_.outsideField = value;
+      break;
     case OptionId::Unit:
       request_.unit = value;
       break;
@@ -427,6 +433,8 @@ private:
       return UsageError{"die Messungen und --tabelle können nicht beide von der Standardeingabe kommen"};
     if (request_.task == Task::Mqtt && request_.topic.empty() && !request_.removeDiscovery)
       return UsageError{"--mqtt braucht --thema, das Topic des Sensors"};
+    if (Seen(OptionId::OutsideField) && !Seen(OptionId::OutsideTopic))
+      return UsageError{"--aussen-wert gilt nur mit --aussentemperatur"};
     if (request_.task == Task::BookReading && Seen(OptionId::BookEvery) && !request_.batch)
       return UsageError{"--buch-alle gilt nur mit --buch-peilung -"};
     if (request_.batch && Seen(OptionId::Time))

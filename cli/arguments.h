@@ -73,6 +73,8 @@ struct Request {
   // The MQTT bridge; empty for none or the default.
   std::string topic;            // --thema
   std::string field;            // --wert
+  std::string outsideTopic;     // --aussentemperatur
+  std::string outsideField;     // --aussen-wert
   std::string unit;             // --einheit
   std::string mqttAccess;       // --mqtt-zugang
   std::string mqttVersion;      // --mqtt-version

@@ -92,12 +92,26 @@ BookOutcome RunBridgeTask(const Request& request)
       if (mqtt::UnderPrefix(request.topic, *prefix))
         return Wrong("--thema " + QuotedText(request.topic) + ": unter " + QuotedText(*prefix + "/") +
                      " veröffentlicht Pegulon selbst; der Sensor braucht ein eigenes Topic");
+    if (!request.outsideTopic.empty()) {
+      const std::string named = "--aussentemperatur " + QuotedText(request.outsideTopic.substr(0, 200)) + ": ";
+      if (const std::string wrong = mqtt::SensorTopicError(request.outsideTopic); !wrong.empty())
+        return Wrong(named + wrong);
+      // One topic cannot be both a height and a temperature.
+      if (request.outsideTopic == request.topic)
+        return Wrong(named + "ist schon --thema, das Topic des Füllstands");
+      for (const std::string* prefix : {&statePrefix, &discoveryPrefix})
+        if (mqtt::UnderPrefix(request.outsideTopic, *prefix))
+          return Wrong(named + "unter " + QuotedText(*prefix + "/") +
+                       " veröffentlicht Pegulon selbst; der Fühler braucht ein eigenes Topic");
+    }
   }
   const mqtt::BridgeSettings settings{
       .host = broker->first,
       .port = broker->second,
       .topic = request.topic,
       .field = request.field,
+      .outsideTopic = request.outsideTopic,
+      .outsideField = request.outsideField,
       .unit = *unit,
       .fromTop = request.fromTop,
       .offsetCm = offset,

@@ -599,6 +599,35 @@ constexpr std::array options = {
         .exampleText = "der Abstand aus dem JSON eines Sensors mit Tasmota",
     },
     OptionSpec{
+        .id = OptionId::OutsideTopic,
+        .name = "--aussentemperatur",
+        .alias = "",
+        .arguments = "TOPIC",
+        .value = OptionValue::Required,
+        .tasks = ForMqtt,
+        .tasksText = "mit --mqtt",
+        .help = "Das Topic eines Außentemperaturfühlers in °C, eine Zahl oder JSON mit --aussen-wert. Aus den "
+                "Stundenmitteln eines Tages wird sein Mittel, und ist der Tag vorbei und hatten mindestens 18 seiner "
+                "Stunden einen Wert, kommen seine Gradtage (20 °C weniger das Mittel, unter 15 °C) ins Tankbuch, "
+                "wie --gradtage sie einliest. Der Zustand nennt die letzte Temperatur.",
+        .example = "pegulon --mqtt broker --thema sensor/abstand --aussentemperatur statestream/sensor/aussen/state",
+        .exampleText = "die Außentemperatur, wie Home Assistants mqtt_statestream sie veröffentlicht",
+    },
+    OptionSpec{
+        .id = OptionId::OutsideField,
+        .name = "--aussen-wert",
+        .alias = "",
+        .arguments = "FELD",
+        .value = OptionValue::Required,
+        .tasks = ForMqtt,
+        .tasksText = "mit --mqtt",
+        .help = "Das Feld der Temperatur in einer JSON-Nachricht von --aussentemperatur, mit Punkten für "
+                "verschachtelte Objekte.",
+        .example = "pegulon --mqtt broker --thema sensor/abstand --aussentemperatur tele/aussen/SENSOR --aussen-wert "
+                   "DS18B20.Temperature",
+        .exampleText = "die Temperatur aus dem JSON eines Fühlers mit Tasmota",
+    },
+    OptionSpec{
         .id = OptionId::Unit,
         .name = "--einheit",
         .alias = "",

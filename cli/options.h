@@ -51,6 +51,8 @@ enum class OptionId {
   Mqtt,
   Topic,
   Field,
+  OutsideTopic,
+  OutsideField,
   Unit,
   BookEvery,
   MqttAccess,

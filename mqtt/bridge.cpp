@@ -4,13 +4,16 @@
 #include "mqtt/access_file.h"
 #include "mqtt/ca_file.h"
 #include "mqtt/event_log.h"
+#include "mqtt/outside_temperature.h"
 #include "mqtt/refusal_log.h"
 #include "mqtt/tank_topics.h"
 #include "mqtt/topic_checks.h"
 #include "tankbuch/book_commands.h"
+#include "tankbuch/calibration.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_text.h"
 #include "tankbuch/reading_thinner.h"
+#include "tankbuch/report_numbers.h"
 #include "tankbuch/tank_content.h"
 #include "tankbuch/task_book.h"
 #include "tankbuch/time_text.h"
@@ -177,6 +180,8 @@ private:
   void OnConnect(int code);
   void OnDisconnect(int code);
   void OnMessage(const mosquitto_message& message);
+  void OnOutsideTemperature(std::string_view payload, bool retained);
+  void StoreDays(const std::vector<ClosedDay>& days);
   void OnPublished(int mid, int reason);
   void OnSubscribed(int mid, int count, const int* granted);
   void Subscribe(const std::string& topic);
@@ -216,7 +221,9 @@ private:
   std::map<std::string, int> publishFailed_; // topic: the library's code, said once until it works again
   bool listening_ = false;                   // the broker took the sensor's subscription
   RefusalLog refusals_;
-  std::string libraryError_; // the library's last error line, OpenSSL's reason for a failed handshake
+  DailyTemperature outside_;                 // the outside sensor's day so far
+  std::optional<double> lastOutsideCelsius_; // for the state, retained or live
+  std::string libraryError_;                 // the library's last error line, OpenSSL's reason for a failed handshake
 };
 
 void Bridge::Attempt()
@@ -284,6 +291,8 @@ void Bridge::OnConnect(int code)
   listening_ = false;
   subscribing_.clear();
   Subscribe(settings_.topic);
+  if (!settings_.outsideTopic.empty())
+    Subscribe(settings_.outsideTopic);
   Subscribe(haStatus_);
   PublishDiscovery();
   Publish(topics_.status, "online", 1);
@@ -322,7 +331,9 @@ void Bridge::OnSubscribed(int mid, int count, const int* granted)
   }
   if (topic == settings_.topic && !listening_) {
     listening_ = true;
-    LogEvent("verbunden mit " + where_ + ", liest " + EscapedText(settings_.topic) + ", schreibt " +
+    const std::string outside =
+        settings_.outsideTopic.empty() ? std::string() : " und " + EscapedText(settings_.outsideTopic);
+    LogEvent("verbunden mit " + where_ + ", liest " + EscapedText(settings_.topic) + outside + ", schreibt " +
              EscapedText(topics_.state));
   }
 }
@@ -382,6 +393,10 @@ void Bridge::OnMessage(const mosquitto_message& message)
       PublishDiscovery();
     return;
   }
+  if (!settings_.outsideTopic.empty() && settings_.outsideTopic == message.topic) {
+    OnOutsideTemperature(payload, message.retain);
+    return;
+  }
   LookAtBook();
   const std::int64_t now = NowUtc();
   const std::string about = EscapedText(message.topic) + ": " + QuotedPayload(payload) + " verworfen: ";
@@ -423,9 +438,65 @@ void Bridge::OnMessage(const mosquitto_message& message)
   PublishState();
 }
 
+void Bridge::OnOutsideTemperature(std::string_view payload, bool retained)
+{
+  const std::int64_t now = NowUtc();
+  const TemperatureValue value = ReadTemperature(payload, settings_.outsideField);
+  if (!value.celsius) {
+    if (!retained)
+      outside_.Interrupt(now);
+    refusals_.Refused(settings_.outsideTopic,
+                      EscapedText(settings_.outsideTopic) + ": " + QuotedPayload(payload) +
+                          " verworfen: " + value.error,
+                      Clock::now());
+    return;
+  }
+  // As with the level: a retained value is what the sensor said at some
+  // time before; the state shows it, the day's mean takes only live ones.
+  if (!retained)
+    outside_.Add(now, *value.celsius);
+  lastOutsideCelsius_ = *value.celsius;
+  StoreDays(outside_.Due(now));
+  if (lastReading_)
+    PublishState();
+}
+
+void Bridge::StoreDays(const std::vector<ClosedDay>& days)
+{
+  bool stored = false;
+  for (const ClosedDay& day : days) {
+    const std::string date = day.date.substr(8, 2) + "." + day.date.substr(5, 2) + "." + day.date.substr(0, 4);
+    if (!day.counts) {
+      LogEvent("Außentemperatur vom " + date + ": nur " + std::to_string(day.hours) + " von " +
+               std::to_string(day.hoursOfDay) + " Stunden mit Wert, es braucht " + std::to_string(LeastHoursOfDay) +
+               "; keine Gradtage eingetragen");
+      continue;
+    }
+    const double kelvinDays = std::round(day.KelvinDays() * 100.0) / 100.0;
+    const Saved saved = book_.AddDegreeDays(tank_.id, {{.period = day.date, .value = kelvinDays}});
+    if (!saved.saved) {
+      storeFailed_ = true;
+      LogEvent("die Gradtage vom " + date + " lassen sich nicht ins Tankbuch eintragen: " + saved.error);
+      continue;
+    }
+    LogEvent("Gradtage eingetragen (" + tank_.name + "): " + date + ", " +
+             RoundedText(kelvinDays, 1, settings_.decimalPoint) + " Kd aus dem Mittel von " +
+             RoundedText(day.meanCelsius, 1, settings_.decimalPoint) + " °C über " + std::to_string(day.hours) +
+             " von " + std::to_string(day.hoursOfDay) + " Stunden");
+    stored = true;
+  }
+  if (stored)
+    RefreshForecast();
+}
+
 void Bridge::PublishState()
 {
-  lastState_ = StateJson(*lastReading_, forecast_);
+  nlohmann::json fields = forecast_;
+  if (!settings_.outsideTopic.empty()) {
+    fields["aussentemperatur_c"] = lastOutsideCelsius_ ? nlohmann::json(*lastOutsideCelsius_) : nlohmann::json(nullptr);
+    fields["aussentemperatur_stunden"] = outside_.HoursSoFar();
+  }
+  lastState_ = StateJson(*lastReading_, fields);
   Publish(topics_.state, lastState_, 0);
 }
 
@@ -473,6 +544,13 @@ void Bridge::RefreshForecast()
   for (const char* key : {"datum", "tage", "bestellen_bis", "bestellmenge_l"})
     if (all.is_object() && all.contains(key))
       fields[key] = all[key];
+  // How far the tank's description is off by its metered deliveries; the
+  // pairs only, no fit: this runs at every change of the Tankbuch.
+  const std::vector<DeliveryCheck> checks = DeliveryChecks(loaded.value->log, loaded.value->derived);
+  fields["kalibrierung_abweichung_prozent"] =
+      checks.empty() ? nlohmann::json(nullptr)
+                     : nlohmann::json(std::round(RmsDeviationPercent(checks) * 100.0) / 100.0);
+  fields["kalibrierung_lieferungen"] = checks.size();
   forecast_ = std::move(fields);
 }
 
@@ -490,8 +568,9 @@ int Bridge::WaitMilliseconds() const
     wait = until(nextAttempt_);
   else if (link_ == Link::Answering)
     wait = std::min(wait, until(answerBy_));
-  if (const std::optional<std::int64_t> end = thinner_.PendingEnd())
-    wait = std::min<std::int64_t>(wait, std::max<std::int64_t>(0, (*end - NowUtc()) * 1000 + 1));
+  for (const std::optional<std::int64_t> end : {thinner_.PendingEnd(), outside_.PendingEnd()})
+    if (end)
+      wait = std::min<std::int64_t>(wait, std::max<std::int64_t>(0, (*end - NowUtc()) * 1000 + 1));
   return wait;
 }
 
@@ -500,6 +579,8 @@ void Bridge::Stop()
   refusals_.Flush();
   if (const std::optional<ThinnedReading> due = thinner_.Flush())
     Store(*due);
+  // A day not yet over is stored only where it already has its hours.
+  StoreDays(outside_.Flush(NowUtc()));
   leaving_ = true;
   const bool announced = link_ == Link::Up && !settings_.removeDiscovery;
   if (announced)
@@ -539,6 +620,12 @@ int Bridge::Run(const StopSignals& signals)
     }
     if (const std::optional<ThinnedReading> due = thinner_.Due(NowUtc()))
       Store(*due);
+    if (outside_.PendingEnd()) {
+      const std::vector<ClosedDay> days = outside_.Due(NowUtc());
+      StoreDays(days);
+      if (!days.empty() && lastReading_ && link_ == Link::Up)
+        PublishState();
+    }
     refusals_.Tick(Clock::now());
     if (!settings_.removeDiscovery && Clock::now() >= nextBookLook_) {
       const nlohmann::json before = forecast_;

@@ -21,6 +21,8 @@ struct BridgeSettings {
   int port = 0;                 // 0: 1883, or 8883 with TLS
   std::string topic;            // the sensor's
   std::string field;            // the dotted path into a JSON payload, empty for a plain number
+  std::string outsideTopic;     // an outside temperature sensor's, in °C; empty for none
+  std::string outsideField;     // as field, for its payload
   Unit unit = Unit::Centimetre; // of the payload
   bool fromTop = false;         // the payload is the air gap below the top inside
   double offsetCm = 0.0;        // as --versatz

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string_view>
+
 namespace pegulon::mqtt {
 
 namespace {
@@ -78,6 +80,14 @@ std::vector<Publication> DiscoveryConfigs(const TankTopics& topics, std::string_
       config["device_class"] = sensor.deviceClass;
     if (sensor.measurement)
       config["state_class"] = "measurement";
+    // The content is what the deliveries check: how far the tank's
+    // description is off rides with it.
+    if (std::string_view(sensor.key) == "inhalt") {
+      config["json_attributes_topic"] = topics.state;
+      config["json_attributes_template"] =
+          "{{ {'kalibrierung_abweichung_prozent': value_json.kalibrierung_abweichung_prozent, "
+          "'kalibrierung_lieferungen': value_json.kalibrierung_lieferungen} | tojson }}";
+    }
     configs.push_back({.topic = std::string(prefix) + "/sensor/" + topics.node + "/" + sensor.key + "/config",
                        .payload = config.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
   }

@@ -443,6 +443,15 @@ std::optional<DeliveryCheck> CheckCompletedBy(const TankLog& log, const DerivedL
   return std::nullopt;
 }
 
+double RmsDeviationPercent(const std::vector<DeliveryCheck>& checks)
+{
+  std::vector<double> percents;
+  percents.reserve(checks.size());
+  for (const DeliveryCheck& check : checks)
+    percents.push_back(check.DeviationPercent());
+  return Rms(percents);
+}
+
 Calibration Calibrate(const TankLog& log, const DerivedLog& derived)
 {
   Calibration result;
@@ -450,15 +459,13 @@ Calibration Calibrate(const TankLog& log, const DerivedLog& derived)
   result.chart = log.tank.chart;
   result.checks = DeliveryChecks(log, derived);
   const std::vector<DeliveryCheck>& checks = result.checks;
-  std::vector<double> before;
   double delivered = 0.0;
   double measured = 0.0;
   for (const DeliveryCheck& check : checks) {
-    before.push_back(check.DeviationPercent());
     delivered += check.delivered;
     measured += check.measured;
   }
-  result.rmsBeforePercent = Rms(before);
+  result.rmsBeforePercent = RmsDeviationPercent(checks);
   result.rmsAfterPercent = result.rmsBeforePercent;
   result.rmsLeaveOneOutPercent = result.rmsBeforePercent;
   result.fittedMeasured.reserve(checks.size());

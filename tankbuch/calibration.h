@@ -40,6 +40,10 @@ struct DeliveryCheck {
 // must have been entered with the tank's current description.
 std::vector<DeliveryCheck> DeliveryChecks(const TankLog& log, const DerivedLog& derived);
 
+// The root mean square of the checks' deviations in percent: how far the
+// tank's description is off, before any fit. 0 for none.
+double RmsDeviationPercent(const std::vector<DeliveryCheck>& checks);
+
 // The check the reading of that id completes, as its first reading after
 // the delivery; nothing where it completes none.
 std::optional<DeliveryCheck> CheckCompletedBy(const TankLog& log, const DerivedLog& derived, std::int64_t readingId);

@@ -62,13 +62,20 @@ Weather::Weather(const std::vector<DegreeDays>& measured) : Weather()
       ++dayCounts[key / 100];
     }
   }
+  // A month imported whole and some of its days measured one by one (an
+  // outside sensor): the days without their own value share what the
+  // month's sum leaves.
   for (const DegreeDays& entry : measured) {
     const int key = PeriodKey(entry.period);
-    if (entry.period.size() == 7 && !dayCounts.count(key)) {
-      monthly_[key] = entry.value;
-      monthSums[key] = entry.value;
-      dayCounts[key] = DaysOfMonth(key / 100, key % 100);
-    }
+    if (entry.period.size() != 7)
+      continue;
+    const int days = DaysOfMonth(key / 100, key % 100);
+    const int given = dayCounts.count(key) ? dayCounts[key] : 0;
+    if (given == days)
+      continue;
+    monthly_[key] = std::max(0.0, entry.value - monthSums[key]) / (days - given) * days;
+    monthSums[key] = std::max(entry.value, monthSums[key]);
+    dayCounts[key] = days;
   }
   // A month counts whole when all its days are measured.
   std::map<int, std::set<int>> wholeMonthsOfYear;

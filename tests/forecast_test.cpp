@@ -420,6 +420,24 @@ private slots:
 
   // The DWD's daily file: Gt20/15 of TMK, -999 skipped and counted; a
   // line it cannot be is refused with its number.
+  // A month imported whole with some of its days from an outside sensor:
+  // each of those days keeps its own value, the others share the rest of
+  // the month's sum, and every day counts as measured.
+  void monthWithSensorDays()
+  {
+    const pegulon::Weather weather({{.period = "2026-12", .value = 620.0},
+                                    {.period = "2026-12-20", .value = 25.0},
+                                    {.period = "2027-01-02", .value = 18.0}});
+    QCOMPARE(weather.MeasuredKelvinDays(2026, 12, 20).value_or(-1), 25.0);
+    QCOMPARE(weather.MeasuredKelvinDays(2026, 12, 1).value_or(-1), (620.0 - 25.0) / 30.0);
+    QCOMPARE(weather.MeasuredKelvinDays(2027, 1, 2).value_or(-1), 18.0);
+    QVERIFY(!weather.MeasuredKelvinDays(2027, 1, 3));
+    double december = 0.0;
+    for (int day = 1; day <= 31; ++day)
+      december += weather.MeasuredKelvinDays(2026, 12, day).value_or(0.0);
+    QCOMPARE(december, 620.0);
+  }
+
   void dwdClimateFile_data()
   {
     QTest::addColumn<QByteArray>("change"); // appended to the excerpt

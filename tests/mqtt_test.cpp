@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -77,6 +78,9 @@ private slots:
   void refusedPublicationSaid();
   void hangUpKeepsMedian();
   void forecastFollowsTankbuch();
+  void calibrationDeviationInState();
+  void outsideTemperature_data();
+  void outsideTemperature();
   void streamKeepsWalSmall();
   void brokerRestart();
   void burstLosesNothing();
@@ -98,6 +102,7 @@ private:
   void Publish(const QByteArray& payload, const QString& topic = "sensor/abstand");
   QByteArray Retained(const QString& topic, int count = 1);
   QJsonObject StateOnceMeasured(double cm);
+  QJsonObject StateOnce(const QString& field, double value);
   int StopBridge();
 
   std::unique_ptr<QTemporaryDir> dir_;
@@ -251,6 +256,17 @@ QJsonObject MqttTest::StateOnceMeasured(double cm)
   do {
     state = Object(Retained("pegulon/keller/zustand"));
   } while (state.value("messwert_cm").toDouble(-1) != cm && !deadline.hasExpired());
+  return state;
+}
+
+// The state once its field has that value.
+QJsonObject MqttTest::StateOnce(const QString& field, double value)
+{
+  QDeadlineTimer deadline(Patience);
+  QJsonObject state;
+  do {
+    state = Object(Retained("pegulon/keller/zustand"));
+  } while (state.value(field).toDouble(-1000) != value && !deadline.hasExpired());
   return state;
 }
 
@@ -775,6 +791,14 @@ void MqttTest::wrongStartRefused_data()
   QTest::newRow("its own state as the sensor")
       << "--mqtt 127.0.0.1:$P --thema pegulon/keller/zustand --wert hoehe_cm" << 2
       << "--thema „pegulon/keller/zustand“: unter „pegulon/“ veröffentlicht Pegulon selbst";
+  QTest::newRow("outside temperature on the level's topic")
+      << start + "--aussentemperatur sensor/abstand" << 2
+      << "--aussentemperatur „sensor/abstand“: ist schon --thema, das Topic des Füllstands";
+  QTest::newRow("outside temperature under its own prefix")
+      << start + "--aussentemperatur homeassistant/sensor/aussen/config" << 2
+      << "--aussentemperatur „homeassistant/sensor/aussen/config“: unter „homeassistant/“ veröffentlicht Pegulon";
+  QTest::newRow("outside temperature with #")
+      << start + "--aussentemperatur 'wetter/#'" << 2 << "--aussentemperatur „wetter/#“: ein Topic für einen Sensor";
   QTest::newRow("no credentials file") << start + "--mqtt-zugang \"$D/fehlt\"" << 1
                                        << "/fehlt“: die Datei existiert nicht";
   QTest::newRow("credentials a folder") << start + "--mqtt-zugang \"$D\"" << 1 << "dort steht ein Ordner, keine Datei";
@@ -885,6 +909,83 @@ void MqttTest::forecastFollowsTankbuch()
   for (const char* field : {"datum", "tage", "bestellen_bis", "bestellmenge_l"})
     QCOMPARE(after.value(field), forecast.value(field));
   QCOMPARE(StopBridge(), 0);
+}
+
+// The deviation of the metered deliveries from the tank's description is
+// in the state as soon as the Tankbuch has a delivery with a reading
+// before and after it, as --buch-kalibrierung computes it.
+void MqttTest::calibrationDeviationInState()
+{
+  int status = -1;
+  const QDateTime delivered = QDateTime::currentDateTimeUtc().addDays(-10);
+  Run({"--buch-peilung", "100", "--zeit", delivered.addSecs(-3600).toString(Qt::ISODate)}, &status);
+  QCOMPARE(status, 0);
+  QVERIFY(StartBroker());
+  QVERIFY(StartBridge({"--buch-alle", "0"}));
+  QVERIFY(WaitForLog("verbunden mit"));
+  Publish("80");
+  const QJsonObject before = StateOnceMeasured(80);
+  QVERIFY2(before.contains("kalibrierung_abweichung_prozent"), qPrintable(QJsonDocument(before).toJson()));
+  QVERIFY(before.value("kalibrierung_abweichung_prozent").isNull());
+  QCOMPARE(before.value("kalibrierung_lieferungen").toInt(-1), 0);
+  Run({"--buch-lieferung", "1200", "--zeit", delivered.toString(Qt::ISODate)}, &status);
+  QCOMPARE(status, 0);
+  Run({"--buch-peilung", "110", "--zeit", delivered.addSecs(3600).toString(Qt::ISODate)}, &status);
+  QCOMPARE(status, 0);
+  const QJsonObject report = Object(Run({"--buch-kalibrierung", "--json"}));
+  const double rms = report.value("vorher_rms_prozent").toDouble();
+  QVERIFY2(rms > 1.0, qPrintable(QString::number(rms)));
+  Publish("81");
+  const QJsonObject after = StateOnceMeasured(81);
+  QCOMPARE(after.value("kalibrierung_abweichung_prozent").toDouble(), std::round(rms * 100.0) / 100.0);
+  QCOMPARE(after.value("kalibrierung_lieferungen").toInt(), 1);
+  QCOMPARE(StopBridge(), 0);
+}
+
+// An outside sensor's live value counts for the day's mean, a retained one
+// is only shown; what is no temperature is refused. A whole day needs 18
+// hours (outside_temperature_test): the stop says the day so far is too
+// short and stores nothing.
+void MqttTest::outsideTemperature_data()
+{
+  QTest::addColumn<QStringList>("options");
+  QTest::addColumn<QByteArray>("retained");
+  QTest::addColumn<QByteArray>("live");
+  QTest::newRow("a number") << QStringList{} << QByteArray("-2,5") << QByteArray("4.5");
+  QTest::newRow("JSON") << QStringList{"--aussen-wert", "DS18B20.Temperature", "--mqtt-version", "5"}
+                        << QByteArray(R"({"DS18B20":{"Temperature":-2.5}})")
+                        << QByteArray(R"({"DS18B20":{"Temperature":4.5}})");
+}
+
+void MqttTest::outsideTemperature()
+{
+  QFETCH(QStringList, options);
+  QFETCH(QByteArray, retained);
+  QFETCH(QByteArray, live);
+  QVERIFY(StartBroker());
+  QProcess publish;
+  publish.start("mosquitto_pub",
+                {"-h", "127.0.0.1", "-p", QString::number(port_), "-t", "sensor/aussen", "-r", "-m", retained});
+  QVERIFY(publish.waitForFinished(Patience));
+  QVERIFY(StartBridge(QStringList{"--buch-alle", "0", "--aussentemperatur", "sensor/aussen"} + options));
+  QVERIFY(WaitForLog("liest sensor/abstand und sensor/aussen, schreibt pegulon/keller/zustand"));
+  Publish("80");
+  const QJsonObject shown = StateOnce("aussentemperatur_c", -2.5);
+  QCOMPARE(shown.value("aussentemperatur_c").toDouble(), -2.5);
+  QCOMPARE(shown.value("aussentemperatur_stunden").toInt(-1), 0);
+  Publish(live, "sensor/aussen");
+  const QJsonObject counted = StateOnce("aussentemperatur_c", 4.5);
+  QCOMPARE(counted.value("aussentemperatur_c").toDouble(), 4.5);
+  QCOMPARE(counted.value("aussentemperatur_stunden").toInt(-1), 1);
+  QCOMPARE(counted.value("hoehe_cm").toDouble(), 80.0);
+  Publish("warm", "sensor/aussen");
+  QVERIFY(WaitForLog("sensor/aussen: „warm“ verworfen: "));
+  QCOMPARE(StopBridge(), 0);
+  QVERIFY2(
+      log_.contains(QRegularExpression("Außentemperatur vom [0-9.]+: nur 1 von 2[345] Stunden mit Wert, es braucht "
+                                       "18; keine Gradtage eingetragen")),
+      qPrintable(log_));
+  QVERIFY(!log_.contains("Gradtage eingetragen ("));
 }
 
 // A stream of 30 000 readings into one open Tankbuch: its WAL is emptied

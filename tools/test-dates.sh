@@ -13,7 +13,7 @@
 # that then takes descriptor 1.
 set -euo pipefail
 build=$(realpath "${1:?usage: tools/test-dates.sh BUILD_DIR}")
-tests=(cli_test cli_faults_test audit_faults_test book_cli_test tankbuch_test forecast_test tankbuch_window_test mqtt_test calibration_test calibration_cli_test calibration_window_test reminder_test)
+tests=(cli_test cli_faults_test audit_faults_test book_cli_test tankbuch_test forecast_test tankbuch_window_test mqtt_test calibration_test calibration_cli_test calibration_window_test reminder_test outside_temperature_test)
 
 # An epoch read in every program alike: a date string would be read in each
 # program's own time zone, and the tests give the programs they run theirs.
