@@ -22,6 +22,7 @@
 #include "tankbuch_window/entry_table_model.h"
 #include "tankbuch_window/form_controls.h"
 #include "tankbuch_window/now_panel.h"
+#include "tankbuch_window/number_cells.h"
 #include "tankbuch_window/seasons_table.h"
 #include "tankbuch_window/tank_dialog.h"
 #include "tankbuch_window/tank_picker.h"
@@ -58,7 +59,7 @@ QString NotANumber(const QString& what, const QString& text)
   return QStringLiteral("„%1“ ist keine gültige Zahl für %2 ! Bitte erneut eingeben !").arg(text, what);
 }
 
-std::optional<double> Number(const QString& text) { return NumberFromText(text.trimmed().toStdString()); }
+std::optional<double> Number(const QString& text) { return TypedNumber(text); }
 
 } // namespace
 
@@ -543,8 +544,8 @@ void TankbuchWindow::Reload()
   const std::string since =
       loaded_.derived.lastDelivery ? "Verbrauch seit der letzten Lieferung" : "Verbrauch seit der ersten Peilung";
   consumption_->setText(
-      QString::fromStdString(ConsumptionLine("Verbrauch der letzten 30 Tage", loaded_.derived.last30Days) +
-                             ConsumptionLine(since.c_str(), loaded_.derived.sinceLastDelivery))
+      QString::fromStdString(ConsumptionLine("Verbrauch der letzten 30 Tage", loaded_.derived.last30Days, false, true) +
+                             ConsumptionLine(since.c_str(), loaded_.derived.sinceLastDelivery, false, true))
           .trimmed());
   now_->Show(loaded_, NowUtc());
   plot_->Show(loaded_);
@@ -681,7 +682,7 @@ bool TankbuchWindow::Edit(const EntryKey& key, int column, const QString& text)
   }
   Entry after = before;
   const std::string typed = text.trimmed().toStdString();
-  std::optional<double> number = NumberFromText(typed);
+  std::optional<double> number = TypedNumber(text);
   switch (column) {
   case EntryTableModel::Time: {
     const pegulon::EntryTime time = ReadEntryTime(typed, NowUtc());

@@ -236,7 +236,8 @@ private slots:
     auto window = OpenWindow();
     QCOMPARE(Rows(*window), 3);
     QCOMPARE(Cell(*window, 0, EntryTableModel::Height), QStringLiteral("80"));
-    QCOMPARE(Cell(*window, 0, EntryTableModel::Litres), QString::fromStdString(RoundedText(Litres(80), 1)));
+    // Litres with their thousands apart, as everywhere in the window.
+    QCOMPARE(Cell(*window, 0, EntryTableModel::Litres), QStringLiteral("7\u202F334,2"));
     QCOMPARE(Cell(*window, 1, EntryTableModel::Consumption),
              QString::fromStdString(RoundedText(Litres(80) - Litres(74), 1)));
     QCOMPARE(Cell(*window, 2, EntryTableModel::Kind), QStringLiteral("Peilung"));
@@ -262,7 +263,7 @@ private slots:
     QVERIFY(seasons && seasons->rowCount() >= 1);
     double used = 0.0;
     for (int row = 0; row < seasons->rowCount(); ++row)
-      used += QLocale(QLocale::German).toDouble(seasons->item(row, 3)->text());
+      used += QLocale(QLocale::German).toDouble(seasons->item(row, 3)->text().remove(QChar(0x202F)));
     QVERIFY2(std::fabs(used - (Litres(80) - Litres(69))) <= 1.0, qPrintable(QString::number(used)));
     QVERIFY(sentence->focusPolicy() & Qt::TabFocus); // a screen reader reaches it by Tab
     // The order date ahead as an upright line over the plot, and nowhere a few days off.
@@ -329,7 +330,7 @@ private slots:
     auto window = OpenWindow();
     QCOMPARE(Cell(*window, 1, EntryTableModel::Consumption), QStringLiteral("Lieferung fehlt?"));
     QCOMPARE(Cell(*window, 2, EntryTableModel::Consumption),
-             QString::fromStdString(RoundedText(Litres(120) - Litres(110), 1)));
+             QString::fromStdString(GroupedText(Litres(120) - Litres(110), 1)));
   }
 
   void tooFewReadingsSaySo()
@@ -461,6 +462,12 @@ private slots:
                                          << "3.000"
                                          << ""
                                          << "„3.000“ ist keine gültige Zahl";
+    QTest::newRow("litres grouped out of threes") << "cmd_Lieferung"
+                                                  << ""
+                                                  << ""
+                                                  << "30 00"
+                                                  << ""
+                                                  << "„30 00“ ist keine gültige Zahl";
     QTest::newRow("price not a number") << "cmd_Lieferung"
                                         << ""
                                         << ""
@@ -507,6 +514,15 @@ private slots:
                                         << "3000"
                                         << ""
                                         << "" << true;
+    // Typed as the window shows litres, or with an ordinary space.
+    QTest::newRow("delivery grouped as shown") << "cmd_Lieferung"
+                                               << "3\u202F000"
+                                               << ""
+                                               << "" << true;
+    QTest::newRow("delivery grouped by a space") << "cmd_Lieferung"
+                                                 << "2 500,5"
+                                                 << ""
+                                                 << "" << true;
     QTest::newRow("delivery too large, back") << "cmd_Lieferung"
                                               << "15000"
                                               << "Zurück" << tooMuch << false;
@@ -569,6 +585,9 @@ private slots:
     OpenOutcome opened = Tankbuch::Open(Path().toStdString());
     const TankLog log = *opened.book->Load(opened.book->FindTank("").value->id).value;
     QCOMPARE(static_cast<int>(log.readings.size() + log.deliveries.size()), entries);
+    if (delivery && stored)
+      QCOMPARE(log.deliveries.back().delivery.litres,
+               QLocale(QLocale::German).toDouble(QString(value).remove(QChar(0x202F)).remove(QLatin1Char(' '))));
   }
 
   // The curve in its colour through a reading's point, the reserve line in
@@ -1235,7 +1254,7 @@ private slots:
         window->findChild<QLabel*>(QStringLiteral("lbl_Tank"))->text().contains(QStringLiteral("voll 3\u202F000 l")));
     EnterReading(*window, QStringLiteral("100"));
     QTRY_COMPARE(Rows(*window), 1);
-    QCOMPARE(Cell(*window, 0, EntryTableModel::Litres), QStringLiteral("2400,0"));
+    QCOMPARE(Cell(*window, 0, EntryTableModel::Litres), QStringLiteral("2\u202F400,0"));
   }
 
   void openedFromMainWindow()
