@@ -23,6 +23,7 @@
 #include "tankbuch_window/form_controls.h"
 #include "tankbuch_window/now_panel.h"
 #include "tankbuch_window/number_cells.h"
+#include "tankbuch_window/plot_page.h"
 #include "tankbuch_window/seasons_table.h"
 #include "tankbuch_window/tank_dialog.h"
 #include "tankbuch_window/tank_picker.h"
@@ -224,7 +225,7 @@ void TankbuchWindow::CreateControls()
   // each has the height the entries leave.
   views_ = new QTabWidget(this);
   views_->setObjectName(QStringLiteral("tab_Ansichten"));
-  views_->addTab(plot_, QStringLiteral("&Verlauf"));
+  views_->addTab(new PlotPage(plot_, objectName(), this), QStringLiteral("&Verlauf"));
   // The consumption of the last days with the seasons' below it.
   auto* use = new QWidget(this);
   auto* useColumn = new QVBoxLayout(use);
