@@ -27,7 +27,9 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -738,6 +740,16 @@ private slots:
     const int grid = darkest(contrast, gridPixel);
     QVERIFY2(grid > 120 && grid < 230, qPrintable(QString::number(grid)));
     QCOMPARE(darkestAcross(contrast, axisPixel), 0);
+    // Each series apart from the others by its legend shape and its line, not only its colour.
+    QSet<int> shapes;
+    QSet<int> lines;
+    for (QLegendMarker* marker : plot->chart()->legend()->markers()) {
+      shapes.insert(marker->shape());
+      if (auto* series = qobject_cast<QLineSeries*>(marker->series()))
+        lines.insert(series->pen().style() * 2 + (series->pointsVisible() ? 1 : 0));
+    }
+    QCOMPARE(shapes.size(), 4);
+    QCOMPARE(lines.size(), 4);
     QCOMPARE(darkest(table.viewport()->grab().toImage(), cellLine), 0);
   }
 
