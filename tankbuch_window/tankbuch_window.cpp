@@ -47,6 +47,8 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 namespace pegulon {
 
 namespace {
@@ -265,6 +267,16 @@ void TankbuchWindow::CreateControls()
 
 std::optional<QString> TankbuchWindow::Open(const std::string& path)
 {
+  path_ = path;
+  // Looking makes no file: with none yet, the window offers a tank, and the
+  // file is made when the owner saves one.
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::path(path), error) && !error) {
+    QTimer::singleShot(0, this, &TankbuchWindow::NewTank);
+    Reload();
+    watch_->start();
+    return std::nullopt;
+  }
   // Looking at the log moves no file: one that is damaged or no Tankbuch is
   // put aside only when the owner asks for a new one in its place.
   OpenOutcome opened = Tankbuch::Open(path, Tankbuch::Use::WholeLog, Tankbuch::Unfit::Refuse);
@@ -360,9 +372,7 @@ std::vector<std::string> TankbuchWindow::TankNames()
 
 void TankbuchWindow::NewTank()
 {
-  if (!book_)
-    return;
-  const std::vector<std::string> names = TankNames();
+  const std::vector<std::string> names = book_ ? TankNames() : std::vector<std::string>{};
   const FieldsTank fields = fieldsTank_ ? fieldsTank_() : FieldsTank{};
   const TankInput shown{.name = names.empty() ? "Tank" : "",
                         .shape = fields.shape,
@@ -418,6 +428,13 @@ void TankbuchWindow::SaveTankFrom(TankDialog& dialog)
   StoreWindowGeometry(dialog.objectName(), dialog.normalGeometry());
   if (!accepted)
     return;
+  if (!book_) {
+    // The first tank makes the file.
+    OpenOutcome opened = Tankbuch::Open(path_, Tankbuch::Use::WholeLog, Tankbuch::Unfit::Refuse);
+    if (!opened.book)
+      return Tell(QString::fromStdString(opened.error));
+    book_ = std::move(opened.book);
+  }
   const Saved saved = book_->SaveTank(dialog.Input());
   if (!saved.saved)
     return Tell(QString::fromStdString(saved.error));
@@ -454,7 +471,7 @@ QString TankbuchWindow::FileStamp() const
 {
   QString stamp;
   for (const char* suffix : {"", "-wal"}) {
-    const QFileInfo file(QString::fromStdString(book_->Path()) + QLatin1String(suffix));
+    const QFileInfo file(QString::fromStdString(path_) + QLatin1String(suffix));
     stamp += QStringLiteral("%1/%2;").arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch());
   }
   return stamp;
@@ -462,14 +479,28 @@ QString TankbuchWindow::FileStamp() const
 
 void TankbuchWindow::RefreshIfChanged()
 {
+  if (!book_ && !path_.empty() && QFileInfo::exists(QString::fromStdString(path_))) {
+    // Another program made the file: followed from now on. A file it is
+    // still writing is tried again at the next look.
+    OpenOutcome opened = Tankbuch::Open(path_, Tankbuch::Use::WholeLog, Tankbuch::Unfit::Refuse);
+    if (!opened.book)
+      return;
+    book_ = std::move(opened.book);
+    stamp_.clear();
+  }
   if (book_ && FileStamp() != stamp_)
     Reload();
 }
 
 void TankbuchWindow::Reload()
 {
-  if (!book_)
+  if (!book_) {
+    // No file yet: nothing to read, and no tank to show.
+    UseTank(nullptr);
+    picker_->SetTanks({}, {});
+    ShowNoTank();
     return;
+  }
   stamp_ = FileStamp();
   const Fetched<std::vector<TankRecord>> tanks = book_->Tanks();
   if (!tanks) {
@@ -491,17 +522,8 @@ void TankbuchWindow::Reload()
   for (const TankRecord& tank : *tanks.value)
     names.push_back(tank.name);
   picker_->SetTanks(names, tankName_);
-  if (!changes_) {
-    loaded_ = LoadedLog{};
-    model_->SetLog(loaded_);
-    heading_->setText(QStringLiteral("Noch kein Tank im Tankbuch: „Tank…“ und „Neuer Tank…“ legen einen an."));
-    now_->Clear();
-    forecast_->clear();
-    consumption_->clear();
-    plot_->Show(loaded_);
-    seasons_->Show(loaded_);
-    return;
-  }
+  if (!changes_)
+    return ShowNoTank();
   Fetched<LoadedLog> got = LoadDerived(*book_, tankName_, NowUtc());
   if (!got) {
     // Told in the window, not in a box: the file is read again every second.
@@ -549,6 +571,18 @@ void TankbuchWindow::Reload()
                              ConsumptionLine(since.c_str(), loaded_.derived.sinceLastDelivery, false, true))
           .trimmed());
   now_->Show(loaded_, NowUtc());
+  plot_->Show(loaded_);
+  seasons_->Show(loaded_);
+}
+
+void TankbuchWindow::ShowNoTank()
+{
+  loaded_ = LoadedLog{};
+  model_->SetLog(loaded_);
+  heading_->setText(QStringLiteral("Noch kein Tank im Tankbuch: „Tank…“ und „Neuer Tank…“ legen einen an."));
+  now_->Clear();
+  forecast_->clear();
+  consumption_->clear();
   plot_->Show(loaded_);
   seasons_->Show(loaded_);
 }

@@ -853,6 +853,7 @@ private slots:
     QTRY_COMPARE(answerer.tankDialogs, 1);
     QLabel& heading = In<QLabel>(*window, "lbl_Tank");
     QVERIFY(heading.text().startsWith(QStringLiteral("Noch kein Tank")));
+    QVERIFY(!QFile::exists(Path())); // made by the command line below
     const auto run = [this](const QStringList& arguments) {
       QProcess program;
       program.start(QStringLiteral(PEGULON_PROGRAM), QStringList{QStringLiteral("--buch-datei"), Path()} + arguments);
@@ -924,6 +925,33 @@ private slots:
     QFile kept(QDir(folder_->path()).filePath(aside.at(0)));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray(8192, 'x'));
+  }
+
+  // Looking makes no file: with none, the window offers a tank, and only a
+  // tank saved makes the file.
+  void noFileUntilATankIsSaved()
+  {
+    const QDir folder(folder_->path());
+    {
+      MessageAnswerer answerer;
+      answerer.rejectTankDialog = true;
+      auto window = OpenWindow();
+      QTRY_COMPARE(answerer.tankDialogs, 1);
+      QVERIFY(In<QLabel>(*window, "lbl_Tank").text().startsWith(QStringLiteral("Noch kein Tank")));
+      EnterReading(*window, QStringLiteral("65")); // refused: no tank
+      QTRY_COMPARE(answerer.texts.size(), 1);
+      QVERIFY(answerer.texts.at(0).contains(QStringLiteral("Noch kein Tank")));
+      window->close();
+    }
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+
+    auto window = OpenWindow();
+    TankDialogAnswer answer([](QDialog& dialog) { In<QPushButton>(dialog, "cmd_TankSpeichern").click(); });
+    QTRY_VERIFY(answer.seen);
+    QTRY_VERIFY(In<QLabel>(*window, "lbl_Tank").text().startsWith(QStringLiteral("Tank „Tank“")));
+    QVERIFY(QFile::exists(Path()));
+    EnterReading(*window, QStringLiteral("65"));
+    QTRY_COMPARE(StoredReadings().size(), std::size_t(1));
   }
 
   // A tank made in the window from the fields' measures, chosen, changed
