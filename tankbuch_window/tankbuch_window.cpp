@@ -23,8 +23,8 @@
 #include "tankbuch_window/form_controls.h"
 #include "tankbuch_window/now_panel.h"
 #include "tankbuch_window/number_cells.h"
-#include "tankbuch_window/plot_page.h"
 #include "tankbuch_window/seasons_table.h"
+#include "tankbuch_window/span_choice.h"
 #include "tankbuch_window/tank_dialog.h"
 #include "tankbuch_window/tank_picker.h"
 
@@ -227,7 +227,11 @@ void TankbuchWindow::CreateControls()
   // each has the height the entries leave.
   views_ = new QTabWidget(this);
   views_->setObjectName(QStringLiteral("tab_Ansichten"));
-  views_->addTab(new PlotPage(plot_, objectName(), this), QStringLiteral("&Verlauf"));
+  views_->addTab(plot_, QStringLiteral("&Verlauf"));
+  auto* span = new SpanChoice(plot_, objectName(), views_);
+  views_->setCornerWidget(span, Qt::TopRightCorner);
+  connect(views_, &QTabWidget::currentChanged, span,
+          [this, span] { span->setVisible(views_->currentWidget() == plot_); });
   // The consumption of the last days with the seasons' below it.
   auto* use = new QWidget(this);
   auto* useColumn = new QVBoxLayout(use);
@@ -249,6 +253,7 @@ void TankbuchWindow::CreateControls()
     parts_->setSizes(stored);
   if (const QList<int> tab = StoredSplit(objectName() + QStringLiteral(".Ansicht")); tab.size() == 1)
     views_->setCurrentIndex(tab.front());
+  span->setVisible(views_->currentWidget() == plot_);
   column->addWidget(parts_, 1);
   column->addWidget(entry_);
   column->addLayout(deliveryRow);

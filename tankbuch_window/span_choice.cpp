@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tankbuch_window/plot_page.h"
+#include "tankbuch_window/span_choice.h"
 
 #include "settings/window_geometry.h"
 #include "tankbuch_window/content_plot.h"
@@ -7,11 +7,10 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace pegulon {
 
-PlotPage::PlotPage(ContentPlot* plot, const QString& windowKey, QWidget* parent) : QWidget(parent)
+SpanChoice::SpanChoice(ContentPlot* plot, const QString& windowKey, QWidget* parent) : QWidget(parent)
 {
   span_ = new QComboBox(this);
   span_->setObjectName(QStringLiteral("cmb_Zeitraum"));
@@ -31,15 +30,10 @@ PlotPage::PlotPage(ContentPlot* plot, const QString& windowKey, QWidget* parent)
     StoreSplit(key, {span});
   });
 
-  auto* row = new QHBoxLayout;
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(4, 0, 0, 2);
   row->addWidget(caption);
   row->addWidget(span_);
-  row->addStretch();
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(4, 4, 4, 0);
-  column->setSpacing(2);
-  column->addLayout(row);
-  column->addWidget(plot, 1);
 }
 
 } // namespace pegulon
