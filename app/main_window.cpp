@@ -22,6 +22,7 @@
 #include "surface/program_look.h"
 #include "surface/scoped_application_font.h"
 #include "surface/step_timer.h"
+#include "surface/text_halo.h"
 #include "surface/twips_line.h"
 #include "surface/twips_picture.h"
 #include "tankbuch_window/tankbuch_view.h"
@@ -500,6 +501,8 @@ void Form1::SetHighContrast(bool on)
   QFont gaugeFont = font();
   gaugeFont.setBold(on);
   lbl_MEM->setFont(gaugeFont);
+  // The black needle passes under the black label: a white ring keeps it readable.
+  lbl_MEM->setGraphicsEffect(on ? new TextHalo(Qt::white, lbl_MEM) : nullptr);
   if (model_)
     model_->ShowTank(PicturedTank(choice_, highContrast_));
   if (chart_)

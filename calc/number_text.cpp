@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -29,6 +30,25 @@ char* WriteNumberText(double value, char* room, char separator)
       *c = 'E';
   }
   return end;
+}
+
+std::string GroupedThousands(std::string_view number)
+{
+  if (number.find_first_of("Ee") != std::string_view::npos)
+    return std::string(number);
+  const std::size_t sign = !number.empty() && (number.front() == '-' || number.front() == '+') ? 1 : 0;
+  const std::size_t whole = std::min(number.find_first_of(",.", sign), number.size());
+  for (std::size_t i = sign; i < whole; ++i)
+    if (number[i] < '0' || number[i] > '9')
+      return std::string(number); // no number: a dash stays a dash
+  std::string grouped(number.substr(0, sign));
+  for (std::size_t i = sign; i < whole; ++i) {
+    if (i > sign && (whole - i) % 3 == 0)
+      grouped += "\u202F"; // a narrow no-break space: the number never breaks apart
+    grouped += number[i];
+  }
+  grouped += number.substr(whole);
+  return grouped;
 }
 
 namespace {

@@ -23,6 +23,11 @@ inline constexpr std::size_t NumberTextRoom = 32;
 // for them. Returns the end of the text.
 char* WriteNumberText(double value, char* room, char separator = ',');
 
+// A number as written above or by a fixed format, its whole part grouped
+// in threes by a narrow no-break space (U+202F), as people read quantities:
+// "7002,4" becomes "7 002,4". A text in exponent form is left as it is.
+std::string GroupedThousands(std::string_view number);
+
 // Digits with at most one decimal comma, optionally surrounded by blanks, with
 // a leading sign and the exponent form NumberToText writes. Anything else,
 // a decimal point included, is not a number.

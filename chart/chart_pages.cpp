@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/chart_pages.h"
 
+#include "calc/number_text.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -235,7 +237,8 @@ private:
     const double full = chart_.rows.empty() ? 0.0 : chart_.rows.back().litres;
     const QString tank =
         QString::fromStdString(HeadingLine(heading_)) +
-        QStringLiteral(", voll %1 l").arg(QString::fromStdString(WriteFixed(full, style_.decimals, style_.separator)));
+        QStringLiteral(", voll %1 l")
+            .arg(QString::fromStdString(GroupedThousands(WriteFixed(full, style_.decimals, style_.separator))));
     painter.drawText(QRectF(area.left(), Millimetres(11), area.width(), Millimetres(7)), Qt::AlignLeft | Qt::AlignTop,
                      tank);
   }

@@ -4,6 +4,7 @@
 #include "surface/deferred_icon.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPointer>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -11,7 +12,44 @@
 
 namespace pegulon {
 
+namespace {
+
+// The high-contrast palette's shades are its text colour.
+bool ShadesAreText(const QStyleOption& option)
+{
+  return option.palette.color(QPalette::Mid) == option.palette.color(QPalette::Text);
+}
+
+void DrawBorder(const QStyleOption& option, QPainter& painter)
+{
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(option.palette.color(QPalette::Mid), 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(option.rect.adjusted(0, 0, -1, -1));
+  painter.restore();
+}
+
+} // namespace
+
 ProgramStyle::ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                 const QWidget* widget) const
+{
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
+  if (option && painter && ShadesAreText(*option) &&
+      (element == PE_FrameLineEdit || element == PE_PanelButtonCommand || element == PE_FrameTabWidget))
+    DrawBorder(*option, *painter);
+}
+
+void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                      const QWidget* widget) const
+{
+  QProxyStyle::drawComplexControl(control, option, painter, widget);
+  if (option && painter && ShadesAreText(*option) && (control == CC_ComboBox || control == CC_SpinBox))
+    DrawBorder(*option, *painter);
+}
 
 QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
 {

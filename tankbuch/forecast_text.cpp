@@ -48,8 +48,9 @@ const char* KindKey(ForecastKind kind)
 
 } // namespace
 
-std::string ConsumptionLine(const char* title, const Consumption& period, bool decimalPoint)
+std::string ConsumptionLine(const char* title, const Consumption& period, bool decimalPoint, bool grouped)
 {
+  const auto litres = [&](double value) { return grouped ? GroupedText(value) : RoundedText(value, 0, decimalPoint); };
   if (period.tooShort)
     return std::string(title) + ": zu kurz für einen Verbrauch (die Peilungen liegen weniger als 12 Stunden "
                                 "auseinander)\n";
@@ -57,12 +58,11 @@ std::string ConsumptionLine(const char* title, const Consumption& period, bool d
     return std::string(title) + ": zu wenige Peilungen\n";
   if (period.litres < 0.0)
     return std::string(title) + ": kein Verbrauch zu erkennen, der Inhalt ist ohne Lieferung um " +
-           RoundedText(-period.litres, 0, decimalPoint) + " l gestiegen\n";
+           litres(-period.litres) + " l gestiegen\n";
   std::string line = std::string(title) + ": " + PerDayText(period.litresPerDay, decimalPoint) + " l am Tag, " +
-                     RoundedText(period.litres, 0, decimalPoint) + " l in " +
-                     RoundedText(period.days, 1, decimalPoint) + " Tagen";
+                     litres(period.litres) + " l in " + RoundedText(period.days, 1, decimalPoint) + " Tagen";
   if (period.energyKwh)
-    line += ", " + RoundedText(*period.energyKwh, 0, decimalPoint) + " kWh";
+    line += ", " + litres(*period.energyKwh) + " kWh";
   if (period.cost)
     line += std::string(", ") + (period.costEstimated ? "≈" : "") + RoundedText(*period.cost, 2, decimalPoint) + " EUR";
   return line + "\n";
@@ -131,8 +131,8 @@ std::string ForecastSentence(const Forecast& forecast, bool decimalPoint, bool w
            (withDays ? " (" + DaysText(forecast.daysLeft) + ", " + perDay + ")" : std::string()) +
            OrderClause(forecast) + ".";
   case ForecastKind::ReserveReached:
-    return "Der Vorrat ist bis auf die Reserve von " + RoundedText(forecast.reserveLitres, 0, decimalPoint) +
-           " l verbraucht" + (withDays ? " (" + perDay + ")" : std::string()) + OrderClause(forecast) + ".";
+    return "Der Vorrat ist bis auf die Reserve von " + GroupedText(forecast.reserveLitres) + " l verbraucht" +
+           (withDays ? " (" + perDay + ")" : std::string()) + OrderClause(forecast) + ".";
   case ForecastKind::BeyondTenYears:
     return "Der Vorrat reicht noch mehr als zehn Jahre (" + perDay + ").";
   case ForecastKind::TooFewReadings:

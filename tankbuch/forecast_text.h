@@ -35,8 +35,10 @@ std::string ForecastAsText(const TankLog& log, const DerivedLog& derived, bool d
 std::string ForecastAsText(const TankLog& log, const DerivedLog& derived, const std::vector<HeatingSeason>& seasons,
                            bool decimalPoint = false);
 
-// "Verbrauch der letzten 30 Tage: 66 l am Tag, 1329 l in 20,0 Tagen, 13288 kWh, 1395,26 EUR"
-std::string ConsumptionLine(const char* title, const Consumption& period, bool decimalPoint = false);
+// "Verbrauch der letzten 30 Tage: 66 l am Tag, 1329 l in 20,0 Tagen, 13288 kWh, 1395,26 EUR";
+// grouped as the window writes quantities: "1 329 l", "13 288 kWh".
+std::string ConsumptionLine(const char* title, const Consumption& period, bool decimalPoint = false,
+                            bool grouped = false);
 // Both periods' lines, the last 30 days and since the last delivery (or the
 // first reading, where there was none), as the log and the forecast show them.
 std::string ConsumptionLines(const DerivedLog& derived, bool decimalPoint = false);

@@ -63,18 +63,7 @@ std::string PerDayText(double litresPerDay, bool decimalPoint)
   return text;
 }
 
-std::string GroupedText(double value)
-{
-  const std::string digits = RoundedText(value, 0);
-  const std::size_t sign = digits.front() == '-' ? 1 : 0;
-  std::string grouped = digits.substr(0, sign);
-  for (std::size_t i = sign; i < digits.size(); ++i) {
-    if (i > sign && (digits.size() - i) % 3 == 0)
-      grouped += "\u202F"; // a narrow no-break space: the number never breaks apart
-    grouped += digits[i];
-  }
-  return grouped;
-}
+std::string GroupedText(double value, int decimals) { return GroupedThousands(RoundedText(value, decimals)); }
 
 double Rounded15(double value)
 {

@@ -19,9 +19,10 @@ std::string FullText(double value, bool decimalPoint = false);
 // significant digits (66, 6,6, 0,66).
 std::string PerDayText(double litresPerDay, bool decimalPoint = false);
 
-// Whole litres with their thousands apart by a narrow no-break space
-// (U+202F), as the Tankbuch writes every quantity of litres: "5 900".
-std::string GroupedText(double value);
+// Litres (or any quantity a person reads) with their thousands apart by a
+// narrow no-break space (U+202F), as the Tankbuch writes every quantity of
+// litres: "5 900", with one decimal "5 695,1".
+std::string GroupedText(double value, int decimals = 0);
 
 // The value with 15 significant digits, for JSON: the same digits as the text.
 double Rounded15(double value);

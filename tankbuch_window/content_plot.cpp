@@ -3,13 +3,16 @@
 
 #include "tankbuch/plot_points.h"
 
+#include "tankbuch/time_text.h"
+
+#include <QCategoryAxis>
 #include <QChart>
 #include <QDateTime>
-#include <QDateTimeAxis>
+#include <QLegendMarker>
 #include <QLineSeries>
-#include <QValueAxis>
 
 #include <algorithm>
+#include <array>
 
 namespace pegulon {
 
@@ -51,11 +54,11 @@ ContentPlot::ContentPlot(QWidget* parent) : QChartView(parent)
   order_ = MakeSeries(QStringLiteral("Bestellen bis"), *chart);
   reserve_ = MakeSeries(QStringLiteral("Reserve"), *chart);
   curve_ = MakeSeries(QStringLiteral("Inhalt"), *chart);
-  timeAxis_ = new QDateTimeAxis(chart);
-  timeAxis_->setFormat(QStringLiteral("dd.MM.yyyy"));
-  timeAxis_->setTickCount(5);
-  litresAxis_ = new QValueAxis(chart);
-  litresAxis_->setLabelFormat(QStringLiteral("%.0f l"));
+  // Marks where people count time and litres, not at equal fifths.
+  timeAxis_ = new QCategoryAxis(chart);
+  litresAxis_ = new QCategoryAxis(chart);
+  for (QCategoryAxis* axis : {timeAxis_, litresAxis_})
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   chart->addAxis(timeAxis_, Qt::AlignBottom);
   chart->addAxis(litresAxis_, Qt::AlignLeft);
   for (QLineSeries* series : {forecast_, order_, reserve_, curve_}) {
@@ -64,6 +67,16 @@ ContentPlot::ContentPlot(QWidget* parent) : QChartView(parent)
   }
   gridPen_ = litresAxis_->gridLinePen();
   axisPen_ = litresAxis_->linePen();
+  // Each series with a shape of its own in the legend, not only a colour.
+  const std::array<std::pair<QLineSeries*, QLegend::MarkerShape>, 4> shapes{{
+      {curve_, QLegend::MarkerShapeCircle},
+      {forecast_, QLegend::MarkerShapeTriangle},
+      {order_, QLegend::MarkerShapeRotatedRectangle},
+      {reserve_, QLegend::MarkerShapeRectangle},
+  }};
+  for (const auto& [series, shape] : shapes)
+    for (QLegendMarker* marker : chart->legend()->markers(series))
+      marker->setShape(shape);
   StylePens();
 }
 
@@ -81,7 +94,11 @@ void ContentPlot::StylePens()
 {
   const qreal width = highContrast_ ? 4.0 : 2.0;
   curve_->setPen(QPen(CurveColour, width));
-  reserve_->setPen(QPen(ReserveColour, width));
+  // In high contrast the reserve is dashes and dots, apart from the curve by more than its red.
+  QPen reserve(ReserveColour, width);
+  if (highContrast_)
+    reserve.setStyle(Qt::DashDotLine);
+  reserve_->setPen(reserve);
   // Orange on white is too faint for high contrast: black dashes there.
   QPen dashed(highContrast_ ? QColor(Qt::black) : ForecastColour, width);
   dashed.setStyle(Qt::DashLine);
@@ -96,15 +113,22 @@ void ContentPlot::SetHighContrast(bool on)
   highContrast_ = on;
   StylePens();
   const QColor text = on ? Qt::black : QColor(0x30, 0x30, 0x30);
-  // The grid and the axes solid black, two pixels wide so that a line
-  // between pixels stays black, instead of the theme's faint grey.
+  // The axes solid black, two pixels wide so that a line between pixels
+  // stays black; the grid light, so that it never looks like data.
   const QPen solid(Qt::black, 2.0);
-  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(timeAxis_), static_cast<QAbstractAxis*>(litresAxis_)}) {
+  const QPen light(QColor(0xb0, 0xb0, 0xb0), 1.0);
+  for (QCategoryAxis* axis : {timeAxis_, litresAxis_}) {
     axis->setLabelsColor(text);
-    axis->setGridLinePen(on ? solid : gridPen_);
+    axis->setGridLinePen(on ? light : gridPen_);
     axis->setLinePen(on ? solid : axisPen_);
   }
   chart()->legend()->setLabelColor(text);
+}
+
+void ContentPlot::SetSpan(PlotSpan span)
+{
+  span_ = span;
+  Draw();
 }
 
 void ContentPlot::Show(const LoadedLog& loaded)
@@ -170,23 +194,15 @@ void ContentPlot::Draw()
     first -= SecondsPerDay;
     last += SecondsPerDay;
   }
+  const TimeRange shown = SpanRange(span_, TimeRange{.first = first, .last = last}, NowUtc());
   const double reserve = summary_.reserveLitres;
-  reserve_->replace({QPointF(Msecs(first), reserve), QPointF(Msecs(last), reserve)});
+  reserve_->replace(
+      {QPointF(Msecs(std::min(first, shown.first)), reserve), QPointF(Msecs(std::max(last, shown.last)), reserve)});
 
   double top = summary_.fullLitres.value_or(0.0);
   for (const PlotPoint& point : points)
     top = std::max(top, point.litres);
-  timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(first * 1000), QDateTime::fromMSecsSinceEpoch(last * 1000));
-  // Over a few days the five marks fall within days: with the time, no
-  // date is written twice.
-  timeAxis_->setFormat(last - first < 8 * SecondsPerDay ? QStringLiteral("dd.MM. HH:mm")
-                                                        : QStringLiteral("dd.MM.yyyy"));
-  litresAxis_->setRange(0.0, top > 0.0 ? top : 1.0);
-  // A low plot (a small screen at a large scale) has room for fewer marks:
-  // Qt Charts would cut every label to "…" rather than leave one out.
-  const int lineHeight = fontMetrics().height();
-  litresAxis_->setTickCount(std::clamp(height() / (3 * lineHeight), 2, 5));
-  litresAxis_->applyNiceNumbers();
+  MarkAxes(shown, top);
   // The order date as an upright line over the whole height, where there is one ahead.
   const Forecast& forecast = summary_.forecast;
   const bool order = line && !forecast.orderNow && forecast.orderLitres >= OrderRoundingLitres;
@@ -194,6 +210,31 @@ void ContentPlot::Draw()
   order_->replace(
       order ? QList<QPointF>{QPointF(Msecs(forecast.orderTime), 0.0), QPointF(Msecs(forecast.orderTime), height)}
             : QList<QPointF>{});
+}
+
+void ContentPlot::MarkAxes(TimeRange range, double top)
+{
+  // As many marks as there is room for: Qt Charts would cut every label to
+  // "…" rather than leave one out.
+  const int lineHeight = fontMetrics().height();
+  const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("Mär 2027")) * 2;
+  for (QCategoryAxis* axis : {timeAxis_, litresAxis_})
+    for (const QString& label : axis->categoriesLabels())
+      axis->remove(label);
+
+  const std::vector<AxisMark> times = TimeMarks(range, std::max(width() / labelWidth, 2));
+  timeAxis_->setRange(Msecs(range.first), Msecs(range.last));
+  timeAxis_->setStartValue(Msecs(range.first));
+  for (const AxisMark& mark : times)
+    if (mark.value > range.first) // a mark at the start has no category before it
+      timeAxis_->append(mark.label, Msecs(static_cast<std::int64_t>(mark.value)));
+
+  const std::vector<AxisMark> litres = LitreMarks(top, std::clamp(height() / (3 * lineHeight), 2, 5));
+  litresAxis_->setRange(0.0, litres.back().value);
+  // A category ends at each mark, the first just at 0 so that "0 l" is written too.
+  litresAxis_->setStartValue(-litres.back().value * 1e-9);
+  for (const AxisMark& mark : litres)
+    litresAxis_->append(mark.label, mark.value);
 }
 
 QPointF ContentPlot::PixelOf(std::int64_t timeUtc, double litres) const

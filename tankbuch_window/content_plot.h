@@ -3,13 +3,13 @@
 
 #include "tankbuch/book_commands.h"
 #include "tankbuch/plot_points.h"
+#include "tankbuch_window/plot_axes.h"
 
 #include <QChartView>
 #include <QColor>
 
-class QDateTimeAxis;
+class QCategoryAxis;
 class QLineSeries;
-class QValueAxis;
 
 namespace pegulon {
 
@@ -18,6 +18,7 @@ namespace pegulon {
 // horizontal line, the forecast as the model's dashed curve from the newest
 // content to the reserve, and the order date as a dotted upright line.
 // Its text equivalent is the table and the forecast sentence beside it.
+// The series differ in line style and legend shape as well as in colour.
 class ContentPlot : public QChartView {
   Q_OBJECT
 public:
@@ -34,6 +35,8 @@ public:
   // deliveries for their steps, and the reserve, model and forecast.
   void Show(const DerivedLog& summary, std::vector<PlotPoint> contents, std::vector<DeliveryEntry> deliveries);
   void SetHighContrast(bool on);
+  void SetSpan(PlotSpan span);
+  PlotSpan Span() const { return span_; }
 
   // Plot coordinates of a time and content, in the view's pixels.
   QPointF PixelOf(std::int64_t timeUtc, double litres) const;
@@ -44,19 +47,22 @@ protected:
 private:
   void Draw();
   void StylePens();
+  // The axes' marks for the range shown and the plot's size.
+  void MarkAxes(TimeRange range, double top);
 
   DerivedLog summary_; // without its readings
   std::vector<PlotPoint> contents_;
   std::vector<DeliveryEntry> deliveries_;
   bool highContrast_ = false;
+  PlotSpan span_ = PlotSpan::Everything;
   int drawnForWidth_ = 0;
   int drawnForHeight_ = 0;
   QLineSeries* curve_ = nullptr;
   QLineSeries* reserve_ = nullptr;
   QLineSeries* forecast_ = nullptr;
   QLineSeries* order_ = nullptr;
-  QDateTimeAxis* timeAxis_ = nullptr;
-  QValueAxis* litresAxis_ = nullptr;
+  QCategoryAxis* timeAxis_ = nullptr;
+  QCategoryAxis* litresAxis_ = nullptr;
   QPen gridPen_; // the theme's, faint
   QPen axisPen_;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tankbuch_window/entry_table_model.h"
 
+#include "tankbuch_window/number_cells.h"
+
 #include "calc/number_text.h"
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/time_text.h"
@@ -24,10 +26,7 @@ constexpr std::array<const char*, EntryTableModel::ColumnCount> SpokenHeadings{"
                                                                                "Preis in Euro je 100 Liter",
                                                                                "Notiz"};
 
-QString Rounded(const std::optional<double>& value, int decimals)
-{
-  return value ? QString::fromStdString(RoundedText(*value, decimals)) : QString();
-}
+QString Rounded(const std::optional<double>& value, int decimals) { return NumberCell(value, decimals); }
 
 QString Full(double value) { return QString::fromStdString(NumberToText(value)); }
 

@@ -58,11 +58,11 @@ void SeasonsTable::Show(const std::vector<HeatingSeason>& seasons)
     setItem(row, Season, Cell(SeasonName(season.firstYear), false));
     setItem(row, From, Cell(Day(season.from), false));
     setItem(row, To, Cell(Day(season.to - 1), false)); // a season ends at midnight starting 1 July
-    setItem(row, Litres, Cell(RoundedText(season.litres, 0), true));
+    setItem(row, Litres, Cell(GroupedText(season.litres), true));
     setItem(row, Cost,
-            Cell(season.cost ? (season.costEstimated ? "≈" : "") + RoundedText(*season.cost, 2) : "–", true));
-    setItem(row, Energy, Cell(RoundedText(season.kwh, 0), true));
-    setItem(row, Adjusted, Cell(season.weatherAdjusted ? RoundedText(*season.weatherAdjusted, 0) : "–", true));
+            Cell(season.cost ? (season.costEstimated ? "≈" : "") + GroupedText(*season.cost, 2) : "–", true));
+    setItem(row, Energy, Cell(GroupedText(season.kwh), true));
+    setItem(row, Adjusted, Cell(season.weatherAdjusted ? GroupedText(*season.weatherAdjusted) : "–", true));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "surface/message_box.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch_window/form_controls.h"
+#include "tankbuch_window/number_cells.h"
 #include "tankbuch_window/tank_line.h"
 
 #include <QComboBox>
@@ -214,7 +215,7 @@ void TankDialog::ChooseChart()
 std::optional<TankInput> TankDialog::Read(QString& problem) const
 {
   const auto number = [&](QLineEdit& field, const QString& what) -> std::optional<double> {
-    const std::optional<double> value = NumberFromText(field.text().trimmed().toStdString());
+    const std::optional<double> value = TypedNumber(field.text());
     if (!value)
       problem = QStringLiteral("„%1“ ist keine gültige Zahl für %2 ! Bitte erneut eingeben !").arg(field.text(), what);
     return value;

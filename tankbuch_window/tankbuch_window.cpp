@@ -22,8 +22,10 @@
 #include "tankbuch_window/entry_table_model.h"
 #include "tankbuch_window/form_controls.h"
 #include "tankbuch_window/now_panel.h"
+#include "tankbuch_window/number_cells.h"
 #include "tankbuch_window/seasons_table.h"
 #include "tankbuch_window/shown_log.h"
+#include "tankbuch_window/span_choice.h"
 #include "tankbuch_window/tank_dialog.h"
 #include "tankbuch_window/tank_picker.h"
 
@@ -46,6 +48,8 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 namespace pegulon {
 
 namespace {
@@ -59,7 +63,7 @@ QString NotANumber(const QString& what, const QString& text)
   return QStringLiteral("„%1“ ist keine gültige Zahl für %2 ! Bitte erneut eingeben !").arg(text, what);
 }
 
-std::optional<double> Number(const QString& text) { return NumberFromText(text.trimmed().toStdString()); }
+std::optional<double> Number(const QString& text) { return TypedNumber(text); }
 
 } // namespace
 
@@ -228,6 +232,10 @@ void TankbuchWindow::CreateControls()
   views_ = new QTabWidget(this);
   views_->setObjectName(QStringLiteral("tab_Ansichten"));
   views_->addTab(plot_, QStringLiteral("&Verlauf"));
+  auto* span = new SpanChoice(plot_, objectName(), views_);
+  views_->setCornerWidget(span, Qt::TopRightCorner);
+  connect(views_, &QTabWidget::currentChanged, span,
+          [this, span] { span->setVisible(views_->currentWidget() == plot_); });
   // The consumption of the last days with the seasons' below it.
   auto* use = new QWidget(this);
   auto* useColumn = new QVBoxLayout(use);
@@ -249,6 +257,7 @@ void TankbuchWindow::CreateControls()
     parts_->setSizes(stored);
   if (const QList<int> tab = StoredSplit(objectName() + QStringLiteral(".Ansicht")); tab.size() == 1)
     views_->setCurrentIndex(tab.front());
+  span->setVisible(views_->currentWidget() == plot_);
   column->addWidget(parts_, 1);
   column->addWidget(entry_);
   column->addLayout(deliveryRow);
@@ -267,6 +276,16 @@ void TankbuchWindow::CreateControls()
 
 std::optional<QString> TankbuchWindow::Open(const std::string& path)
 {
+  path_ = path;
+  // Looking makes no file: with none yet, the window offers a tank, and the
+  // file is made when the owner saves one.
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::path(path), error) && !error) {
+    QTimer::singleShot(0, this, &TankbuchWindow::NewTank);
+    Reload();
+    watch_->start();
+    return std::nullopt;
+  }
   // Looking at the log moves no file: one that is damaged or no Tankbuch is
   // put aside only when the owner asks for a new one in its place.
   OpenOutcome opened = Tankbuch::Open(path, Tankbuch::Use::WholeLog, Tankbuch::Unfit::Refuse);
@@ -362,9 +381,7 @@ std::vector<std::string> TankbuchWindow::TankNames()
 
 void TankbuchWindow::NewTank()
 {
-  if (!book_)
-    return;
-  const std::vector<std::string> names = TankNames();
+  const std::vector<std::string> names = book_ ? TankNames() : std::vector<std::string>{};
   const FieldsTank fields = fieldsTank_ ? fieldsTank_() : FieldsTank{};
   const TankInput shown{.name = names.empty() ? "Tank" : "",
                         .shape = fields.shape,
@@ -424,6 +441,13 @@ void TankbuchWindow::SaveTankFrom(TankDialog& dialog)
   StoreWindowGeometry(dialog.objectName(), dialog.normalGeometry());
   if (!accepted)
     return;
+  if (!book_) {
+    // The first tank makes the file.
+    OpenOutcome opened = Tankbuch::Open(path_, Tankbuch::Use::WholeLog, Tankbuch::Unfit::Refuse);
+    if (!opened.book)
+      return Tell(QString::fromStdString(opened.error));
+    book_ = std::move(opened.book);
+  }
   const Saved saved = book_->SaveTank(dialog.Input());
   if (!saved.saved)
     return Tell(QString::fromStdString(saved.error));
@@ -460,7 +484,7 @@ QString TankbuchWindow::FileStamp() const
 {
   QString stamp;
   for (const char* suffix : {"", "-wal"}) {
-    const QFileInfo file(QString::fromStdString(book_->Path()) + QLatin1String(suffix));
+    const QFileInfo file(QString::fromStdString(path_) + QLatin1String(suffix));
     stamp += QStringLiteral("%1/%2;").arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch());
   }
   return stamp;
@@ -468,14 +492,28 @@ QString TankbuchWindow::FileStamp() const
 
 void TankbuchWindow::RefreshIfChanged()
 {
+  if (!book_ && !path_.empty() && QFileInfo::exists(QString::fromStdString(path_))) {
+    // Another program made the file: followed from now on. A file it is
+    // still writing is tried again at the next look.
+    OpenOutcome opened = Tankbuch::Open(path_, Tankbuch::Use::WholeLog, Tankbuch::Unfit::Refuse);
+    if (!opened.book)
+      return;
+    book_ = std::move(opened.book);
+    stamp_.clear();
+  }
   if (book_ && FileStamp() != stamp_)
     Reload();
 }
 
 void TankbuchWindow::Reload()
 {
-  if (!book_)
+  if (!book_) {
+    // No file yet: nothing to read, and no tank to show.
+    UseTank(nullptr);
+    picker_->SetTanks({}, {});
+    ShowNoTank();
     return;
+  }
   stamp_ = FileStamp();
   const Fetched<std::vector<TankRecord>> tanks = book_->Tanks();
   if (!tanks) {
@@ -497,18 +535,8 @@ void TankbuchWindow::Reload()
   for (const TankRecord& tank : *tanks.value)
     names.push_back(tank.name);
   picker_->SetTanks(names, tankName_);
-  if (!changes_) {
-    loaded_ = LoadedLog{};
-    shown_->Clear();
-    model_->SetPages(nullptr);
-    heading_->setText(QStringLiteral("Noch kein Tank im Tankbuch: „Tank…“ und „Neuer Tank…“ legen einen an."));
-    now_->Clear();
-    forecast_->clear();
-    consumption_->clear();
-    plot_->Show(loaded_);
-    seasons_->Show(loaded_);
-    return;
-  }
+  if (!changes_)
+    return ShowNoTank();
   const QModelIndex current = table_->currentIndex();
   const std::optional<EntryKey> kept =
       current.isValid() ? std::optional<EntryKey>(model_->KeyAt(current.row())) : std::nullopt;
@@ -569,12 +597,25 @@ void TankbuchWindow::ShowWalked()
   const std::string since =
       loaded_.derived.lastDelivery ? "Verbrauch seit der letzten Lieferung" : "Verbrauch seit der ersten Peilung";
   consumption_->setText(
-      QString::fromStdString(ConsumptionLine("Verbrauch der letzten 30 Tage", loaded_.derived.last30Days) +
-                             ConsumptionLine(since.c_str(), loaded_.derived.sinceLastDelivery))
+      QString::fromStdString(ConsumptionLine("Verbrauch der letzten 30 Tage", loaded_.derived.last30Days, false, true) +
+                             ConsumptionLine(since.c_str(), loaded_.derived.sinceLastDelivery, false, true))
           .trimmed());
   now_->Show(loaded_, NowUtc());
   plot_->Show(loaded_.derived, shown_->Contents(), loaded_.log.deliveries);
   seasons_->Show(shown_->Seasons());
+}
+
+void TankbuchWindow::ShowNoTank()
+{
+  loaded_ = LoadedLog{};
+  shown_->Clear();
+  model_->SetPages(nullptr);
+  heading_->setText(QStringLiteral("Noch kein Tank im Tankbuch: „Tank…“ und „Neuer Tank…“ legen einen an."));
+  now_->Clear();
+  forecast_->clear();
+  consumption_->clear();
+  plot_->Show(loaded_);
+  seasons_->Show(loaded_);
 }
 
 void TankbuchWindow::ShowNewest()
@@ -697,7 +738,7 @@ bool TankbuchWindow::Edit(const EntryKey& key, int column, const QString& text)
   Entry before = *shown;
   Entry after = before;
   const std::string typed = text.trimmed().toStdString();
-  std::optional<double> number = NumberFromText(typed);
+  std::optional<double> number = TypedNumber(text);
   switch (column) {
   case EntryTableModel::Time: {
     const pegulon::EntryTime time = ReadEntryTime(typed, NowUtc());

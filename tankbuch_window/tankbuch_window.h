@@ -71,6 +71,7 @@ private:
   void FitColumns();
   void ShowNewest();
   void ShowWalked();
+  void ShowNoTank();
   void ShowTank(const std::string& name);
   void UseTank(const TankRecord* tank); // nothing: no tank
   bool StillShown(std::optional<std::int64_t> askedOf = std::nullopt);
@@ -96,7 +97,8 @@ private:
 
   TankSource fieldsTank_;
   FileChooser chooseFile_;
-  std::unique_ptr<Tankbuch> book_;
+  std::string path_;               // the Tankbuch's file, made only once a tank is saved
+  std::unique_ptr<Tankbuch> book_; // nothing while there is no file
   std::unique_ptr<EntryChanges> changes_;
   std::string tankName_;
   std::int64_t tankId_ = 0;           // of the tank shown, where changes_ is set

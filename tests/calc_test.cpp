@@ -33,6 +33,8 @@ private slots:
   void arcCos();
   void numberToText_data();
   void numberToText();
+  void groupedThousands_data();
+  void groupedThousands();
   void numberFromText_data();
   void numberFromText();
   void roundTrip_data();
@@ -180,6 +182,35 @@ void CalcTest::numberToText()
   QFETCH(double, value);
   QFETCH(QString, text);
   QCOMPARE(QString::fromStdString(NumberToText(value)), text);
+}
+
+void CalcTest::groupedThousands_data()
+{
+  QTest::addColumn<QString>("number");
+  QTest::addColumn<QString>("grouped");
+  QTest::newRow("three digits") << "700"
+                                << "700";
+  QTest::newRow("four digits") << "7002"
+                               << "7\u202F002";
+  QTest::newRow("a decimal stays whole") << "7002,4"
+                                         << "7\u202F002,4";
+  QTest::newRow("long decimals are not grouped") << "5695,12345"
+                                                 << "5\u202F695,12345";
+  QTest::newRow("seven digits, negative") << "-1234567"
+                                          << "-1\u202F234\u202F567";
+  QTest::newRow("decimal point") << "17846.5"
+                                 << "17\u202F846.5";
+  QTest::newRow("exponent form as it is") << "1,5E+300"
+                                          << "1,5E+300";
+  QTest::newRow("no number") << "–"
+                             << "–";
+}
+
+void CalcTest::groupedThousands()
+{
+  QFETCH(QString, number);
+  QFETCH(QString, grouped);
+  QCOMPARE(QString::fromStdString(GroupedThousands(number.toStdString())), grouped);
 }
 
 void CalcTest::numberFromText_data()

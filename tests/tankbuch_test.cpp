@@ -395,7 +395,7 @@ void TankbuchTest::forecastWithoutDate_data()
   // By now the model has it empty: 95 % of 19635 l to order.
   QTest::newRow("below reserve") << std::vector<double>{30, 25, 20} << 2 << int(ForecastKind::ReserveReached)
                                  << QString::fromStdString(
-                                        "Der Vorrat ist bis auf die Reserve von 1963 l verbraucht (" +
+                                        "Der Vorrat ist bis auf die Reserve von 1\u202F963 l verbraucht (" +
                                         std::to_string(std::lround((Litres(30) - Litres(20)) / 4)) +
                                         " l am Tag); bestellen Sie jetzt rund 18\u202F600 l.");
   // 2 cm near the top of the tank in 360 days: 57 l a year.

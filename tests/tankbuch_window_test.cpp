@@ -20,14 +20,16 @@
 #include "test_support.h"
 
 #include <QAbstractButton>
+#include <QCategoryAxis>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateTimeAxis>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -40,7 +42,6 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QValueAxis>
 
 #include <cmath>
 #include <functional>
@@ -236,7 +237,8 @@ private slots:
     auto window = OpenWindow();
     QCOMPARE(Rows(*window), 3);
     QCOMPARE(Cell(*window, 0, EntryTableModel::Height), QStringLiteral("80"));
-    QCOMPARE(Cell(*window, 0, EntryTableModel::Litres), QString::fromStdString(RoundedText(Litres(80), 1)));
+    // Litres with their thousands apart, as everywhere in the window.
+    QCOMPARE(Cell(*window, 0, EntryTableModel::Litres), QStringLiteral("7\u202F334,2"));
     QCOMPARE(Cell(*window, 1, EntryTableModel::Consumption),
              QString::fromStdString(RoundedText(Litres(80) - Litres(74), 1)));
     QCOMPARE(Cell(*window, 2, EntryTableModel::Kind), QStringLiteral("Peilung"));
@@ -262,7 +264,7 @@ private slots:
     QVERIFY(seasons && seasons->rowCount() >= 1);
     double used = 0.0;
     for (int row = 0; row < seasons->rowCount(); ++row)
-      used += QLocale(QLocale::German).toDouble(seasons->item(row, 3)->text());
+      used += QLocale(QLocale::German).toDouble(seasons->item(row, 3)->text().remove(QChar(0x202F)));
     QVERIFY2(std::fabs(used - (Litres(80) - Litres(69))) <= 1.0, qPrintable(QString::number(used)));
     QVERIFY(sentence->focusPolicy() & Qt::TabFocus); // a screen reader reaches it by Tab
     // The order date ahead as an upright line over the plot, and nowhere a few days off.
@@ -329,7 +331,7 @@ private slots:
     auto window = OpenWindow();
     QCOMPARE(Cell(*window, 1, EntryTableModel::Consumption), QStringLiteral("Lieferung fehlt?"));
     QCOMPARE(Cell(*window, 2, EntryTableModel::Consumption),
-             QString::fromStdString(RoundedText(Litres(120) - Litres(110), 1)));
+             QString::fromStdString(GroupedText(Litres(120) - Litres(110), 1)));
   }
 
   void tooFewReadingsSaySo()
@@ -348,10 +350,86 @@ private slots:
     QVERIFY(plot);
     const QList<QAbstractAxis*> axes = plot->chart()->axes(Qt::Horizontal);
     QCOMPARE(axes.size(), 1);
-    auto* time = qobject_cast<QDateTimeAxis*>(axes.first());
+    auto* time = qobject_cast<QCategoryAxis*>(axes.first());
     QVERIFY(time);
-    const QDateTime now = QDateTime::currentDateTime();
-    QVERIFY2(time->min() < now && now < time->max(), qPrintable(time->min().toString(Qt::ISODate)));
+    const double now = static_cast<double>(NowUtc()) * 1000.0;
+    QVERIFY2(time->min() < now && now < time->max(), qPrintable(QString::number(time->min())));
+  }
+
+  // Marks where people count: months, quarters or years by the span, round litres grouped.
+  void axisMarks_data()
+  {
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<int>("most");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("three months") << QDate(2026, 11, 15) << QDate(2027, 2, 26) << 8
+                                  << QStringList{"Dez 2026", "Jan 2027", "Feb 2027"};
+    QTest::newRow("two years in quarters")
+        << QDate(2026, 1, 10) << QDate(2028, 3, 1) << 10
+        << QStringList{"Apr 2026", "Jul 2026", "Okt 2026", "Jan 2027", "Apr 2027", "Jul 2027", "Okt 2027", "Jan 2028"};
+    QTest::newRow("two years, narrow") << QDate(2026, 1, 10) << QDate(2028, 3, 1) << 6 << QStringList{"2027", "2028"};
+    QTest::newRow("a few days") << QDate(2027, 1, 1) << QDate(2027, 1, 4) << 5
+                                << QStringList{"01.01.", "02.01.", "03.01.", "04.01."};
+    QTest::newRow("a few weeks") << QDate(2027, 1, 3) << QDate(2027, 2, 20) << 5
+                                 << QStringList{"15.01.27", "01.02.27", "15.02.27"};
+  }
+  void axisMarks()
+  {
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(int, most);
+    QFETCH(QStringList, labels);
+    const auto at = [](QDate day) { return QDateTime(day, QTime(0, 0)).toSecsSinceEpoch(); };
+    QStringList seen;
+    for (const AxisMark& mark : TimeMarks({.first = at(from), .last = at(to)}, most)) {
+      seen << mark.label;
+      QCOMPARE(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(mark.value)).time(), QTime(0, 0));
+    }
+    QCOMPARE(seen, labels);
+  }
+  void litreMarks()
+  {
+    QStringList seen;
+    for (const AxisMark& mark : LitreMarks(19635.0, 5))
+      seen << mark.label;
+    QCOMPARE(seen, (QStringList{"0 l", "5\u202F000 l", "10\u202F000 l", "15\u202F000 l", "20\u202F000 l"}));
+    seen.clear();
+    for (const AxisMark& mark : LitreMarks(7002.4, 4))
+      seen << mark.label;
+    QCOMPARE(seen, (QStringList{"0 l", "2\u202F000 l", "4\u202F000 l", "6\u202F000 l", "8\u202F000 l"}));
+  }
+
+  // The span chosen is shown and remembered for the next opening.
+  void plotSpanRemembered()
+  {
+    MakeStore({{400, 150.0}, {200, 120.0}, {1, 100.0}});
+    auto window = OpenWindow();
+    auto& span = In<QComboBox>(*window, "cmb_Zeitraum");
+    auto* time = qobject_cast<QCategoryAxis*>(
+        window->findChild<ContentPlot*>(QStringLiteral("chv_Verlauf"))->chart()->axes(Qt::Horizontal).first());
+    QVERIFY(time);
+    QCOMPARE(span.currentText(), QStringLiteral("alles mit Prognose"));
+    const double day = 1000.0 * Day;
+    QVERIFY(time->min() <= 1000.0 * (NowUtc() - 400 * Day));
+    span.setCurrentIndex(span.findText(QStringLiteral("das letzte Jahr")));
+    const double yearAgo = QDateTime(QDate::currentDate().addYears(-1), QTime(0, 0)).toMSecsSinceEpoch();
+    QCOMPARE(time->min(), yearAgo);
+    QVERIFY(std::fabs(time->max() - 1000.0 * NowUtc()) < day);
+    window.reset();
+    window = OpenWindow();
+    QCOMPARE(In<QComboBox>(*window, "cmb_Zeitraum").currentText(), QStringLiteral("das letzte Jahr"));
+    time = qobject_cast<QCategoryAxis*>(
+        window->findChild<ContentPlot*>(QStringLiteral("chv_Verlauf"))->chart()->axes(Qt::Horizontal).first());
+    QCOMPARE(time->min(), yearAgo);
+    // The season: 1 July to 1 July around today.
+    In<QComboBox>(*window, "cmb_Zeitraum").setCurrentIndex(1);
+    const QDate today = QDate::currentDate();
+    const int firstYear = today.month() >= 7 ? today.year() : today.year() - 1;
+    QCOMPARE(time->min(), double(QDateTime(QDate(firstYear, 7, 1), QTime(0, 0)).toMSecsSinceEpoch()));
+    QCOMPARE(time->max(), double(QDateTime(QDate(firstYear + 1, 7, 1), QTime(0, 0)).toMSecsSinceEpoch()));
+    // The other tests see everything again.
+    In<QComboBox>(*window, "cmb_Zeitraum").setCurrentIndex(2);
   }
 
   // An entry deleted and brought back gets a new id in the store: the
@@ -461,6 +539,12 @@ private slots:
                                          << "3.000"
                                          << ""
                                          << "„3.000“ ist keine gültige Zahl";
+    QTest::newRow("litres grouped out of threes") << "cmd_Lieferung"
+                                                  << ""
+                                                  << ""
+                                                  << "30 00"
+                                                  << ""
+                                                  << "„30 00“ ist keine gültige Zahl";
     QTest::newRow("price not a number") << "cmd_Lieferung"
                                         << ""
                                         << ""
@@ -507,6 +591,15 @@ private slots:
                                         << "3000"
                                         << ""
                                         << "" << true;
+    // Typed as the window shows litres, or with an ordinary space.
+    QTest::newRow("delivery grouped as shown") << "cmd_Lieferung"
+                                               << "3\u202F000"
+                                               << ""
+                                               << "" << true;
+    QTest::newRow("delivery grouped by a space") << "cmd_Lieferung"
+                                                 << "2 500,5"
+                                                 << ""
+                                                 << "" << true;
     QTest::newRow("delivery too large, back") << "cmd_Lieferung"
                                               << "15000"
                                               << "Zurück" << tooMuch << false;
@@ -569,6 +662,9 @@ private slots:
     OpenOutcome opened = Tankbuch::Open(Path().toStdString());
     const TankLog log = *opened.book->Load(opened.book->FindTank("").value->id).value;
     QCOMPARE(static_cast<int>(log.readings.size() + log.deliveries.size()), entries);
+    if (delivery && stored)
+      QCOMPARE(log.deliveries.back().delivery.litres,
+               QLocale(QLocale::German).toDouble(QString(value).remove(QChar(0x202F)).remove(QLatin1Char(' '))));
   }
 
   // The curve in its colour through a reading's point, the reserve line in
@@ -612,17 +708,24 @@ private slots:
     plot->resize(600, 300);
     QTableView& table = Table(*window);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    // A grid line of the litres axis, between two readings' times, and the
-    // line between the table's first two columns.
-    const auto* axis = qobject_cast<QValueAxis*>(plot->chart()->axes(Qt::Vertical).first());
-    QVERIFY(axis && axis->tickCount() > 2);
-    const double gridLitres = axis->min() + (axis->max() - axis->min()) / (axis->tickCount() - 1);
+    // A grid line of the litres axis, between two readings' times, the
+    // litres axis itself, and the line between the table's first two columns.
+    auto* axis = qobject_cast<QCategoryAxis*>(plot->chart()->axes(Qt::Vertical).first());
+    QVERIFY(axis && axis->count() >= 3);
+    const double gridLitres = axis->endValue(axis->categoriesLabels().at(1));
     const QPoint gridPixel = plot->PixelOf(NowUtc() - 30 * Day, gridLitres).toPoint();
+    const QPoint axisPixel = plot->PixelOf(NowUtc() - 40 * Day, gridLitres / 2).toPoint() - QPoint(1, 0);
     const QPoint cellLine(table.columnViewportPosition(0) + table.columnWidth(0) - 1, table.rowViewportPosition(0) + 4);
     const auto darkest = [](const QImage& image, QPoint at) {
       int dark = 255;
       for (int dy = -1; dy <= 1; ++dy)
         dark = std::min(dark, qGray(image.pixel(at + QPoint(0, dy))));
+      return dark;
+    };
+    const auto darkestAcross = [](const QImage& image, QPoint at) {
+      int dark = 255;
+      for (int dx = -3; dx <= 3; ++dx)
+        dark = std::min(dark, qGray(image.pixel(at + QPoint(dx, 0))));
       return dark;
     };
     QApplication::processEvents();
@@ -632,7 +735,21 @@ private slots:
     window->setPalette(HighContrastPalette());
     window->SetHighContrast(true);
     QApplication::processEvents();
-    QCOMPARE(darkest(plot->grab().toImage(), gridPixel), 0);
+    // The grid stays light beside the data; the axis and the table's lines turn black.
+    const QImage contrast = plot->grab().toImage();
+    const int grid = darkest(contrast, gridPixel);
+    QVERIFY2(grid > 120 && grid < 230, qPrintable(QString::number(grid)));
+    QCOMPARE(darkestAcross(contrast, axisPixel), 0);
+    // Each series apart from the others by its legend shape and its line, not only its colour.
+    QSet<int> shapes;
+    QSet<int> lines;
+    for (QLegendMarker* marker : plot->chart()->legend()->markers()) {
+      shapes.insert(marker->shape());
+      if (auto* series = qobject_cast<QLineSeries*>(marker->series()))
+        lines.insert(series->pen().style() * 2 + (series->pointsVisible() ? 1 : 0));
+    }
+    QCOMPARE(shapes.size(), 4);
+    QCOMPARE(lines.size(), 4);
     QCOMPARE(darkest(table.viewport()->grab().toImage(), cellLine), 0);
   }
 
@@ -736,6 +853,7 @@ private slots:
     QTRY_COMPARE(answerer.tankDialogs, 1);
     QLabel& heading = In<QLabel>(*window, "lbl_Tank");
     QVERIFY(heading.text().startsWith(QStringLiteral("Noch kein Tank")));
+    QVERIFY(!QFile::exists(Path())); // made by the command line below
     const auto run = [this](const QStringList& arguments) {
       QProcess program;
       program.start(QStringLiteral(PEGULON_PROGRAM), QStringList{QStringLiteral("--buch-datei"), Path()} + arguments);
@@ -807,6 +925,33 @@ private slots:
     QFile kept(QDir(folder_->path()).filePath(aside.at(0)));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray(8192, 'x'));
+  }
+
+  // Looking makes no file: with none, the window offers a tank, and only a
+  // tank saved makes the file.
+  void noFileUntilATankIsSaved()
+  {
+    const QDir folder(folder_->path());
+    {
+      MessageAnswerer answerer;
+      answerer.rejectTankDialog = true;
+      auto window = OpenWindow();
+      QTRY_COMPARE(answerer.tankDialogs, 1);
+      QVERIFY(In<QLabel>(*window, "lbl_Tank").text().startsWith(QStringLiteral("Noch kein Tank")));
+      EnterReading(*window, QStringLiteral("65")); // refused: no tank
+      QTRY_COMPARE(answerer.texts.size(), 1);
+      QVERIFY(answerer.texts.at(0).contains(QStringLiteral("Noch kein Tank")));
+      window->close();
+    }
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+
+    auto window = OpenWindow();
+    TankDialogAnswer answer([](QDialog& dialog) { In<QPushButton>(dialog, "cmd_TankSpeichern").click(); });
+    QTRY_VERIFY(answer.seen);
+    QTRY_VERIFY(In<QLabel>(*window, "lbl_Tank").text().startsWith(QStringLiteral("Tank „Tank“")));
+    QVERIFY(QFile::exists(Path()));
+    EnterReading(*window, QStringLiteral("65"));
+    QTRY_COMPARE(StoredReadings().size(), std::size_t(1));
   }
 
   // A tank made in the window from the fields' measures, chosen, changed
@@ -1235,7 +1380,7 @@ private slots:
         window->findChild<QLabel*>(QStringLiteral("lbl_Tank"))->text().contains(QStringLiteral("voll 3\u202F000 l")));
     EnterReading(*window, QStringLiteral("100"));
     QTRY_COMPARE(Rows(*window), 1);
-    QCOMPARE(Cell(*window, 0, EntryTableModel::Litres), QStringLiteral("2400,0"));
+    QCOMPARE(Cell(*window, 0, EntryTableModel::Litres), QStringLiteral("2\u202F400,0"));
   }
 
   void openedFromMainWindow()

@@ -3,6 +3,7 @@
 #include "calc/number_text.h"
 #include "calc/tank_shape.h"
 #include "form_fixture.h"
+#include "gauge/gauge.h"
 #include "surface/placement.h"
 #include "surface/step_timer.h"
 #include "surface/twips_line.h"
@@ -114,6 +115,58 @@ int ZoneEdge(QWidget& form)
   for (int dy = -1; dy <= 2; ++dy)
     darkest = std::min(darkest, qGray(layout.pixel((edge + QPoint(0, dy)) * scale)));
   return darkest;
+}
+
+double Contrast(QRgb a, QRgb b)
+{
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The border of a field or button against the window behind it: the
+// lowest contrast of the frame's middle pixel on its four sides, a pixel
+// in from the edge where the outline lies, against the window colour.
+double BorderContrast(QWidget& control)
+{
+  const QImage drawn = control.grab().toImage();
+  const QRgb behind = control.window()->palette().color(QPalette::Window).rgb();
+  const int w = drawn.width(), h = drawn.height();
+  double lowest = 1e9;
+  for (const QPoint at : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1)}) {
+    // The darkest of the outermost two pixels: Fusion leaves one for its shadow.
+    double best = 1.0;
+    for (int in = 0; in < 2; ++in) {
+      const QPoint p(std::clamp(at.x() + (at.x() == 0       ? in
+                                          : at.x() == w - 1 ? -in
+                                                            : 0),
+                                0, w - 1),
+                     std::clamp(at.y() + (at.y() == 0       ? in
+                                          : at.y() == h - 1 ? -in
+                                                            : 0),
+                                0, h - 1));
+      best = std::max(best, Contrast(drawn.pixel(p), behind));
+    }
+    lowest = std::min(lowest, best);
+  }
+  return lowest;
+}
+
+// The needle straight up through the gauge label: the share of the
+// needle's pixels within the label's text rows that are white, where the
+// halo around the text breaks it.
+double NeedleBrokenByLabel(Form1& form)
+{
+  auto& needle = Child<TwipsLine>(form, "SecZ");
+  Drehen(-120.0, form.State(), needle); // 12 o'clock, through the label's middle
+  Child<QLabel>(form, "lbl_MEM").setText(QStringLiteral("50,0 % voll"));
+  const QImage image = LayoutOf(form).grab().toImage();
+  const qreal scale = image.devicePixelRatio();
+  const QRect box = Child<QLabel>(form, "lbl_MEM").geometry();
+  const int x = int((Child<TwipsPicture>(form, "Image2").geometry().center().x() + 1) * scale);
+  int white = 0, all = 0;
+  for (int y = int((box.center().y() - 4) * scale); y <= int((box.center().y() + 4) * scale); ++y, ++all)
+    white += qGray(image.pixel(x, y)) > 200 ? 1 : 0;
+  return double(white) / all;
 }
 
 // The line between the first two columns of the dip chart's table.
@@ -506,6 +559,13 @@ void WindowMenuTest::highContrast()
   QCOMPARE(chartDialog->palette().color(QPalette::Mid), QColor(Qt::black));
   chartDialog->reject();
   QVERIFY(ZoneEdge(*form) < 30); // black, as a JPEG keeps it
+  // Fields and buttons stand out from the window at 3:1 at least (WCAG 2.1, 1.4.11).
+  for (const char* control : {"h", "D", "L", "txt_Liter", "cmd_start", "cmd_formel", "cmd_Bild"}) {
+    const double border = BorderContrast(Child<QWidget>(*form, control));
+    QVERIFY2(border >= 3.0, qPrintable(QStringLiteral("%1: %2").arg(control).arg(border)));
+  }
+  // The black needle under the black label is broken by the label's white halo.
+  QVERIFY2(NeedleBrokenByLabel(*form) > 0.2, qPrintable(QString::number(NeedleBrokenByLabel(*form))));
   QCOMPARE(ChartGridLine(*form), 0);
   form->close();
   QCOMPARE(Stored("Kontrast"), QStringLiteral("1"));
@@ -518,6 +578,8 @@ void WindowMenuTest::highContrast()
   QCOMPARE(Child<TwipsLine>(*again, "Line1").LineWidth(), 1);
   QVERIFY(!TextsBlack(*again));
   QVERIFY(ZoneEdge(*again) > 150);
+  QVERIFY(BorderContrast(Child<QWidget>(*again, "h")) < 3.0); // the normal look stays Fusion's
+  QCOMPARE(NeedleBrokenByLabel(*again), 0.0);
   QVERIFY(ChartGridLine(*again) > 150);
 }
 

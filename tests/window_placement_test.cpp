@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTableView>
 #include <QTimer>
 
@@ -131,6 +132,48 @@ private slots:
     QCOMPARE(OpeningGeometry(wanted, smallest, before.isNull() ? std::nullopt : std::optional<QRect>(before), available,
                              owner),
              expected);
+  }
+
+  // Every shape's formula and model window fits the free area at 90 %, at
+  // scale 2 on 1280 × 1024 among others.
+  void formulaAndModelFit_data()
+  {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("ends");
+    for (const char* form : {"liegend", "stehend"})
+      for (const char* ends : {"flach", "kloepper", "korbbogen", "halbkugel", "ellipse"})
+        QTest::addRow("%s, %s", form, ends) << form << ends;
+    QTest::newRow("kugel") << "kugel"
+                           << "flach";
+  }
+  void formulaAndModelFit()
+  {
+    QFETCH(QString, form);
+    QFETCH(QString, ends);
+    {
+      QSettings store(SettingsFile(), QSettings::IniFormat);
+      store.setValue(QStringLiteral("Optionen/Form"), form);
+      store.setValue(QStringLiteral("Optionen/Boden"), ends);
+    }
+    auto main = OpenForm1();
+    const QRect available = main->screen()->availableGeometry();
+    for (const auto& [button, window] : {std::pair{"cmd_formel", "Form2"}, std::pair{"cmd_Bild", "Form3"}}) {
+      auto* click = main->findChild<QPushButton*>(QString::fromLatin1(button));
+      QVERIFY(click);
+      click->click();
+      QWidget* opened = OpenedWindow(window);
+      QVERIFY2(opened && QTest::qWaitForWindowExposed(opened), window);
+      const QString misfit = Misfit(*opened, available);
+      // Known fault: the formulas of dished ends are typeset on one line,
+      // 760 pixels wide for torispherical ends and 640 for the others.
+      const int formulaWidth = ends == QLatin1String("kloepper") || ends == QLatin1String("korbbogen") ? 760
+                               : ends == QLatin1String("flach") || form == QLatin1String("kugel")      ? 0
+                                                                                                       : 640;
+      if (QLatin1String(window) == QLatin1String("Form2") && formulaWidth > available.width() * 9 / 10)
+        QEXPECT_FAIL("", "the formula of dished ends is wider than 90 % of this screen", Continue);
+      QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
+      opened->close();
+    }
   }
 
   void windowsFitAndComeBack_data()
