@@ -473,6 +473,17 @@ OpenOutcome Tankbuch::Open(const std::string& path, Use use, Unfit unfit)
   return outcome;
 }
 
+Fetched<bool> Tankbuch::PassesQuickCheck()
+{
+  const Answer check = Ask(db_, "PRAGMA quick_check");
+  if (MeansDamaged(check.code) || (check.code == SQLITE_OK && check.text != "ok"))
+    return {.value = false, .error = {}};
+  if (check.code != SQLITE_OK)
+    return Fetched<bool>::Failed("Das Tankbuch " + QuotedText(path_) +
+                                 " lässt sich nicht lesen: " + Reason(db_, check.code) + ".");
+  return {.value = true, .error = {}};
+}
+
 Tankbuch::Tankbuch(sqlite3* db, std::string path, bool readOnly, Use use)
     : db_(db), path_(std::move(path)), readOnly_(readOnly), use_(use)
 {

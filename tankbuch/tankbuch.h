@@ -38,10 +38,12 @@ public:
   // every sync: a checkpoint syncs the WAL and the database once more and
   // makes the next writer sync a new WAL header.
   enum class Use {
-    WholeLog, // the window and whatever reads the whole log: PRAGMA quick_check,
-              // and the WAL emptied into the database when the last connection closes
-    OneChange // a sensor's one reading: the header and the pages the call touches;
-              // the change stays in the WAL (synced) until a few dozen pages have gathered
+    WholeLog,            // the window and whatever reads the whole log: PRAGMA quick_check,
+                         // and the WAL emptied into the database when the last connection closes
+    OneChange,           // a sensor's one reading: the header and the pages the call touches;
+                         // the change stays in the WAL (synced) until a few dozen pages have gathered
+    WholeLogCheckedLater // as WholeLog, but quick_check is the caller's, with
+                         // PassesQuickCheck once it has shown what it needs
   };
   // A OneChange connection's checkpoint comes when the WAL holds this many pages.
   static constexpr int OneChangeCheckpointPages = 32;
@@ -123,6 +125,9 @@ public:
                                                   bool backwards = false, std::int64_t skip = 0);
   // How many readings lie after the one time, up to and including the other.
   Fetched<std::int64_t> CountReadings(std::int64_t tankId, std::int64_t afterTime, std::int64_t untilTime);
+  // PRAGMA quick_check over every page: false where the file is damaged,
+  // an error where it cannot be read for another reason (busy, a failing disk).
+  Fetched<bool> PassesQuickCheck();
   // The highest id a reading of any tank has: those added later have higher ones.
   Fetched<std::int64_t> NewestReadingId();
   // Whether a reading of the tank with an id above sinceId lies before the

@@ -28,6 +28,7 @@
 #include "tankbuch_window/span_choice.h"
 #include "tankbuch_window/tank_dialog.h"
 #include "tankbuch_window/tank_picker.h"
+#include "text/outside_text.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,6 +50,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <utility>
 
 namespace pegulon {
 
@@ -131,6 +133,9 @@ void TankbuchWindow::CreateControls()
   // years of hourly readings open at once.
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  // The columns are fitted to a page of rows, not to Qt's thousand: each
+  // row measured is a row read and laid out.
+  table_->verticalHeader()->setResizeContentsPrecision(EntryPages::PageRows);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->horizontalHeader()->setTextElideMode(Qt::ElideNone);
@@ -287,8 +292,12 @@ std::optional<QString> TankbuchWindow::Open(const std::string& path)
     return std::nullopt;
   }
   // Looking at the log moves no file: one that is damaged or no Tankbuch is
-  // put aside only when the owner asks for a new one in its place.
-  OpenOutcome opened = Tankbuch::Open(path, Tankbuch::Use::WholeLog, Tankbuch::Unfit::Refuse);
+  // put aside only when the owner asks for a new one in its place. Every
+  // page is checked only once the window is drawn (a tenth of a second for
+  // ten years of hourly readings): until then what is shown is read, and a
+  // damaged page makes that read fail.
+  OpenOutcome opened = Tankbuch::Open(path, Tankbuch::Use::WholeLogCheckedLater, Tankbuch::Unfit::Refuse);
+  const bool checkedLater = opened.book != nullptr;
   if (!opened.book && opened.unfit &&
       AskBeforeGoingOn(
           this,
@@ -298,6 +307,12 @@ std::optional<QString> TankbuchWindow::Open(const std::string& path)
     opened = Tankbuch::Open(path, Tankbuch::Use::WholeLog, Tankbuch::Unfit::SetAside);
   if (!opened.book)
     return QString::fromStdString(opened.error);
+  checkPending_ = checkedLater;
+  return ShowOpened(std::move(opened));
+}
+
+std::optional<QString> TankbuchWindow::ShowOpened(OpenOutcome opened)
+{
   book_ = std::move(opened.book);
   const QString notice = QString::fromStdString(opened.notice);
 
@@ -626,8 +641,8 @@ void TankbuchWindow::ShowNewest()
 
 // Every column as wide as its heading and its cells, so that none is cut;
 // only the note, the last, takes the room that is left and elides. A
-// narrow window scrolls the table sideways. Qt measures at most a thousand
-// rows, around those in view.
+// narrow window scrolls the table sideways. Qt measures a page of rows
+// around those in view.
 void TankbuchWindow::FitColumns()
 {
   for (int column = 0; column < EntryTableModel::Note; ++column)
@@ -877,6 +892,45 @@ void TankbuchWindow::Tell(const QString& text)
 {
   if (!text.isEmpty())
     QTimer::singleShot(0, this, [this, text] { ShowMessage(this, text); });
+}
+
+void TankbuchWindow::paintEvent(QPaintEvent* event)
+{
+  QWidget::paintEvent(event);
+  if (std::exchange(checkPending_, false))
+    QTimer::singleShot(0, this, &TankbuchWindow::CheckWholeFile);
+}
+
+// What opening the file found in its header, now found in its pages: the
+// same question, and declined, the file is let go and the window closes.
+void TankbuchWindow::CheckWholeFile()
+{
+  if (!book_)
+    return;
+  const Fetched<bool> sound = book_->PassesQuickCheck();
+  if (!sound)
+    return Tell(QString::fromStdString(sound.error));
+  if (*sound.value)
+    return;
+  const std::string path = book_->Path();
+  UseTank(nullptr);
+  shown_->Clear();
+  model_->SetPages(nullptr);
+  book_.reset();
+  const QString damaged = QStringLiteral("Die Datei %1 ist beschädigt oder kein Tankbuch und bleibt unverändert.")
+                              .arg(QString::fromStdString(QuotedText(path)));
+  if (!AskBeforeGoingOn(this,
+                        damaged + QStringLiteral(" Soll sie unverändert beiseitegelegt und ein neues Tankbuch "
+                                                 "angelegt werden?"),
+                        QStringLiteral("Neues Tankbuch"), QStringLiteral("Zurück"))) {
+    close();
+    return;
+  }
+  OpenOutcome opened = Tankbuch::Open(path, Tankbuch::Use::WholeLog, Tankbuch::Unfit::SetAside);
+  if (!opened.book)
+    return Tell(QString::fromStdString(opened.error));
+  if (const std::optional<QString> failed = ShowOpened(std::move(opened)))
+    Tell(*failed);
 }
 
 // Laid out only now: the newest entry is found at the bottom.

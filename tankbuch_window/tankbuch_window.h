@@ -63,11 +63,14 @@ public:
 protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void CreateControls();
+  std::optional<QString> ShowOpened(OpenOutcome opened);
+  void CheckWholeFile();
   void FitColumns();
   void ShowNewest();
   void ShowWalked();
@@ -106,7 +109,8 @@ private:
   std::optional<EntryKey> madeEntry_; // added here, to keep in view once the table has it
   LoadedLog loaded_;                  // the tank, its newest readings and the summary (ShownLog)
   ShownLog* shown_ = nullptr;
-  QString stamp_; // the file's size and time when last read
+  QString stamp_;             // the file's size and time when last read
+  bool checkPending_ = false; // every page of the file is looked at once the window is drawn
 
   TankPicker* picker_ = nullptr;
   QHBoxLayout* tankRow_ = nullptr;

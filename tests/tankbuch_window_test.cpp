@@ -954,6 +954,46 @@ private slots:
     QTRY_COMPARE(StoredReadings().size(), std::size_t(1));
   }
 
+  // A page damaged past the header is found once the window is drawn: the
+  // same question, and the file put aside for a new log.
+  void damagedPageFoundOnceDrawn()
+  {
+    const std::int64_t tankId = MakeStore({{900, 60.0}});
+    {
+      OpenOutcome opened = Tankbuch::Open(Path().toStdString());
+      std::vector<ReadingInput> readings;
+      for (int day = 899; day >= 1; --day)
+        readings.push_back({.timeUtc = NowUtc() - day * Day,
+                            .heightCm = 60.0 + day * 0.01,
+                            .fromTop = false,
+                            .note = std::string(200, 'n')});
+      QVERIFY(opened.book->AddEntries(tankId, readings, {}, NowUtc()).saved);
+    }
+    QFile file(Path());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 pages = file.size() / 4096;
+    QVERIFY(pages > 20);
+    QVERIFY(file.seek(pages / 2 * 4096));
+    const QByteArray damaged(4096, 'x');
+    file.write(damaged);
+    file.close();
+    MessageAnswerer answerer(QStringLiteral("Neues Tankbuch"));
+    answerer.rejectTankDialog = true;
+    auto window = OpenWindow();
+    QTRY_VERIFY(!answerer.texts.isEmpty());
+    QVERIFY2(answerer.texts.at(0).contains(QStringLiteral("ist beschädigt oder kein Tankbuch")),
+             qPrintable(answerer.texts.at(0)));
+    QTRY_COMPARE(answerer.tankDialogs, 1);
+    QCOMPARE(Rows(*window), 0);
+    const QStringList aside =
+        QDir(folder_->path()).entryList({QStringLiteral("tankbuch.sqlite.*")}, QDir::Files | QDir::NoDotAndDotDot);
+    QVERIFY(!aside.isEmpty());
+    QFile kept(QDir(folder_->path()).filePath(aside.at(0)));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY(kept.seek(pages / 2 * 4096));
+    QCOMPARE(kept.read(4096), damaged);
+  }
+
   // A tank made in the window from the fields' measures, chosen, changed
   // and deleted; each keeps its own entries.
   void tanksMadeChosenChangedDeleted()
