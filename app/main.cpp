@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/display_check.h"
+#include "app/font_config_loader.h"
 #include "app/main_window.h"
 #include "app/session_end.h"
 #include "chart/chart_pdf.h"
@@ -8,6 +9,7 @@
 #include "settings/input_settings.h"
 #include "surface/program_look.h"
 
+#include <QAccessible>
 #include <QApplication>
 
 #include <cstdlib>
@@ -26,6 +28,12 @@ int main(int argc, char* argv[])
   if (const std::string home = pegulon::HomeFolder(); !home.empty())
     setenv("HOME", home.c_str(), 1);
   QApplication application(argc, argv);
+  {
+    const pegulon::FontConfigLoader fonts;
+    // Meanwhile the connection to the accessibility bus, which Qt makes the
+    // first time it is asked and waits on the session bus for.
+    QAccessible::isActive();
+  }
   // Whatever style QT_STYLE_OVERRIDE, -style or the desktop chose.
   pegulon::UseProgramLook();
   QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));
