@@ -28,17 +28,20 @@ int main(int argc, char* argv[])
   if (const std::string home = pegulon::HomeFolder(); !home.empty())
     setenv("HOME", home.c_str(), 1);
   QApplication application(argc, argv);
+  pegulon::LoadedInputs stored;
   {
     const pegulon::FontConfigLoader fonts;
-    // Meanwhile the connection to the accessibility bus, which Qt makes the
-    // first time it is asked and waits on the session bus for.
+    // Meanwhile what needs no font: the connection to the accessibility
+    // bus, which Qt makes the first time it is asked and waits on the
+    // session bus for, and the stored inputs.
     QAccessible::isActive();
+    // Whatever style QT_STYLE_OVERRIDE, -style or the desktop chose.
+    pegulon::UseProgramLook();
+    QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));
+    QApplication::setDesktopFileName(QStringLiteral("de.pegulon.Pegulon"));
+    stored = pegulon::LoadStoredInputs();
   }
-  // Whatever style QT_STYLE_OVERRIDE, -style or the desktop chose.
-  pegulon::UseProgramLook();
-  QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));
-  QApplication::setDesktopFileName(QStringLiteral("de.pegulon.Pegulon"));
-  pegulon::Form1 window;
+  pegulon::Form1 window(stored);
   pegulon::CloseOnSessionEnd(window);
   window.show();
   return application.exec();

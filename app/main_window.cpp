@@ -101,7 +101,9 @@ constexpr float LayoutHeight = 2670.0f;
 
 } // namespace
 
-Form1::Form1()
+Form1::Form1() : Form1(LoadStoredInputs()) {}
+
+Form1::Form1(const LoadedInputs& stored)
 {
   UseProgramLook();
   InstallAccessibleWindows();
@@ -121,7 +123,7 @@ Form1::Form1()
   CreateSurface();
   CreateControls();
   DescribeMainWindow(*this);
-  Load();
+  Load(stored);
   const QSize layoutSize = ToPixels(TwipsRect{0.0f, 0.0f, LayoutWidth, LayoutHeight}).size();
   resize(layoutSize.width(), layout_->y() + layoutSize.height());
   CentreOnScreen(*this);
@@ -271,9 +273,8 @@ void Form1::CreateControls()
   D->setFocus();
 }
 
-void Form1::Load()
+void Form1::Load(const LoadedInputs& stored)
 {
-  const LoadedInputs stored = LoadStoredInputs();
   h->setText(stored.texts.h);
   D->setText(stored.texts.D);
   L->setText(stored.texts.L);
