@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/display_check.h"
+#include "app/font_config_loader.h"
 #include "app/main_window.h"
 #include "app/session_end.h"
 #include "chart/chart_pdf.h"
@@ -8,6 +9,7 @@
 #include "settings/input_settings.h"
 #include "surface/program_look.h"
 
+#include <QAccessible>
 #include <QApplication>
 
 #include <cstdlib>
@@ -26,11 +28,20 @@ int main(int argc, char* argv[])
   if (const std::string home = pegulon::HomeFolder(); !home.empty())
     setenv("HOME", home.c_str(), 1);
   QApplication application(argc, argv);
-  // Whatever style QT_STYLE_OVERRIDE, -style or the desktop chose.
-  pegulon::UseProgramLook();
-  QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));
-  QApplication::setDesktopFileName(QStringLiteral("de.pegulon.Pegulon"));
-  pegulon::Form1 window;
+  pegulon::LoadedInputs stored;
+  {
+    const pegulon::FontConfigLoader fonts;
+    // Meanwhile what needs no font: the connection to the accessibility
+    // bus, which Qt makes the first time it is asked and waits on the
+    // session bus for, and the stored inputs.
+    QAccessible::isActive();
+    // Whatever style QT_STYLE_OVERRIDE, -style or the desktop chose.
+    pegulon::UseProgramLook();
+    QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));
+    QApplication::setDesktopFileName(QStringLiteral("de.pegulon.Pegulon"));
+    stored = pegulon::LoadStoredInputs();
+  }
+  pegulon::Form1 window(stored);
   pegulon::CloseOnSessionEnd(window);
   window.show();
   return application.exec();

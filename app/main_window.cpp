@@ -102,7 +102,9 @@ constexpr float LayoutHeight = 2670.0f;
 
 } // namespace
 
-Form1::Form1()
+Form1::Form1() : Form1(LoadStoredInputs()) {}
+
+Form1::Form1(const LoadedInputs& stored)
 {
   UseProgramLook();
   InstallAccessibleWindows();
@@ -122,7 +124,7 @@ Form1::Form1()
   CreateSurface();
   CreateControls();
   DescribeMainWindow(*this);
-  Load();
+  Load(stored);
   const QSize layoutSize = ToPixels(TwipsRect{0.0f, 0.0f, LayoutWidth, LayoutHeight}).size();
   resize(layoutSize.width(), layout_->y() + layoutSize.height());
   CentreOnScreen(*this);
@@ -272,9 +274,8 @@ void Form1::CreateControls()
   D->setFocus();
 }
 
-void Form1::Load()
+void Form1::Load(const LoadedInputs& stored)
 {
-  const LoadedInputs stored = LoadStoredInputs();
   h->setText(stored.texts.h);
   D->setText(stored.texts.D);
   L->setText(stored.texts.L);

@@ -37,7 +37,10 @@ class TwipsPicture;
 class Form1 : public QWidget {
   Q_OBJECT
 public:
+  // Reads the stored inputs itself; or is given them, read before the
+  // window was made.
   Form1();
+  explicit Form1(const LoadedInputs& stored);
   ~Form1() override;
 
   void ResetAll();
@@ -93,7 +96,7 @@ private:
   FieldsTank ComputedTank() const;
   void ForgetResult();
   void ShowAbout();
-  void Load();
+  void Load(const LoadedInputs& stored);
   bool Unload();
   void clip_Click();
   void cmd_formel_Click();

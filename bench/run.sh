@@ -39,8 +39,9 @@ unset QT_QPA_PLATFORM
 echo "Pegulon benchmarks ($(nproc) cores, display $DISPLAY, build $build)"
 echo
 # The window program first, as the menu entry starts it; then the command
-# pegulon, as typed in a terminal, which hands over to it.
-"$build/bench/startup_bench" 20 "$build/pegulon-window" "$build/pegulon" "$build/bench/empty_window" "$build/bench/text_window"
+# pegulon, as typed in a terminal, which hands over to it. A start differs
+# from the next by more than the programs differ: 100 runs each.
+"$build/bench/startup_bench" 100 "$build/pegulon-window" "$build/pegulon" "$build/bench/empty_window" "$build/bench/text_window"
 echo
 "$build/bench/cli_bench" 20 "$build/pegulon" "$build/bench/formula_once" "$build/bench/formula_loop"
 echo

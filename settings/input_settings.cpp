@@ -13,6 +13,7 @@
 #include <QtDebug>
 
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -33,24 +34,33 @@ const QString KeyCount = QStringLiteral("Anzahl");
 const QString KeyChartFile = QStringLiteral("Herstellertabelle");
 const QString KeyChartRows = QStringLiteral("Herstellertabelle.Zeilen");
 
-// QSettings over a private copy of the store's bytes. The copy has a name
-// no QSettings has seen, so Qt's cache of files it has read never answers
-// in place of the bytes given.
-class StoreCopy {
+// QSettings over the store's bytes. To be written, over a private copy:
+// the copy has a name no QSettings has seen, so Qt's cache of files it has
+// read never answers in place of the bytes given. To be read only, over the
+// file itself, reached through the descriptor that read and checked it, so
+// that whatever took the file's place since is never opened; QSettings
+// parses a file anew each time it is opened with nothing to write. Making
+// and removing the copy took two thirds of reading the store at start.
+class StoreSettings {
 public:
-  // In the session's runtime folder where there is one: a tmpfs that only
-  // the user may enter, where making and removing the copy at every start
-  // and close costs a third of what it costs in a /tmp on disk. In the
-  // temporary folder where the runtime folder lacks room for the largest
-  // store, read and written back, or the copy cannot be made there.
-  explicit StoreCopy(const QByteArray& bytes)
+  enum class Use { Read, Write };
+
+  StoreSettings(const QByteArray& bytes, OpenFile file, Use use)
   {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime) && HasRoom(runtime, 2 * StoreSizeLimit) &&
-        Fill(std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/pegulon-XXXXXX")), bytes))
-      return;
-    Fill(std::make_unique<QTemporaryDir>(), bytes);
+    if (use == Use::Read && file.Descriptor() >= 0) {
+      // Where /proc is not mounted, QSettings would take the missing path
+      // for an empty store.
+      const QString checked = QStringLiteral("/proc/self/fd/%1").arg(file.Descriptor());
+      if (::access(checked.toLocal8Bit().constData(), R_OK) == 0) {
+        file_ = std::move(file);
+        Parse(checked);
+        return;
+      }
+    }
+    Copy(bytes);
   }
+
+  explicit StoreSettings(const QByteArray& bytes) { Copy(bytes); }
 
   bool IsMade() const { return settings_ != nullptr; }
   bool IsParsed() const { return settings_ && settings_->status() == QSettings::NoError; }
@@ -66,7 +76,7 @@ public:
     if (settings_->status() != QSettings::NoError || !in.open(QIODevice::ReadOnly))
       return std::nullopt;
     const QByteArray bytes = in.readAll();
-    StoreCopy written(bytes);
+    StoreSettings written(bytes);
     if (!written.IsParsed())
       return std::nullopt;
     const QStringList keys = settings_->allKeys();
@@ -79,6 +89,20 @@ public:
   }
 
 private:
+  // In the session's runtime folder where there is one: a tmpfs that only
+  // the user may enter, where making and removing the copy at every start
+  // and close costs a third of what it costs in a /tmp on disk. In the
+  // temporary folder where the runtime folder lacks room for the largest
+  // store, read and written back, or the copy cannot be made there.
+  void Copy(const QByteArray& bytes)
+  {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && HasRoom(runtime, 2 * StoreSizeLimit) &&
+        Fill(std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/pegulon-XXXXXX")), bytes))
+      return;
+    Fill(std::make_unique<QTemporaryDir>(), bytes);
+  }
+
   static bool HasRoom(const QString& folder, qint64 bytes)
   {
     struct statvfs info {};
@@ -97,13 +121,19 @@ private:
         return false;
     }
     scratch_ = std::move(scratch);
+    Parse(file);
+    return true;
+  }
+
+  void Parse(const QString& file)
+  {
     settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
     // Qt parses each section when it is first used: reading all keys parses
     // the whole file, so that its status tells of a fault anywhere in it.
     settings_->allKeys();
-    return true;
   }
 
+  OpenFile file_; // read in place: the store as checked, open while QSettings is
   std::unique_ptr<QTemporaryDir> scratch_;
   std::unique_ptr<QSettings> settings_;
 };
@@ -115,26 +145,31 @@ const QString CopyCutShort = QStringLiteral("die Arbeitskopie im temporären Ord
 enum class Unusable { KeepAside, Leave };
 
 struct OpenedStore {
-  std::unique_ptr<StoreCopy> copy; // null where the file must not be written over
-  QString problem;                 // German: why the file could not be used
+  std::unique_ptr<StoreSettings> settings; // null where the file must not be written over
+  QString problem;                         // German: why the file could not be used
   std::optional<QString> keptAside;
   bool unusable = false; // readable, but no store: kept aside where it could be moved
+  bool missing = false;  // to be read, and there is no store yet: the defaults hold
 };
 
-OpenedStore Open(const QString& file, Unusable unusable)
+OpenedStore Open(const QString& file, Unusable unusable, StoreSettings::Use use)
 {
   StoreBytes bytes = ReadStoreBytes(file);
   OpenedStore store;
+  if (use == StoreSettings::Use::Read && bytes.state == StoreBytes::State::Missing) {
+    store.missing = true;
+    return store;
+  }
   if (bytes.state == StoreBytes::State::Missing || bytes.state == StoreBytes::State::Read) {
-    store.copy = std::make_unique<StoreCopy>(bytes.bytes);
-    if (!store.copy->IsMade()) {
-      store.copy.reset();
+    store.settings = std::make_unique<StoreSettings>(bytes.bytes, std::move(bytes.file), use);
+    if (!store.settings->IsMade()) {
+      store.settings.reset();
       store.problem = NoScratch;
       return store;
     }
-    if (store.copy->IsParsed())
+    if (store.settings->IsParsed())
       return store;
-    store.copy.reset();
+    store.settings.reset();
     bytes.state = StoreBytes::State::Unusable;
     bytes.reason = QStringLiteral("ihr Inhalt ist keine lesbare Einstellungsdatei");
   }
@@ -148,9 +183,9 @@ OpenedStore Open(const QString& file, Unusable unusable)
     return store;
   }
   store.keptAside = aside.path;
-  store.copy = std::make_unique<StoreCopy>(QByteArray());
-  if (!store.copy->IsMade()) {
-    store.copy.reset();
+  store.settings = std::make_unique<StoreSettings>(QByteArray());
+  if (!store.settings->IsMade()) {
+    store.settings.reset();
     store.problem = NoScratch;
   }
   return store;
@@ -195,20 +230,20 @@ SaveOutcome Write(const QString& application, const QString& section, const QLis
     outcome.reason = lock.Reason();
     return outcome;
   }
-  OpenedStore store = Open(file, Unusable::KeepAside);
-  if (!store.copy) {
+  OpenedStore store = Open(file, Unusable::KeepAside, StoreSettings::Use::Write);
+  if (!store.settings) {
     outcome.reason = store.problem;
     return outcome;
   }
   if (store.keptAside)
     qWarning().noquote() << QStringLiteral("Pegulon: %1 war unlesbar (%2) und liegt jetzt unter %3.")
                                 .arg(file, store.problem, *store.keptAside);
-  QSettings& settings = store.copy->Settings();
+  QSettings& settings = store.settings->Settings();
   settings.beginGroup(section);
   for (const auto& [key, value] : values)
     settings.setValue(key, value);
   settings.endGroup();
-  const std::optional<QByteArray> bytes = store.copy->Serialised();
+  const std::optional<QByteArray> bytes = store.settings->Serialised();
   if (!bytes) {
     outcome.reason = CopyCutShort;
     return outcome;
@@ -223,10 +258,10 @@ SaveOutcome Write(const QString& application, const QString& section, const QLis
 
 QString ReadSetting(const QString& application, const QString& section, const QString& key, const QString& defaultValue)
 {
-  OpenedStore store = Open(StoreFile(application), Unusable::Leave);
-  if (!store.copy)
+  OpenedStore store = Open(StoreFile(application), Unusable::Leave, StoreSettings::Use::Read);
+  if (!store.settings)
     return defaultValue;
-  QSettings& settings = store.copy->Settings();
+  QSettings& settings = store.settings->Settings();
   settings.beginGroup(section);
   bool unreadable = false;
   return Read(settings, key, defaultValue, unreadable);
@@ -240,27 +275,29 @@ bool WriteSetting(const QString& application, const QString& section, const QStr
 LoadedInputs LoadStoredInputs()
 {
   const QString file = StoreFile(QString::fromLatin1(ApplicationTitle));
-  OpenedStore store = Open(file, Unusable::KeepAside);
+  OpenedStore store = Open(file, Unusable::KeepAside, StoreSettings::Use::Read);
   LoadedInputs loaded{.texts = {.h = QStringLiteral("50"), .D = QStringLiteral("1"), .L = QStringLiteral("6")},
                       .notice = {}};
+  if (store.missing)
+    return loaded;
   if (store.keptAside) {
     loaded.notice = QStringLiteral("Die gespeicherten Eingaben ließen sich nicht lesen: %1.\n"
                                    "Die alte Datei liegt jetzt unter %2.\nEs gelten die Vorgaben.")
                         .arg(store.problem, *store.keptAside);
     return loaded;
   }
-  if (store.unusable && !store.copy) {
+  if (store.unusable && !store.settings) {
     loaded.notice = QStringLiteral("Die gespeicherten Eingaben ließen sich nicht lesen: %1.\n"
                                    "Die Datei %2 bleibt, wie sie ist.\nEs gelten die Vorgaben.")
                         .arg(store.problem, file);
     return loaded;
   }
-  if (!store.copy) {
+  if (!store.settings) {
     qWarning().noquote() << QStringLiteral("Pegulon: Einstellungen in %1 nicht lesbar (%2), es gelten die Vorgaben.")
                                 .arg(file, store.problem);
     return loaded;
   }
-  QSettings& settings = store.copy->Settings();
+  QSettings& settings = store.settings->Settings();
   settings.beginGroup(Section);
   bool unreadable = false;
   loaded.texts = {

@@ -44,17 +44,33 @@ bool IsText(const QByteArray& bytes)
 
 StoreBytes Unreadable(int error)
 {
-  return {.state = StoreBytes::State::Unreadable, .bytes = {}, .reason = Reason(error)};
+  return {.state = StoreBytes::State::Unreadable, .bytes = {}, .reason = Reason(error), .file = {}};
 }
 
 StoreBytes Unusable(const QString& reason)
 {
-  return {.state = StoreBytes::State::Unusable, .bytes = {}, .reason = reason};
+  return {.state = StoreBytes::State::Unusable, .bytes = {}, .reason = reason, .file = {}};
 }
 
 const QString TooLarge = QStringLiteral("die Datei ist größer als 1 MB");
 
 } // namespace
+
+OpenFile::~OpenFile()
+{
+  if (descriptor_ >= 0)
+    ::close(descriptor_);
+}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept
+{
+  if (this != &other) {
+    if (descriptor_ >= 0)
+      ::close(descriptor_);
+    descriptor_ = std::exchange(other.descriptor_, -1);
+  }
+  return *this;
+}
 
 QString StoreFile(const QString& application)
 {
@@ -69,18 +85,20 @@ StoreBytes ReadStoreBytes(const QString& file)
   if (::stat(path.constData(), &info) != 0)
     return errno == ENOENT ? StoreBytes{} : Unreadable(errno);
   if (!S_ISREG(info.st_mode))
-    return {.state = StoreBytes::State::NotRegular, .bytes = {}, .reason = NonRegularReason(info.st_mode)};
+    return {.state = StoreBytes::State::NotRegular, .bytes = {}, .reason = NonRegularReason(info.st_mode), .file = {}};
   if (info.st_size > StoreSizeLimit)
     return Unusable(TooLarge);
 
   // Whatever took the place of the file since the check is not opened
   // blocking, and is read no further than the limit.
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  OpenFile opened(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  const int fd = opened.Descriptor();
   if (fd < 0)
     return errno == ENOENT ? StoreBytes{} : Unreadable(errno);
-  StoreBytes result{.state = StoreBytes::State::Read, .bytes = {}, .reason = {}};
+  StoreBytes result{.state = StoreBytes::State::Read, .bytes = {}, .reason = {}, .file = {}};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    result = {.state = StoreBytes::State::NotRegular, .bytes = {}, .reason = NonRegularReason(info.st_mode)};
+    result = {
+        .state = StoreBytes::State::NotRegular, .bytes = {}, .reason = NonRegularReason(info.st_mode), .file = {}};
   } else {
     char buffer[64 * 1024];
     for (;;) {
@@ -100,9 +118,10 @@ StoreBytes ReadStoreBytes(const QString& file)
       }
     }
   }
-  ::close(fd);
   if (result.state == StoreBytes::State::Read && !IsText(result.bytes))
     return Unusable(QStringLiteral("die Datei ist kein UTF-8-Text"));
+  if (result.state == StoreBytes::State::Read)
+    result.file = std::move(opened);
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // The store's file as bytes on the disk: found, checked before it is read,
 // read with a bound, and put aside under a new name when it cannot be used.
@@ -19,6 +20,23 @@ inline constexpr qint64 StoreSizeLimit = 1024 * 1024;
 // the folder being $XDG_CONFIG_HOME or ~/.config as for QSettings.
 QString StoreFile(const QString& application);
 
+// A file held open, closed when this ends.
+class OpenFile {
+public:
+  OpenFile() = default;
+  explicit OpenFile(int descriptor) : descriptor_(descriptor) {}
+  ~OpenFile();
+  OpenFile(OpenFile&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  OpenFile& operator=(OpenFile&& other) noexcept;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  int Descriptor() const { return descriptor_; } // -1: none
+
+private:
+  int descriptor_ = -1;
+};
+
 struct StoreBytes {
   enum class State {
     Missing,    // no file there yet (a link to nothing counts as missing)
@@ -30,6 +48,7 @@ struct StoreBytes {
   State state = State::Missing;
   QByteArray bytes;
   QString reason; // German, for every state but Missing and Read
+  OpenFile file;  // with Read: the regular file the bytes came from, still open
 };
 
 StoreBytes ReadStoreBytes(const QString& file);

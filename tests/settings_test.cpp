@@ -208,9 +208,8 @@ void SettingsTest::roundTrip()
   QCOMPARE(Inputs(*again), texts);
 }
 
-// The store is read and written through a copy in the session's runtime
-// folder, which keeps nothing of it; without a usable one, in the temporary
-// folder.
+// The store is written through a copy in the session's runtime folder,
+// which keeps nothing of it; without a usable one, in the temporary folder.
 void SettingsTest::workingCopyFolder_data()
 {
   QTest::addColumn<bool>("usable");

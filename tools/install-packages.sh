@@ -5,7 +5,7 @@
 set -euo pipefail
 
 declare -A needs=(
-  [build]="cmake ninja-build g++ qt6-base-dev qt6-charts-dev libboost-dev nlohmann-json3-dev libsqlite3-dev libmosquitto-dev libssl-dev libsystemd-dev fonts-dejavu-core fonts-liberation2"
+  [build]="cmake ninja-build g++ qt6-base-dev qt6-charts-dev libboost-dev nlohmann-json3-dev libsqlite3-dev libfontconfig-dev libmosquitto-dev libssl-dev libsystemd-dev fonts-dejavu-core fonts-liberation2"
   [bench]="libx11-dev libxdamage-dev xvfb mosquitto mosquitto-clients"
   [screenshot]="xvfb xdotool imagemagick"
   [package]="dpkg-dev file binutils gzip lintian appstream desktop-file-utils xvfb xauth xdotool procps"
