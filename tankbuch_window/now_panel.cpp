@@ -64,9 +64,16 @@ QString NowHeadline(const LoadedLog& loaded, std::int64_t now)
   if (today->percent)
     text += " (" + PercentText(*today->percent) + " %)";
   const Forecast& forecast = loaded.derived.forecast;
-  if (forecast.kind == ForecastKind::Reaches)
+  if (forecast.kind == ForecastKind::Reaches) {
     text += forecast.daysLeft == 1 ? " · noch 1 Tag" : " · noch " + std::to_string(forecast.daysLeft) + " Tage";
-  else if (forecast.kind == ForecastKind::ReserveReached)
+    // The forecast's 80 % range in the same calendar days, where it is one.
+    const int earliest = std::max(0, CalendarDaysBetween(now, forecast.earliestTime));
+    const int latest = CalendarDaysBetween(now, forecast.latestTime);
+    if (forecast.latestBeyondTenYears)
+      text += ", zwischen " + std::to_string(earliest) + " Tagen und mehr als zehn Jahren";
+    else if (earliest != forecast.daysLeft || latest != forecast.daysLeft)
+      text += ", zwischen " + std::to_string(earliest) + " und " + std::to_string(latest);
+  } else if (forecast.kind == ForecastKind::ReserveReached)
     text += " · die Reserve ist erreicht";
   return QString::fromStdString(text);
 }

@@ -280,10 +280,18 @@ private slots:
     // "Jetzt": the last reading carried a day forward, and what that rests on.
     const double today = Litres(69) - perDay;
     const double percent = today / full * 100.0;
+    // With the forecast's 80 % range in days from today.
+    OpenOutcome opened = Tankbuch::Open(Path().toStdString());
+    const Forecast forecast = LoadDerived(*opened.book, "", NowUtc()).value->derived.forecast;
+    const int earliest = CalendarDaysBetween(NowUtc(), forecast.earliestTime);
+    const int latest = CalendarDaysBetween(NowUtc(), forecast.latestTime);
+    QVERIFY(earliest < forecast.daysLeft && forecast.daysLeft < latest);
     QCOMPARE(In<QLabel>(*window, "lbl_Jetzt").text(),
-             QStringLiteral("Jetzt etwa %1 l (%2 %) · noch %3 Tage")
+             QStringLiteral("Jetzt etwa %1 l (%2 %) · noch %3 Tage, zwischen %4 und %5")
                  .arg(QString::fromStdString(GroupedText(today)), QString::fromStdString(RoundedText(percent, 0)))
-                 .arg(std::lround(daysLeft)));
+                 .arg(std::lround(daysLeft))
+                 .arg(earliest)
+                 .arg(latest));
     const std::int64_t last = StoredReadings().back().reading.timeUtc;
     QCOMPARE(In<QLabel>(*window, "lbl_JetztHerkunft").text(),
              QStringLiteral("Letzte Peilung %1, %2: %3 l (%4 %) · %5 l am Tag · gleichmäßiger Verbrauch · Prognose "

@@ -19,7 +19,7 @@ import pyatspi
 
 from atspi_journey import Failure, expect_focus, focus_window, key, role, run_all, say, states, wait_for, WAIT
 
-NOW = re.compile(r"Jetzt etwa [\d\u202f]+ l \(\d+(,\d)? %\)( · noch \d+ Tage?| · die Reserve ist erreicht)?")
+NOW = re.compile(r"Jetzt etwa [\d\u202f]+ l \(\d+(,\d)? %\)( · noch \d+ Tage?(, zwischen \d+ und \d+)?| · die Reserve ist erreicht)?")
 BASIS = re.compile(r"Letzte Peilung \d{1,2}\. [A-Za-zä]+ \d{4}, \d\d:\d\d: [\d\u202f]+ l \(\d+(,\d)? %\)"
                    r"( · [\d,]+ l am Tag)? · (Warmwasser \d+ %.*|gleichmäßiger Verbrauch)"
                    r"( · Prognose aus \d+ Peilungen der letzten 365 Tage)?")
