@@ -2,6 +2,7 @@
 // What an audit of 1.3 found on the command line and in the Tankbuch, one
 // row a fault: each runs the real program, step by step, on a Tankbuch in a
 // temporary folder, and says what the user sees and what became of the files.
+#include "program_environment.h"
 #include "run_clock.h"
 
 #include <QDir>
@@ -72,17 +73,7 @@ void AuditFaultsTest::init()
   QVERIFY(data_->isValid());
 }
 
-QProcessEnvironment AuditFaultsTest::Environment() const
-{
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("HOME"), data_->path());
-  environment.insert(QStringLiteral("XDG_DATA_HOME"), data_->path());
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), data_->filePath(QStringLiteral("config")));
-  environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
-  environment.remove(QStringLiteral("DISPLAY"));
-  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-  return environment;
-}
+QProcessEnvironment AuditFaultsTest::Environment() const { return pegulon::test::ProgramEnvironment(*data_); }
 
 // The files of the folder and of the default place, SQLite's own beside a
 // database left out.

@@ -3,6 +3,7 @@
 // characters, formulas in notes, a full or closed output, retries of a cron
 // job. Each case runs pegulon on a Tankbuch in a temporary folder.
 #include "file_faults.h"
+#include "program_environment.h"
 #include "run_clock.h"
 
 #include <QDir>
@@ -90,17 +91,7 @@ void CliFaultsTest::init()
   QVERIFY(data_->isValid());
 }
 
-QProcessEnvironment CliFaultsTest::Environment() const
-{
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("HOME"), data_->path());
-  environment.insert(QStringLiteral("XDG_DATA_HOME"), data_->path());
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), data_->filePath(QStringLiteral("config")));
-  environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
-  environment.remove(QStringLiteral("DISPLAY"));
-  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-  return environment;
-}
+QProcessEnvironment CliFaultsTest::Environment() const { return pegulon::test::ProgramEnvironment(*data_); }
 
 Outcome CliFaultsTest::Run(const QStringList& arguments, const QByteArray& input, const QString& redirect,
                            const QString& program)
