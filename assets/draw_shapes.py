@@ -293,7 +293,7 @@ def parse(line):
     return "".join(run(s, t) for s, t in runs if t)
 
 
-def formula(name, comment, lines, notes, width=640):
+def formula(name, comment, lines, notes, width=520):
     line_height, note_height = 30, 21
     height = 16 + line_height * len(lines) + note_height * len(notes) + 6
     svg = ('<?xml version="1.0" encoding="UTF-8"?>\n'
@@ -318,44 +318,47 @@ def formula(name, comment, lines, notes, width=640):
 
 SEGMENT = "*A*(*h*) = *r*^2^ · arccos((*r* − *h*) / *r*) − (*r* − *h*) · √(2*rh* − *h*^2^)"
 LEGEND = "*r* = *D* / 2,  *h* Füllhöhe,  *t* Tiefe eines Bodens"
-TORI_NOTE = ("*R* = *F* · *D* Wölbradius,  *r*_K_ = *K* · *D* Krempenradius:  Klöpper *F* = 1, *K* = 0,1;  "
-             "Korbbogen *F* = 0,8, *K* = 0,154")
-RHO = ("*ρ*(*x*) = *r* − *r*_K_ + √(*r*_K_^2^ − *x*^2^) in der Krempe,  "
-       "√(*R*^2^ − (*x* + *R* − *t*)^2^) in der Wölbung")
+# Each formula is set in lines narrow enough for its window to fit half a
+# 1280 pixel screen at scale 2.
+TORI_NOTE = ["*R* = *F* · *D* Wölbradius,  *r*_K_ = *K* · *D* Krempenradius:",
+             "Klöpper *F* = 1, *K* = 0,1;  Korbbogen *F* = 0,8, *K* = 0,154"]
+RHO = ["*ρ*(*x*) = *r* − *r*_K_ + √(*r*_K_^2^ − *x*^2^) in der Krempe,",
+       "*ρ*(*x*) = √(*R*^2^ − (*x* + *R* − *t*)^2^) in der Wölbung"]
 
 
 def formulas():
     lying = "*V* = *A*(*h*) · (*L* − 2*t*) + 2 · *V*_B_(*h*)"
     formula("lying_torispherical", "a lying tank with torispherical ends (Klöpper, Korbbogen)",
-            [lying, SEGMENT, "*V*_B_(*h*) = ∫ *A*_ρ(x)_(*h* − *r* + *ρ*(*x*)) d*x*,  *x* von 0 bis *t*", RHO],
-            ["*A*_ρ_(*y*): Kreisabschnitt der Höhe *y* im Querschnitt mit Radius *ρ*, gerechnet wie *A*(*h*)",
-             TORI_NOTE, LEGEND + ",  *L* Länge über alles"], 760)
+            [lying, SEGMENT, "*V*_B_(*h*) = ∫ *A*_ρ(x)_(*h* − *r* + *ρ*(*x*)) d*x*,  *x* von 0 bis *t*"] + RHO,
+            ["*A*_ρ_(*y*): Kreisabschnitt der Höhe *y* im Querschnitt mit Radius *ρ*,",
+             "gerechnet wie *A*(*h*)"] + TORI_NOTE + [LEGEND + ",  *L* Länge über alles"])
     formula("lying_ellipsoidal", "a lying tank with 2:1 elliptical ends",
             [lying, SEGMENT, "2 · *V*_B_(*h*) = π · *t* · *h*^2^ · (3*r* − *h*) / (3*r*),   *t* = *D* / 4"],
             [LEGEND + ",  *L* Länge über alles"])
     formula("lying_hemispherical", "a lying tank with hemispherical ends",
             [lying, SEGMENT, "2 · *V*_B_(*h*) = π · *h*^2^ · (3*r* − *h*) / 3,   *t* = *r*"],
             [LEGEND + ",  *L* Länge über alles"])
-    upright = ["*V* = *V*_B_(*h*) bis *h* = *t*,   *V*_B_(*t*) + π*r*^2^ · (*h* − *t*) bis *h* = *H* − *t*",
+    upright = ["*V* = *V*_B_(*h*) bis *h* = *t*,",
+               "*V* = *V*_B_(*t*) + π*r*^2^ · (*h* − *t*) bis *h* = *H* − *t*,",
                "*V* = *V*_voll_ − *V*_B_(*H* − *h*) darüber"]
-    legend_up = LEGEND + ",  *H* Höhe über alles"
+    legend_up = [LEGEND + ",", "*H* Höhe über alles,  *h* vom tiefsten Punkt innen"]
     formula("upright_flat", "an upright cylinder with flat ends",
             ["*V* = π · *r*^2^ · *h*"], ["*r* = *D* / 2,  *h* Füllhöhe vom Boden innen"], 460)
     formula("upright_torispherical", "an upright tank with torispherical ends",
-            upright + ["*V*_B_(*y*) = ∫ π · *ρ*(*t* − *z*)^2^ d*z*,  *z* von 0 bis *y*", RHO],
-            [TORI_NOTE, legend_up + ",  *h* vom tiefsten Punkt innen"], 760)
+            upright + ["*V*_B_(*y*) = ∫ π · *ρ*(*t* − *z*)^2^ d*z*,  *z* von 0 bis *y*"] + RHO,
+            TORI_NOTE + legend_up)
     formula("upright_ellipsoidal", "an upright tank with 2:1 elliptical ends",
             upright + ["*V*_B_(*y*) = π · *r*^2^ · *y*^2^ · (3*t* − *y*) / (3*t*^2^),   *t* = *D* / 4"],
-            [legend_up + ",  *h* vom tiefsten Punkt innen"])
+            legend_up)
     formula("upright_hemispherical", "an upright tank with hemispherical ends",
             upright + ["*V*_B_(*y*) = π · *y*^2^ · (3*r* − *y*) / 3,   *t* = *r*"],
-            [legend_up + ",  *h* vom tiefsten Punkt innen"])
+            legend_up)
     formula("sphere", "a spherical tank",
             ["*V* = π · *h*^2^ · (3*R* − *h*) / 3"], ["*R* = *D* / 2,  *h* Füllhöhe vom tiefsten Punkt innen"], 460)
     formula("maker_chart", "a tank computed from its maker's chart",
             ["nach Herstellertabelle, linear zwischen den Zeilen:",
              "*V* = *N* · (*V*_i_ + (*h* − *h*_i_) · (*V*_i+1_ − *V*_i_) / (*h*_i+1_ − *h*_i_))"],
-            ["*h*_i_ ≤ *h* ≤ *h*_i+1_: die Zeilen der Tabelle um *h*,  *N* Anzahl der verbundenen Tanks"])
+            ["*h*_i_ ≤ *h* ≤ *h*_i+1_: die Zeilen der Tabelle um *h*,  *N* Anzahl der verbundenen Tanks"], 528)
 
 
 def contrast(svg, source):
