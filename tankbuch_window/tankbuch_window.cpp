@@ -463,20 +463,15 @@ void TankbuchWindow::DeleteTank()
   const int entries = model_->rowCount();
   const QString name = QString::fromStdString(tankName_);
   const std::int64_t asked = tankId_;
-  if (!AskBeforeGoingOn(this,
-                        QStringLiteral("Den Tank „%1“ mit seinen %2 Einträgen löschen? Die Einträge werden vorher als "
-                                       "CSV-Datei neben dem Tankbuch gesichert.")
-                            .arg(name)
-                            .arg(entries),
-                        QStringLiteral("Tank löschen"), QStringLiteral("Zurück")) ||
+  if (!AskBeforeGoingOn(this, DeleteTankQuestion(name, entries), QStringLiteral("Tank löschen"),
+                        QStringLiteral("Zurück")) ||
       !StillShown(asked))
     return;
   const TankDeleted deleted = DeleteTankKeepingEntries(*book_, tankName_, NowUtc());
   if (!deleted.deleted)
     return Tell(QString::fromStdString(deleted.error));
   UseTank(nullptr);
-  Tell(QStringLiteral("Der Tank „%1“ ist gelöscht. Seine Einträge stehen in\n%2")
-           .arg(name, QString::fromStdString(deleted.csvPath)));
+  Tell(TankDeletedText(name, entries, QString::fromStdString(deleted.csvPath)));
   Reload();
 }
 

@@ -1030,6 +1030,38 @@ private slots:
     QCOMPARE(Rows(*window), 1);
   }
 
+  // The question before a tank is deleted, and what is said after, are
+  // right for no entry, one and more.
+  void deleteTankSaysItsEntries_data()
+  {
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("none") << 0 << "Den Tank „Keller“ ohne Einträge löschen?"
+                          << "Der Tank „Keller“ ist gelöscht.";
+    QTest::newRow("one") << 1 << "„Keller“ mit seinem einen Eintrag löschen? Der Eintrag wird vorher"
+                         << "Sein Eintrag steht in";
+    QTest::newRow("two") << 2 << "„Keller“ mit seinen 2 Einträgen löschen? Die Einträge werden vorher"
+                         << "Seine Einträge stehen in";
+  }
+  void deleteTankSaysItsEntries()
+  {
+    QFETCH(int, entries);
+    QFETCH(QString, question);
+    QFETCH(QString, after);
+    std::vector<std::pair<int, double>> readings;
+    for (int i = 0; i < entries; ++i)
+      readings.emplace_back(10 * (entries - i), 80.0 - i);
+    MakeStore(readings);
+    auto window = OpenWindow();
+    QCOMPARE(Rows(*window), entries);
+    MessageAnswerer gone(QStringLiteral("Tank löschen"));
+    Choose(*window, "TankLoeschen");
+    QTRY_COMPARE(gone.texts.size(), 2);
+    QVERIFY2(gone.texts.at(0).contains(question), qPrintable(gone.texts.at(0)));
+    QVERIFY2(gone.texts.at(1).contains(after), qPrintable(gone.texts.at(1)));
+  }
+
   void tankDialogRefuses_data()
   {
     QTest::addColumn<QString>("name");
