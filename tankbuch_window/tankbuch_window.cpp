@@ -6,6 +6,7 @@
 #include "surface/file_names.h"
 #include "surface/message_box.h"
 #include "surface/placement.h"
+#include "surface/program_look.h"
 #include "surface/save_notice.h"
 #include "tankbuch/book_import.h"
 #include "tankbuch/calibration_report.h"
@@ -809,6 +810,7 @@ QString TankbuchWindow::ChooseFile(const QString& caption, bool save)
   // Qt's own dialog, in the program's colours, whatever the desktop offers.
   QFileDialog dialog(this, caption, QDir::home().filePath(suggested), QStringLiteral("CSV-Dateien (*.csv)"));
   dialog.setObjectName(save ? QStringLiteral("Speichern") : QStringLiteral("Oeffnen"));
+  UseWindowFont(dialog);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -1062,6 +1062,35 @@ private slots:
     QVERIFY2(gone.texts.at(1).contains(after), qPrintable(gone.texts.at(1)));
   }
 
+  // The tank dialog, the time picker and the questions are in the font of
+  // the window, whatever font it was given.
+  void dialogsInTheWindowFont()
+  {
+    MakeStore({{1, 80.0}});
+    auto window = OpenWindow();
+    const QFont windowFont(QStringLiteral("DejaVu Serif"), 13);
+    window->setFont(windowFont);
+    QVERIFY(window->font() != QApplication::font());
+    QStringList seen;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      const auto* label = dialog->findChild<QLabel*>();
+      seen << dialog->objectName() + (dialog->font() == windowFont ? QStringLiteral(" window font") : QString()) +
+                  (label && label->font() == windowFont ? QStringLiteral(", its texts too") : QString());
+      dialog->reject();
+    });
+    poll.start(5);
+    Choose(*window, "NeuerTank");
+    window->findChild<QAbstractButton*>(QStringLiteral("cmd_ZeitWaehlen"))->click();
+    Choose(*window, "TankLoeschen");
+    QTRY_COMPARE(seen, (QStringList{QStringLiteral("TankDialog window font, its texts too"),
+                                    QStringLiteral("ZeitWaehlen window font, its texts too"),
+                                    QStringLiteral("MessageBox window font, its texts too")}));
+  }
+
   void tankDialogRefuses_data()
   {
     QTest::addColumn<QString>("name");
