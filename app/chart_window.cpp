@@ -14,6 +14,7 @@
 #include "surface/file_names.h"
 #include "surface/message_box.h"
 #include "surface/placement.h"
+#include "surface/program_look.h"
 #include "surface/save_notice.h"
 
 #include <QApplication>
@@ -273,6 +274,7 @@ QString ChartWindow::ChooseFile(const QString& caption, const QString& name, con
 {
   QFileDialog dialog(this, caption, QDir::home().filePath(name), filter);
   dialog.setObjectName(QStringLiteral("Speichern"));
+  UseWindowFont(dialog);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);

@@ -385,6 +385,18 @@ void Form1::ShowEnds()
   D->setEnabled(!choice_.maker);
   menu_->ShowEnds(choice_.ends);
   menu_->ShowForm(choice_.form, choice_.maker.has_value());
+  ShowSketch();
+}
+
+void Form1::ShowSketch()
+{
+  const SketchLook look = SketchOf(PicturedTank(choice_, highContrast_));
+  if (look.picture == sketch_)
+    return;
+  sketch_ = look.picture;
+  Image1->SetPicture(sketch_);
+  Image1->setAccessibleName(look.name);
+  Image1->setAccessibleDescription(look.description);
 }
 
 void Form1::SetEnds(const TankEnds& ends)
@@ -458,6 +470,7 @@ void Form1::ChooseCount()
 {
   auto* dialog = new QInputDialog(this);
   dialog->setObjectName(QStringLiteral("AnzahlDialog"));
+  UseWindowFont(*dialog);
   dialog->setPalette(palette());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("Anzahl der Tanks"));
@@ -498,7 +511,7 @@ void Form1::SetHighContrast(bool on)
   // The dial's zones edged in black and its unit black; the sketch's
   // measures black.
   Image2->SetPicture(on ? QStringLiteral("dial_contrast.jpg") : QStringLiteral("dial.jpg"));
-  Image1->SetPicture(on ? QStringLiteral("sketch_contrast.gif") : QStringLiteral("sketch.gif"));
+  ShowSketch();
   QFont gaugeFont = font();
   gaugeFont.setBold(on);
   lbl_MEM->setFont(gaugeFont);
@@ -518,13 +531,16 @@ void Form1::ShowAbout()
 {
   QMessageBox about(QMessageBox::NoIcon, QStringLiteral("Über Pegulon"),
                     QStringLiteral("Pegulon %1\n\n"
-                                   "Inhalt liegender Tanks aus Füllhöhe, Durchmesser und Länge, "
-                                   "mit flachen oder gewölbten Böden.\n\n"
+                                   "Inhalt eines Tanks aus seiner Füllhöhe: liegende und stehende "
+                                   "Zylinder mit flachen Böden, Klöpper-, Korbbogen-, Halbkugel- oder "
+                                   "elliptischen Böden, Kugeltanks, und jeder Tank nach der Peiltabelle "
+                                   "seines Herstellers; auch eine Batterie mehrerer verbundener Tanks.\n\n"
                                    "Freie Software unter der GNU General Public License, Version 3 oder "
                                    "später (GPL-3.0-or-later), ohne jede Gewährleistung.")
                         .arg(QStringLiteral(PEGULON_VERSION)),
                     QMessageBox::Ok, this);
   about.setObjectName(QStringLiteral("AboutBox"));
+  UseWindowFont(about);
   about.setTextFormat(Qt::PlainText);
   about.setIconPixmap(windowIcon().pixmap(32, 32));
   about.exec();

@@ -90,6 +90,7 @@ private:
   void CreateSurface();
   void CreateControls();
   void ShowEnds();
+  void ShowSketch();
   void ChangeChoice(const TankChoice& choice);
   // The tank of the fields and the choice, where the fields give one.
   std::optional<TankShape> FieldsShape() const;
@@ -128,6 +129,7 @@ private:
   TwipsLine* SecZ = nullptr;
   TwipsPicture* clip = nullptr;
   TwipsPicture* Image1 = nullptr;
+  QString sketch_ = QStringLiteral("sketch.gif"); // the picture Image1 shows
   TwipsPicture* Image2 = nullptr;
   TwipsPicture* ImgMitte = nullptr;
   TwipsPicture* img_exit = nullptr;

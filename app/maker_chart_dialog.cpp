@@ -3,6 +3,7 @@
 
 #include "chart/number_style.h"
 #include "surface/placement.h"
+#include "surface/program_look.h"
 #include "text/outside_text.h"
 
 #include <QFile>
@@ -38,6 +39,7 @@ MakerChartDialog::MakerChartDialog(QWidget* mainWindow, const std::optional<Make
     : QDialog(mainWindow), chart_(inUse)
 {
   setObjectName(QStringLiteral("HerstellertabelleDialog"));
+  UseWindowFont(*this);
   setWindowTitle(QStringLiteral("Peiltabelle des Herstellers"));
   setAttribute(Qt::WA_DeleteOnClose);
 

@@ -20,12 +20,12 @@ fx() { "$CONVERT" "$1" -format "%[fx:$2]" info:; }   # fx FILE EXPR
 is_true() { [[ "$1" == 1 ]]; }
 
 # The pictures draw_shapes.py makes, at the size of their SVG: the models
-# as GIFs (NAME format W H svg), the formulas as JPEGs.
-for svg in "$here"/model_*.svg "$here"/formula_*.svg; do
+# and the sketches of the other shapes as GIFs (NAME format W H svg), the formulas as JPEGs.
+for svg in "$here"/model_*.svg "$here"/sketch_{upright,sphere,battery}*.svg "$here"/formula_*.svg; do
     name="$(basename "$svg" .svg)"
     read -r w h <<<"$(sed -n 's/.*<svg [^>]*width="\([0-9]*\)" height="\([0-9]*\)".*/\1 \2/p' "$svg")"
     case $name in
-        model_*) echo "$name.gif GIF $w $h $name.svg" ;;
+        model_* | sketch_*) echo "$name.gif GIF $w $h $name.svg" ;;
         *) echo "$name.jpg JPEG $w $h" ;;
     esac
 done >"$tmp/shapes"

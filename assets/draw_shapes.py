@@ -262,6 +262,103 @@ def battery_model():
     return svg + "</svg>\n"
 
 
+# --- sketches beside the main window's fields ----------------------------
+# In the manner of the hand-drawn sketch.svg (the lying tank's cross-section):
+# 130 x 88, a black wall, white inside, blue liquid, orange measures with
+# red letters.
+
+SKETCH_DEFS = """  <defs>
+    <marker id="tip" viewBox="0 0 8 8" refX="7.5" refY="4" markerWidth="8" markerHeight="8"
+            markerUnits="userSpaceOnUse" orient="auto-start-reverse">
+      <path d="M0,0.8 L8,4 L0,7.2 Z" fill="#f08a00"/>
+    </marker>
+    <clipPath id="inner"><path d="{outline}"/></clipPath>
+  </defs>
+"""
+
+
+def sketch_head(comment, outline):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n'
+            f'<!-- Pegulon: sketch beside the inputs: {comment}\n'
+            '     Made by draw_shapes.py; edit that, not this file. -->\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="130" height="88" viewBox="0 0 130 88">\n'
+            + SKETCH_DEFS.replace("{outline}", outline))
+
+
+def sketch_measure(x1, y1, x2, y2):
+    return (f'  <line x1="{f(x1)}" y1="{f(y1)}" x2="{f(x2)}" y2="{f(y2)}" stroke="{ORANGE}" stroke-width="1.6" '
+            'marker-start="url(#tip)" marker-end="url(#tip)"/>\n')
+
+
+def sketch_letter(x, y, letter):
+    return (f'  <text x="{f(x)}" y="{f(y)}" text-anchor="middle" font-family="DejaVu Sans" font-weight="bold" '
+            f'font-size="13" fill="{RED}">{letter}</text>\n')
+
+
+def sketch_tank(outline, level, bottom, right):
+    """Liquid up to level, the wall, and h at the right from the bottom."""
+    return (f'  <path d="{outline}" fill="#ffffff"/>\n'
+            f'  <rect x="0" y="{f(level)}" width="130" height="{f(88 - level)}" fill="#3f86e0" clip-path="url(#inner)"/>\n'
+            f'  <line x1="0" y1="{f(level)}" x2="130" y2="{f(level)}" stroke="#1d5fb4" stroke-width="1" '
+            'clip-path="url(#inner)"/>\n'
+            f'  <path d="{outline}" fill="none" stroke="#000000" stroke-width="2" stroke-linejoin="round"/>\n'
+            f'  <g stroke="{ORANGE}" stroke-width="1.2">\n'
+            f'    <line x1="{f(right - 8)}" y1="{f(level)}" x2="108" y2="{f(level)}"/>\n'
+            f'    <line x1="{f(right - 8)}" y1="{f(bottom)}" x2="108" y2="{f(bottom)}"/>\n'
+            '  </g>\n'
+            + sketch_measure(102, level + 1, 102, bottom - 1) + sketch_letter(114, (level + bottom) / 2 + 5, "h"))
+
+
+def upright_sketch(name):
+    D, cx, top, bottom = 52.0, 50.0, 5.0, 83.0
+    r, t = D / 2, depth(name, D)
+
+    def place(u, v, end):
+        return (cx + v, bottom - t + u) if end == 0 else (cx - v, top + t - u)
+
+    outline = profile_path(name, D, place, upright=True)
+    level = bottom - 0.45 * (bottom - top)
+    svg = sketch_head(f"an upright tank with {name} ends, D across, h from the lowest point inside.", outline)
+    svg += sketch_tank(outline, level, bottom, cx + r)
+    svg += sketch_measure(cx - r + 3, 30, cx + r - 3, 30) + sketch_letter(cx, 25, "D")
+    return svg + "</svg>\n"
+
+
+def sphere_sketch():
+    cx, cy, r = 50.0, 42.0, 36.0
+    outline = (f"M{f(cx)},{f(cy - r)} A{f(r)},{f(r)} 0 0,1 {f(cx)},{f(cy + r)} "
+               f"A{f(r)},{f(r)} 0 0,1 {f(cx)},{f(cy - r)} Z")
+    level = cy + r - 0.4 * 2 * r
+    svg = sketch_head("a spherical tank on its legs, D across, h from the lowest point inside.", outline)
+    # legs, and the equator that tells a sphere from a lying tank's section
+    svg += (f'  <g stroke="#000000" stroke-width="2">\n'
+            f'    <line x1="{f(cx - 24)}" y1="{f(cy + 26)}" x2="{f(cx - 30)}" y2="86"/>\n'
+            f'    <line x1="{f(cx + 24)}" y1="{f(cy + 26)}" x2="{f(cx + 30)}" y2="86"/>\n'
+            '  </g>\n')
+    svg += sketch_tank(outline, level, cy + r, cx + 18)
+    svg += (f'  <ellipse cx="{f(cx)}" cy="{f(cy)}" rx="{f(r - 1)}" ry="9" fill="none" stroke="#000000" '
+            'stroke-width="1" stroke-dasharray="3 2"/>\n')
+    svg += sketch_measure(cx - r + 3, cy, cx + r - 3, cy) + sketch_letter(cx, cy - 12, "D")
+    return svg + "</svg>\n"
+
+
+def battery_sketch():
+    width, top, bottom = 24.0, 8.0, 82.0
+    lefts = (6.0, 36.0, 66.0)
+    outline = " ".join(
+        f"M{f(x + 5)},{f(top)} L{f(x + width - 5)},{f(top)} Q{f(x + width)},{f(top)} {f(x + width)},{f(top + 5)} "
+        f"L{f(x + width)},{f(bottom - 5)} Q{f(x + width)},{f(bottom)} {f(x + width - 5)},{f(bottom)} "
+        f"L{f(x + 5)},{f(bottom)} Q{f(x)},{f(bottom)} {f(x)},{f(bottom - 5)} L{f(x)},{f(top + 5)} "
+        f"Q{f(x)},{f(top)} {f(x + 5)},{f(top)} Z" for x in lefts)
+    level = bottom - 0.45 * (bottom - top)
+    svg = sketch_head("linked tanks on their maker's chart, one level, h from the bottom.", outline)
+    svg += (f'  <rect x="{f(lefts[0] + 10)}" y="{f(bottom - 9)}" width="{f(lefts[2] - lefts[0])}" height="4" '
+            'fill="#3f86e0" stroke="#000000" stroke-width="1"/>\n')
+    svg += sketch_tank(outline, level, bottom, lefts[2] + width)
+    return svg + "</svg>\n"
+
+
 # --- formulas -------------------------------------------------------------
 # Lines of text: each a list of (style, text) runs; styles: "" upright,
 # "i" italic, "sup" raised, "sub" lowered, "small" a smaller note.
@@ -293,7 +390,7 @@ def parse(line):
     return "".join(run(s, t) for s, t in runs if t)
 
 
-def formula(name, comment, lines, notes, width=640):
+def formula(name, comment, lines, notes, width=520):
     line_height, note_height = 30, 21
     height = 16 + line_height * len(lines) + note_height * len(notes) + 6
     svg = ('<?xml version="1.0" encoding="UTF-8"?>\n'
@@ -318,44 +415,47 @@ def formula(name, comment, lines, notes, width=640):
 
 SEGMENT = "*A*(*h*) = *r*^2^ · arccos((*r* − *h*) / *r*) − (*r* − *h*) · √(2*rh* − *h*^2^)"
 LEGEND = "*r* = *D* / 2,  *h* Füllhöhe,  *t* Tiefe eines Bodens"
-TORI_NOTE = ("*R* = *F* · *D* Wölbradius,  *r*_K_ = *K* · *D* Krempenradius:  Klöpper *F* = 1, *K* = 0,1;  "
-             "Korbbogen *F* = 0,8, *K* = 0,154")
-RHO = ("*ρ*(*x*) = *r* − *r*_K_ + √(*r*_K_^2^ − *x*^2^) in der Krempe,  "
-       "√(*R*^2^ − (*x* + *R* − *t*)^2^) in der Wölbung")
+# Each formula is set in lines narrow enough for its window to fit half a
+# 1280 pixel screen at scale 2.
+TORI_NOTE = ["*R* = *F* · *D* Wölbradius,  *r*_K_ = *K* · *D* Krempenradius:",
+             "Klöpper *F* = 1, *K* = 0,1;  Korbbogen *F* = 0,8, *K* = 0,154"]
+RHO = ["*ρ*(*x*) = *r* − *r*_K_ + √(*r*_K_^2^ − *x*^2^) in der Krempe,",
+       "*ρ*(*x*) = √(*R*^2^ − (*x* + *R* − *t*)^2^) in der Wölbung"]
 
 
 def formulas():
     lying = "*V* = *A*(*h*) · (*L* − 2*t*) + 2 · *V*_B_(*h*)"
     formula("lying_torispherical", "a lying tank with torispherical ends (Klöpper, Korbbogen)",
-            [lying, SEGMENT, "*V*_B_(*h*) = ∫ *A*_ρ(x)_(*h* − *r* + *ρ*(*x*)) d*x*,  *x* von 0 bis *t*", RHO],
-            ["*A*_ρ_(*y*): Kreisabschnitt der Höhe *y* im Querschnitt mit Radius *ρ*, gerechnet wie *A*(*h*)",
-             TORI_NOTE, LEGEND + ",  *L* Länge über alles"], 760)
+            [lying, SEGMENT, "*V*_B_(*h*) = ∫ *A*_ρ(x)_(*h* − *r* + *ρ*(*x*)) d*x*,  *x* von 0 bis *t*"] + RHO,
+            ["*A*_ρ_(*y*): Kreisabschnitt der Höhe *y* im Querschnitt mit Radius *ρ*,",
+             "gerechnet wie *A*(*h*)"] + TORI_NOTE + [LEGEND + ",  *L* Länge über alles"])
     formula("lying_ellipsoidal", "a lying tank with 2:1 elliptical ends",
             [lying, SEGMENT, "2 · *V*_B_(*h*) = π · *t* · *h*^2^ · (3*r* − *h*) / (3*r*),   *t* = *D* / 4"],
             [LEGEND + ",  *L* Länge über alles"])
     formula("lying_hemispherical", "a lying tank with hemispherical ends",
             [lying, SEGMENT, "2 · *V*_B_(*h*) = π · *h*^2^ · (3*r* − *h*) / 3,   *t* = *r*"],
             [LEGEND + ",  *L* Länge über alles"])
-    upright = ["*V* = *V*_B_(*h*) bis *h* = *t*,   *V*_B_(*t*) + π*r*^2^ · (*h* − *t*) bis *h* = *H* − *t*",
+    upright = ["*V* = *V*_B_(*h*) bis *h* = *t*,",
+               "*V* = *V*_B_(*t*) + π*r*^2^ · (*h* − *t*) bis *h* = *H* − *t*,",
                "*V* = *V*_voll_ − *V*_B_(*H* − *h*) darüber"]
-    legend_up = LEGEND + ",  *H* Höhe über alles"
+    legend_up = [LEGEND + ",", "*H* Höhe über alles,  *h* vom tiefsten Punkt innen"]
     formula("upright_flat", "an upright cylinder with flat ends",
             ["*V* = π · *r*^2^ · *h*"], ["*r* = *D* / 2,  *h* Füllhöhe vom Boden innen"], 460)
     formula("upright_torispherical", "an upright tank with torispherical ends",
-            upright + ["*V*_B_(*y*) = ∫ π · *ρ*(*t* − *z*)^2^ d*z*,  *z* von 0 bis *y*", RHO],
-            [TORI_NOTE, legend_up + ",  *h* vom tiefsten Punkt innen"], 760)
+            upright + ["*V*_B_(*y*) = ∫ π · *ρ*(*t* − *z*)^2^ d*z*,  *z* von 0 bis *y*"] + RHO,
+            TORI_NOTE + legend_up)
     formula("upright_ellipsoidal", "an upright tank with 2:1 elliptical ends",
             upright + ["*V*_B_(*y*) = π · *r*^2^ · *y*^2^ · (3*t* − *y*) / (3*t*^2^),   *t* = *D* / 4"],
-            [legend_up + ",  *h* vom tiefsten Punkt innen"])
+            legend_up)
     formula("upright_hemispherical", "an upright tank with hemispherical ends",
             upright + ["*V*_B_(*y*) = π · *y*^2^ · (3*r* − *y*) / 3,   *t* = *r*"],
-            [legend_up + ",  *h* vom tiefsten Punkt innen"])
+            legend_up)
     formula("sphere", "a spherical tank",
             ["*V* = π · *h*^2^ · (3*R* − *h*) / 3"], ["*R* = *D* / 2,  *h* Füllhöhe vom tiefsten Punkt innen"], 460)
     formula("maker_chart", "a tank computed from its maker's chart",
             ["nach Herstellertabelle, linear zwischen den Zeilen:",
              "*V* = *N* · (*V*_i_ + (*h* − *h*_i_) · (*V*_i+1_ − *V*_i_) / (*h*_i+1_ − *h*_i_))"],
-            ["*h*_i_ ≤ *h* ≤ *h*_i+1_: die Zeilen der Tabelle um *h*,  *N* Anzahl der verbundenen Tanks"])
+            ["*h*_i_ ≤ *h* ≤ *h*_i+1_: die Zeilen der Tabelle um *h*,  *N* Anzahl der verbundenen Tanks"], 528)
 
 
 def contrast(svg, source):
@@ -383,6 +483,10 @@ def main():
         write_model(f"model_upright_{name}", upright_model(name))
     write_model("model_sphere", sphere_model())
     write_model("model_battery", battery_model())
+    for name in ENDS:
+        write_model(f"sketch_upright_{name}", upright_sketch(name))
+    write_model("sketch_sphere", sphere_sketch())
+    write_model("sketch_battery", battery_sketch())
     # The model of the lying tank with flat ends is drawn by hand.
     with open(os.path.join(HERE, "tank_model.svg"), encoding="utf-8") as drawn:
         with open(os.path.join(HERE, "tank_model_contrast.svg"), "w", encoding="utf-8") as out:

@@ -80,6 +80,9 @@ gif clipboard '#ffffff'
 gif exit '#ffffff'
 gif sketch '#ffffff'
 gif sketch_contrast '#ffffff'
+for source in "$here"/sketch_{upright,sphere,battery}*.svg; do   # made by draw_shapes.py
+    gif "$(basename "$source" .svg)" '#ffffff'
+done
 
 # Formula window
 jpeg formula

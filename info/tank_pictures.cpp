@@ -226,4 +226,31 @@ InfoWindow::Look ModelOfForm(const PictureChoice& choice)
 
 } // namespace
 
+SketchLook SketchOf(const PictureChoice& choice)
+{
+  const QString contrast = choice.contrast ? QStringLiteral("_contrast") : QString();
+  switch (choice.form) {
+  case PictureForm::Sphere:
+    return {.picture = QStringLiteral("sketch_sphere%1.gif").arg(contrast),
+            .name = QStringLiteral("Skizze des Kugeltanks"),
+            .description = QStringLiteral("Kugel mit Flüssigkeit, Durchmesser D und Füllhöhe h")};
+  case PictureForm::MakerChart:
+    return {.picture = QStringLiteral("sketch_battery%1.gif").arg(contrast),
+            .name = QStringLiteral("Skizze verbundener Tanks nach Herstellertabelle"),
+            .description = QStringLiteral("Verbundene Tanks mit einem Füllstand und der Füllhöhe h")};
+  case PictureForm::Upright: {
+    const EndsPicture ends = PictureOf(choice.ends);
+    return {.picture = QStringLiteral("sketch_upright_%1%2.gif").arg(QLatin1String(EndsFileName(ends)), contrast),
+            .name = QStringLiteral("Skizze des stehenden Tanks ") + WithEnds(ends),
+            .description = QStringLiteral("Stehender Tank mit Flüssigkeit, Durchmesser D und Füllhöhe h vom "
+                                          "tiefsten Punkt innen")};
+  }
+  case PictureForm::Lying:
+    break;
+  }
+  return {.picture = QStringLiteral("sketch%1.gif").arg(contrast),
+          .name = QStringLiteral("Skizze des Tankquerschnitts"),
+          .description = QStringLiteral("Kreis mit Flüssigkeit, Durchmesser D und Füllhöhe h")};
+}
+
 } // namespace pegulon

@@ -23,4 +23,14 @@ struct PictureChoice {
 InfoWindow::Look FormulaLook(const PictureChoice& choice);
 InfoWindow::Look ModelLook(const PictureChoice& choice);
 
+// The sketch beside the main window's fields, and what a screen reader says
+// of it. A lying tank of any ends is its cross-section, where D and h are
+// read and the ends do not show; an upright tank shows its ends.
+struct SketchLook {
+  QString picture;
+  QString name;
+  QString description;
+};
+SketchLook SketchOf(const PictureChoice& choice);
+
 } // namespace pegulon

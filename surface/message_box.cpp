@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "surface/message_box.h"
+#include "surface/program_look.h"
 
 #include <QAccessibleWidget>
 #include <QGuiApplication>
@@ -39,6 +40,7 @@ void Prepare(QMessageBox& box)
   }();
   (void)installed;
   box.setObjectName(QStringLiteral("MessageBox"));
+  UseWindowFont(box);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QWidget>
 
 namespace pegulon {
 
@@ -33,6 +34,12 @@ QFont LayoutFont(const QString& family, QFont::StyleHint hint, qreal points)
   const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
   font.setPointSizeF(dpi > 0.0 ? points * 96.0 / dpi : points);
   return font;
+}
+
+void UseWindowFont(QWidget& dialog)
+{
+  if (const QWidget* over = dialog.parentWidget())
+    dialog.setFont(over->window()->font());
 }
 
 } // namespace pegulon

@@ -3,6 +3,8 @@
 
 #include <QFont>
 
+class QWidget;
+
 // The look the windows are drawn for. The layout is measured in pixels at
 // 96 dots per inch with Fusion's frames and margins and the program's light
 // colours; a desktop style (Adwaita, Breeze, "windows"), a dark scheme or a
@@ -18,5 +20,10 @@ void UseProgramLook();
 // DPI (Xft.dpi, QT_FONT_DPI): the boxes it must fit are measured in those
 // pixels. Qt's high-DPI scaling enlarges both alike.
 QFont LayoutFont(const QString& family, QFont::StyleHint hint, qreal points);
+
+// A dialog or message box in the font of the window it opens over. Qt gives
+// a window of its own the application's font, not its parent's; the
+// palette stays the dialog's own.
+void UseWindowFont(QWidget& dialog);
 
 } // namespace pegulon

@@ -476,8 +476,10 @@ Calibration Calibrate(const TankLog& log, const DerivedLog& derived)
   if (static_cast<int>(checks.size()) < FewestCalibrationDeliveries) {
     result.kind = CalibrationKind::TooFewDeliveries;
     result.reason = "Für eine Anpassung braucht es mindestens " + std::to_string(FewestCalibrationDeliveries) +
-                    " Lieferungen mit einer Peilung bis 48 Stunden davor und danach; es sind " +
-                    std::to_string(checks.size()) + ".";
+                    " Lieferungen mit einer Peilung bis 48 Stunden davor und danach; " +
+                    (checks.empty()       ? std::string("es gibt keine.")
+                     : checks.size() == 1 ? std::string("es gibt eine.")
+                                          : "es sind " + std::to_string(checks.size()) + ".");
     return result;
   }
 

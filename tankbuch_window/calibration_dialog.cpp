@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tankbuch_window/calibration_dialog.h"
 
+#include "surface/program_look.h"
 #include "tankbuch/calibration_report.h"
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/tank_content.h"
@@ -78,6 +79,7 @@ CalibrationDialog::CalibrationDialog(QWidget* parent, const TankLog& log, const 
     : QDialog(parent)
 {
   setObjectName(QStringLiteral("CalibrationDialog"));
+  UseWindowFont(*this);
   setWindowTitle(QStringLiteral("Aus Lieferungen kalibrieren"));
   table_ = new QTableWidget(static_cast<int>(calibration.checks.size()), 5, this);
   table_->setObjectName(QStringLiteral("tbl_Lieferungen"));

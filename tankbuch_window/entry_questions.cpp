@@ -44,4 +44,23 @@ QString ReadingQuestion(const LoadedLog& loaded, const ReadingInput& reading, st
            QString::fromStdString(NumberToText(std::round(FillHeightCm(before, ContentOf(log.tank)) * 10.0) / 10.0)));
 }
 
+QString DeleteTankQuestion(const QString& name, int entries)
+{
+  if (entries == 0)
+    return QStringLiteral("Den Tank „%1“ ohne Einträge löschen?").arg(name);
+  const QString with = entries == 1 ? QStringLiteral("mit seinem einen Eintrag")
+                                    : QStringLiteral("mit seinen %1 Einträgen").arg(entries);
+  return QStringLiteral("Den Tank „%1“ %2 löschen? %3 vorher als CSV-Datei neben dem Tankbuch gesichert.")
+      .arg(name, with, entries == 1 ? QStringLiteral("Der Eintrag wird") : QStringLiteral("Die Einträge werden"));
+}
+
+QString TankDeletedText(const QString& name, int entries, const QString& csvPath)
+{
+  if (entries == 0)
+    return QStringLiteral("Der Tank „%1“ ist gelöscht.").arg(name);
+  return QStringLiteral("Der Tank „%1“ ist gelöscht. %2 in\n%3")
+      .arg(name, entries == 1 ? QStringLiteral("Sein Eintrag steht") : QStringLiteral("Seine Einträge stehen"),
+           csvPath);
+}
+
 } // namespace pegulon

@@ -20,4 +20,10 @@ QString DeliveryQuestion(const LoadedLog& loaded, const DeliveryInput& delivery)
 // loaded needs the readings before its time back to one with a content.
 QString ReadingQuestion(const LoadedLog& loaded, const ReadingInput& reading, std::int64_t now);
 
+// "Den Tank „Keller“ mit seinen 3 Einträgen löschen? …", said right for
+// none and one entry; and what is said once it is gone, with the file that
+// keeps its entries.
+QString DeleteTankQuestion(const QString& name, int entries);
+QString TankDeletedText(const QString& name, int entries, const QString& csvPath);
+
 } // namespace pegulon

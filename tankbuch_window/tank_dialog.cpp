@@ -4,6 +4,7 @@
 #include "calc/number_text.h"
 #include "surface/digit_key_filter.h"
 #include "surface/message_box.h"
+#include "surface/program_look.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch_window/form_controls.h"
 #include "tankbuch_window/number_cells.h"
@@ -68,6 +69,7 @@ TankDialog::TankDialog(QWidget* parent, const TankInput& shown, bool isNew, std:
       chart_(shown.chart)
 {
   setObjectName(QStringLiteral("TankDialog"));
+  UseWindowFont(*this);
   setWindowTitle(isNew ? QStringLiteral("Neuer Tank") : QStringLiteral("Tank ändern"));
 
   name_ = MakeField(QStringLiteral("txt_TankName"), QStringLiteral("Name des Tanks"), this);

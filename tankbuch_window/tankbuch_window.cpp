@@ -6,6 +6,7 @@
 #include "surface/file_names.h"
 #include "surface/message_box.h"
 #include "surface/placement.h"
+#include "surface/program_look.h"
 #include "surface/save_notice.h"
 #include "tankbuch/book_import.h"
 #include "tankbuch/calibration_report.h"
@@ -478,20 +479,15 @@ void TankbuchWindow::DeleteTank()
   const int entries = model_->rowCount();
   const QString name = QString::fromStdString(tankName_);
   const std::int64_t asked = tankId_;
-  if (!AskBeforeGoingOn(this,
-                        QStringLiteral("Den Tank „%1“ mit seinen %2 Einträgen löschen? Die Einträge werden vorher als "
-                                       "CSV-Datei neben dem Tankbuch gesichert.")
-                            .arg(name)
-                            .arg(entries),
-                        QStringLiteral("Tank löschen"), QStringLiteral("Zurück")) ||
+  if (!AskBeforeGoingOn(this, DeleteTankQuestion(name, entries), QStringLiteral("Tank löschen"),
+                        QStringLiteral("Zurück")) ||
       !StillShown(asked))
     return;
   const TankDeleted deleted = DeleteTankKeepingEntries(*book_, tankName_, NowUtc());
   if (!deleted.deleted)
     return Tell(QString::fromStdString(deleted.error));
   UseTank(nullptr);
-  Tell(QStringLiteral("Der Tank „%1“ ist gelöscht. Seine Einträge stehen in\n%2")
-           .arg(name, QString::fromStdString(deleted.csvPath)));
+  Tell(TankDeletedText(name, entries, QString::fromStdString(deleted.csvPath)));
   Reload();
 }
 
@@ -829,6 +825,7 @@ QString TankbuchWindow::ChooseFile(const QString& caption, bool save)
   // Qt's own dialog, in the program's colours, whatever the desktop offers.
   QFileDialog dialog(this, caption, QDir::home().filePath(suggested), QStringLiteral("CSV-Dateien (*.csv)"));
   dialog.setObjectName(save ? QStringLiteral("Speichern") : QStringLiteral("Oeffnen"));
+  UseWindowFont(dialog);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

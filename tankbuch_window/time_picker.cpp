@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tankbuch_window/time_picker.h"
+#include "surface/program_look.h"
 
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
@@ -12,6 +13,7 @@ namespace pegulon {
 TimePicker::TimePicker(QWidget* parent, const QDateTime& shown) : QDialog(parent)
 {
   setObjectName(QStringLiteral("ZeitWaehlen"));
+  UseWindowFont(*this);
   setWindowTitle(QStringLiteral("Zeit des Eintrags"));
   edit_ = new QDateTimeEdit(shown, this);
   edit_->setObjectName(QStringLiteral("dte_Zeit"));

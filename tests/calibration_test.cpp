@@ -262,10 +262,14 @@ void CalibrationTest::nothingIsOffered_data()
   QTest::addColumn<double>("trueDiameter");
   QTest::addColumn<double>("strayReading"); // cm, a reading the fitted tank would not hold; 0: none
   QTest::addColumn<int>("kind");
-  QTest::newRow("two deliveries") << 2 << 2.04 << 0.0 << static_cast<int>(CalibrationKind::TooFewDeliveries);
-  QTest::newRow("the measures are right") << 5 << 2.0 << 0.0 << static_cast<int>(CalibrationKind::NotClearlyBetter);
+  QTest::addColumn<QString>("said"); // in the reason
+  const int tooFew = static_cast<int>(CalibrationKind::TooFewDeliveries);
+  QTest::newRow("one delivery") << 1 << 2.04 << 0.0 << tooFew << "davor und danach; es gibt eine.";
+  QTest::newRow("two deliveries") << 2 << 2.04 << 0.0 << tooFew << "davor und danach; es sind 2.";
+  QTest::newRow("the measures are right")
+      << 5 << 2.0 << 0.0 << static_cast<int>(CalibrationKind::NotClearlyBetter) << "";
   QTest::newRow("a reading above the fitted tank")
-      << 5 << 1.94 << 198.0 << static_cast<int>(CalibrationKind::ReadingOutside);
+      << 5 << 1.94 << 198.0 << static_cast<int>(CalibrationKind::ReadingOutside) << "";
 }
 
 void CalibrationTest::nothingIsOffered()
@@ -274,6 +278,7 @@ void CalibrationTest::nothingIsOffered()
   QFETCH(double, trueDiameter);
   QFETCH(double, strayReading);
   QFETCH(int, kind);
+  QFETCH(QString, said);
   const TrueTank real = test::TrueShape(TankShape{.diameter = trueDiameter, .length = 6.25});
   const HistoryPlan plan{
       .truth = real, .deliveries = First(static_cast<std::size_t>(deliveries)), .usePerDay = real.Full() / 400.0};
@@ -290,6 +295,7 @@ void CalibrationTest::nothingIsOffered()
   const Calibration fit = Calibrate(log, Derived(log));
   QCOMPARE(static_cast<int>(fit.kind), kind);
   QVERIFY(!fit.reason.empty());
+  QVERIFY2(QString::fromStdString(fit.reason).contains(said), fit.reason.c_str());
 }
 
 void CalibrationTest::uncertaintyShrinksWithDeliveries()

@@ -65,6 +65,8 @@ private slots:
   void picturesOfTheEnds();
   void modelInHighContrast_data();
   void modelInHighContrast();
+  void sketchFollowsTheTank_data();
+  void sketchFollowsTheTank();
 };
 
 void InfoTest::init() { ForgetSettings(); }
@@ -418,6 +420,86 @@ void InfoTest::modelInHighContrast()
   QVERIFY2(warm < (model == QLatin1String("tank_model") ? 200 : 1), qPrintable(QString::number(warm)));
   main->findChild<QAction*>(QStringLiteral("HoherKontrast"))->trigger();
   QCOMPARE(shown(), usual);
+}
+
+void InfoTest::sketchFollowsTheTank_data()
+{
+  QTest::addColumn<QString>("form");
+  QTest::addColumn<QString>("ends");
+  QTest::addColumn<bool>("contrast");
+  QTest::addColumn<QString>("sketch");
+  QTest::addColumn<QString>("said");
+  QTest::newRow("lying, flat") << "Form_liegend"
+                               << "Boden_flach" << false << "sketch.gif"
+                               << "Skizze des Tankquerschnitts";
+  // The cross-section where D and h are read: the same for any ends.
+  QTest::newRow("lying, Klöpper") << "Form_liegend"
+                                  << "Boden_kloepper" << false << "sketch.gif"
+                                  << "Skizze des Tankquerschnitts";
+  QTest::newRow("upright, flat") << "Form_stehend"
+                                 << "Boden_flach" << false << "sketch_upright_flach.gif"
+                                 << "stehenden Tanks mit flachen Böden";
+  QTest::newRow("upright, Korbbogen") << "Form_stehend"
+                                      << "Boden_korbbogen" << false << "sketch_upright_korbbogen.gif"
+                                      << "stehenden Tanks mit Korbbogenböden";
+  QTest::newRow("upright, high contrast") << "Form_stehend"
+                                          << "Boden_halbkugel" << true << "sketch_upright_halbkugel_contrast.gif"
+                                          << "Halbkugelböden";
+  QTest::newRow("sphere") << "Form_kugel"
+                          << "Boden_flach" << false << "sketch_sphere.gif"
+                          << "Kugeltanks";
+  QTest::newRow("maker's chart") << "Herstellertabelle"
+                                 << "Boden_flach" << false << "sketch_battery.gif"
+                                 << "verbundener Tanks nach Herstellertabelle";
+  QTest::newRow("maker's chart, high contrast") << "Herstellertabelle"
+                                                << "Boden_flach" << true << "sketch_battery_contrast.gif"
+                                                << "Herstellertabelle";
+}
+
+// The sketch beside the fields shows the tank the menu chose, and the
+// seed's own sketch comes back with the lying tank with flat ends.
+void InfoTest::sketchFollowsTheTank()
+{
+  QFETCH(QString, form);
+  QFETCH(QString, ends);
+  QFETCH(bool, contrast);
+  QFETCH(QString, sketch);
+  QFETCH(QString, said);
+  const auto main = OpenForm1();
+  QTest::mouseClick(&Child<QPushButton>(*main, "cmd_Bild"), Qt::LeftButton);
+  auto& picture = Child<TwipsPicture>(*main, "Image1");
+  const auto onWhite = [](const QString& file) {
+    const QPixmap drawn = LoadPicture(file);
+    QImage image(drawn.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).drawPixmap(0, 0, drawn);
+    return image;
+  };
+  const auto shown = [&picture] { return picture.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  const QImage seed = onWhite(QStringLiteral("sketch.gif"));
+  QCOMPARE(shown(), seed);
+  const QString seedName = picture.accessibleName();
+
+  if (contrast)
+    main->findChild<QAction*>(QStringLiteral("HoherKontrast"))->trigger();
+  main->findChild<QAction*>(ends)->trigger();
+  if (form == QLatin1String("Herstellertabelle")) {
+    const chart::MakerChart rows{.rows = {{.height = 0.0, .litres = 0.0}, {.height = 100.0, .litres = 1000.0}}};
+    main->SetMakerChart(
+        MakerChartChoice{.file = QStringLiteral("/tmp/t.csv"), .rows = MakerRowsText(rows), .chart = rows});
+  } else {
+    main->findChild<QAction*>(form)->trigger();
+  }
+  QCOMPARE(shown(), onWhite(sketch));
+  QVERIFY(picture.isVisible());
+  QVERIFY2(picture.accessibleName().contains(said), qPrintable(picture.accessibleName()));
+
+  if (contrast)
+    main->findChild<QAction*>(QStringLiteral("HoherKontrast"))->trigger();
+  main->findChild<QAction*>(QStringLiteral("Boden_flach"))->trigger();
+  main->findChild<QAction*>(QStringLiteral("Form_liegend"))->trigger();
+  QCOMPARE(shown(), seed);
+  QCOMPARE(picture.accessibleName(), seedName);
 }
 
 PEGULON_TEST_MAIN(InfoTest)

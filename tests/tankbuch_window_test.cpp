@@ -1078,6 +1078,67 @@ private slots:
     QCOMPARE(Rows(*window), 1);
   }
 
+  // The question before a tank is deleted, and what is said after, are
+  // right for no entry, one and more.
+  void deleteTankSaysItsEntries_data()
+  {
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("none") << 0 << "Den Tank „Keller“ ohne Einträge löschen?"
+                          << "Der Tank „Keller“ ist gelöscht.";
+    QTest::newRow("one") << 1 << "„Keller“ mit seinem einen Eintrag löschen? Der Eintrag wird vorher"
+                         << "Sein Eintrag steht in";
+    QTest::newRow("two") << 2 << "„Keller“ mit seinen 2 Einträgen löschen? Die Einträge werden vorher"
+                         << "Seine Einträge stehen in";
+  }
+  void deleteTankSaysItsEntries()
+  {
+    QFETCH(int, entries);
+    QFETCH(QString, question);
+    QFETCH(QString, after);
+    std::vector<std::pair<int, double>> readings;
+    for (int i = 0; i < entries; ++i)
+      readings.emplace_back(10 * (entries - i), 80.0 - i);
+    MakeStore(readings);
+    auto window = OpenWindow();
+    QCOMPARE(Rows(*window), entries);
+    MessageAnswerer gone(QStringLiteral("Tank löschen"));
+    Choose(*window, "TankLoeschen");
+    QTRY_COMPARE(gone.texts.size(), 2);
+    QVERIFY2(gone.texts.at(0).contains(question), qPrintable(gone.texts.at(0)));
+    QVERIFY2(gone.texts.at(1).contains(after), qPrintable(gone.texts.at(1)));
+  }
+
+  // The tank dialog, the time picker and the questions are in the font of
+  // the window, whatever font it was given.
+  void dialogsInTheWindowFont()
+  {
+    MakeStore({{1, 80.0}});
+    auto window = OpenWindow();
+    const QFont windowFont(QStringLiteral("DejaVu Serif"), 13);
+    window->setFont(windowFont);
+    QVERIFY(window->font() != QApplication::font());
+    QStringList seen;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      const auto* label = dialog->findChild<QLabel*>();
+      seen << dialog->objectName() + (dialog->font() == windowFont ? QStringLiteral(" window font") : QString()) +
+                  (label && label->font() == windowFont ? QStringLiteral(", its texts too") : QString());
+      dialog->reject();
+    });
+    poll.start(5);
+    Choose(*window, "NeuerTank");
+    window->findChild<QAbstractButton*>(QStringLiteral("cmd_ZeitWaehlen"))->click();
+    Choose(*window, "TankLoeschen");
+    QTRY_COMPARE(seen, (QStringList{QStringLiteral("TankDialog window font, its texts too"),
+                                    QStringLiteral("ZeitWaehlen window font, its texts too"),
+                                    QStringLiteral("MessageBox window font, its texts too")}));
+  }
+
   void tankDialogRefuses_data()
   {
     QTest::addColumn<QString>("name");

@@ -12,6 +12,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -213,6 +216,9 @@ private slots:
   void makerChartRefused_data();
   void makerChartRefused();
   void about();
+  void aboutNamesEveryShape();
+  void dialogsInTheWindowFont_data();
+  void dialogsInTheWindowFont();
   void qtTextsInGerman();
 };
 
@@ -888,6 +894,58 @@ void WindowMenuTest::about()
   QVERIFY2(catcher.text.startsWith(QStringLiteral("Pegulon " PEGULON_VERSION)), qPrintable(catcher.text));
   QVERIFY(catcher.text.contains(QStringLiteral("GPL-3.0-or-later")));
   QVERIFY(!catcher.text.contains(QStringLiteral("http")) && !catcher.text.contains(QStringLiteral("www")));
+}
+
+void WindowMenuTest::dialogsInTheWindowFont_data()
+{
+  QTest::addColumn<QString>("item"); // of the menu, or "cmd_start" for the message of a height too large
+  QTest::newRow("Über Pegulon") << "UeberPegulon";
+  QTest::newRow("Peiltabelle des Herstellers") << "Herstellertabelle";
+  QTest::newRow("Anzahl der Tanks") << "Anzahl";
+  QTest::newRow("a message") << "cmd_start";
+}
+
+// Every dialog the main window opens, and its texts, are in the window's
+// font, not in the application's.
+void WindowMenuTest::dialogsInTheWindowFont()
+{
+  QFETCH(QString, item);
+  const auto form = OpenForm1();
+  QVERIFY(form->font() != QApplication::font());
+  QFont seen;
+  QString labelFamily;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QDialog*>(window);
+      if (!dialog || !dialog->isVisible())
+        continue;
+      seen = dialog->font();
+      if (const auto* label = dialog->findChild<QLabel*>())
+        labelFamily = label->font().family();
+      dialog->reject();
+    }
+  });
+  poll.start(5);
+  if (item == QLatin1String("cmd_start")) {
+    Child<QLineEdit>(*form, "h").setText(QStringLiteral("999")); // above the tank
+    Child<QPushButton>(*form, "cmd_start").click();
+  } else
+    Item(*form, item.toLatin1().constData()).trigger();
+  QTRY_VERIFY(!labelFamily.isEmpty());
+  QCOMPARE(seen, form->font());
+  QCOMPARE(labelFamily, form->font().family());
+}
+
+// "Über Pegulon" names every tank the program computes.
+void WindowMenuTest::aboutNamesEveryShape()
+{
+  const auto form = OpenForm1();
+  MessageCatcher catcher;
+  Item(*form, "UeberPegulon").trigger();
+  for (const char* shape : {"liegende", "stehende", "flachen Böden", "Klöpper", "Korbbogen", "Halbkugel",
+                            "elliptischen", "Kugel", "Peiltabelle", "Herstellers", "Batterie", "verbundener Tanks"})
+    QVERIFY2(catcher.text.contains(QString::fromUtf8(shape)), shape);
 }
 
 // Qt's own menus and dialogs speak German too, once the window is shown.

@@ -3,6 +3,7 @@
 // over the main window, and where they stood when last closed; the tank
 // dialog as well.
 #include "app/main_window.h"
+#include "app/tank_choice.h"
 #include "form_fixture.h"
 #include "surface/placement.h"
 
@@ -145,6 +146,8 @@ private slots:
         QTest::addRow("%s, %s", form, ends) << form << ends;
     QTest::newRow("kugel") << "kugel"
                            << "flach";
+    QTest::newRow("Herstellertabelle") << "Herstellertabelle"
+                                       << "flach";
   }
   void formulaAndModelFit()
   {
@@ -156,6 +159,11 @@ private slots:
       store.setValue(QStringLiteral("Optionen/Boden"), ends);
     }
     auto main = OpenForm1();
+    if (form == QLatin1String("Herstellertabelle")) {
+      const chart::MakerChart rows{.rows = {{.height = 0.0, .litres = 0.0}, {.height = 100.0, .litres = 1000.0}}};
+      main->SetMakerChart(
+          MakerChartChoice{.file = QStringLiteral("/tmp/t.csv"), .rows = MakerRowsText(rows), .chart = rows});
+    }
     const QRect available = main->screen()->availableGeometry();
     for (const auto& [button, window] : {std::pair{"cmd_formel", "Form2"}, std::pair{"cmd_Bild", "Form3"}}) {
       auto* click = main->findChild<QPushButton*>(QString::fromLatin1(button));
@@ -164,13 +172,6 @@ private slots:
       QWidget* opened = OpenedWindow(window);
       QVERIFY2(opened && QTest::qWaitForWindowExposed(opened), window);
       const QString misfit = Misfit(*opened, available);
-      // Known fault: the formulas of dished ends are typeset on one line,
-      // 760 pixels wide for torispherical ends and 640 for the others.
-      const int formulaWidth = ends == QLatin1String("kloepper") || ends == QLatin1String("korbbogen") ? 760
-                               : ends == QLatin1String("flach") || form == QLatin1String("kugel")      ? 0
-                                                                                                       : 640;
-      if (QLatin1String(window) == QLatin1String("Form2") && formulaWidth > available.width() * 9 / 10)
-        QEXPECT_FAIL("", "the formula of dished ends is wider than 90 % of this screen", Continue);
       QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
       opened->close();
     }
