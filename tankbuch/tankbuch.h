@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,8 +124,13 @@ public:
   // transaction of its own.
   Fetched<std::vector<ReadingEntry>> ReadingsPage(std::int64_t tankId, ReadingKey after, int limit,
                                                   bool backwards = false, std::int64_t skip = 0);
-  // How many readings lie after the one time, up to and including the other.
-  Fetched<std::int64_t> CountReadings(std::int64_t tankId, std::int64_t afterTime, std::int64_t untilTime);
+  // How many readings lie after the one time, up to and including the other;
+  // with a limit, no more than that are counted (a short walk on the index).
+  Fetched<std::int64_t> CountReadings(std::int64_t tankId, std::int64_t afterTime, std::int64_t untilTime,
+                                      std::optional<std::int64_t> limit = std::nullopt);
+  // How many readings the tank has: where no other tank has any, counted
+  // from the index's pages without a walk over its entries.
+  Fetched<std::int64_t> CountTankReadings(std::int64_t tankId);
   // PRAGMA quick_check over every page: false where the file is damaged,
   // an error where it cannot be read for another reason (busy, a failing disk).
   Fetched<bool> PassesQuickCheck();

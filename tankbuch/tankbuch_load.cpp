@@ -124,13 +124,32 @@ Fetched<std::vector<ReadingEntry>> Tankbuch::ReadingsPage(std::int64_t tankId, R
   return {.value = std::move(readings), .error = {}};
 }
 
-Fetched<std::int64_t> Tankbuch::CountReadings(std::int64_t tankId, std::int64_t afterTime, std::int64_t untilTime)
+Fetched<std::int64_t> Tankbuch::CountReadings(std::int64_t tankId, std::int64_t afterTime, std::int64_t untilTime,
+                                              std::optional<std::int64_t> limit)
 {
   // A plain range of the index: counted without reading a row.
-  Statement count(db_, "SELECT count(*) FROM readings WHERE tank_id = ?1 AND time_utc > ?2 AND time_utc <= ?3");
+  Statement count(db_, limit ? "SELECT count(*) FROM (SELECT 1 FROM readings "
+                               "WHERE tank_id = ?1 AND time_utc > ?2 AND time_utc <= ?3 LIMIT ?4)"
+                             : "SELECT count(*) FROM readings WHERE tank_id = ?1 AND time_utc > ?2 AND time_utc <= ?3");
   count.Bind(1, tankId);
   count.Bind(2, afterTime);
   count.Bind(3, untilTime);
+  if (limit)
+    count.Bind(4, std::max<std::int64_t>(*limit, 0));
+  if (const int code = count.Step(); code != SQLITE_ROW)
+    return Fetched<std::int64_t>::Failed(ReadFailure(db_, code));
+  return {.value = count.Integer(0), .error = {}};
+}
+
+Fetched<std::int64_t> Tankbuch::CountTankReadings(std::int64_t tankId)
+{
+  // SQLite counts a whole table by the cells of its pages, several times as
+  // fast as a range; one statement, so that both answers are of one snapshot.
+  Statement count(db_, "SELECT CASE WHEN EXISTS (SELECT 1 FROM readings WHERE tank_id < ?1) "
+                       "OR EXISTS (SELECT 1 FROM readings WHERE tank_id > ?1) "
+                       "THEN (SELECT count(*) FROM readings WHERE tank_id = ?1) "
+                       "ELSE (SELECT count(*) FROM readings) END");
+  count.Bind(1, tankId);
   if (const int code = count.Step(); code != SQLITE_ROW)
     return Fetched<std::int64_t>::Failed(ReadFailure(db_, code));
   return {.value = count.Integer(0), .error = {}};

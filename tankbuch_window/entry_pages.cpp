@@ -2,6 +2,7 @@
 #include "tankbuch_window/entry_pages.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace pegulon {
 
@@ -23,27 +24,64 @@ Fetched<EntryPages> EntryPages::Read(Tankbuch& book, const TankLog& head)
   pages.book_ = &book;
   pages.head_ = head;
   pages.head_.readings.clear();
+  const Fetched<std::int64_t> readings = book.CountTankReadings(head.tank.id);
+  if (!readings)
+    return Fetched<EntryPages>::Failed(readings.error);
+  pages.readings_ = *readings.value;
   pages.anchors_.push_back({.next = 0, .exact = false, .key = {}});
-  // Each delivery's place among the readings: one count between each two.
-  std::int64_t after = INT64_MIN;
-  for (std::size_t j = 0; j < head.deliveries.size(); ++j) {
-    const DeliveryEntry& delivery = head.deliveries[j];
-    const Fetched<std::int64_t> between = book.CountReadings(head.tank.id, after, delivery.delivery.timeUtc);
-    if (!between)
-      return Fetched<EntryPages>::Failed(between.error);
-    pages.readings_ += *between.value;
-    after = delivery.delivery.timeUtc;
-    pages.deliveryRows_.push_back(pages.readings_ + static_cast<std::int64_t>(j));
+  pages.Remember(pages.readings_, false, {.timeUtc = INT64_MAX, .id = INT64_MAX});
+  // The deliveries among the newest readings are placed now, each by a
+  // count between it and the one after, bounded so that a long stretch
+  // without a delivery is not walked through.
+  const std::size_t deliveries = head.deliveries.size();
+  pages.deliveryRows_.assign(deliveries, 0);
+  for (const DeliveryEntry& delivery : head.deliveries)
     pages.deliveryData_.push_back(
         {.key = {.delivery = true, .id = delivery.id}, .entry = delivery.delivery, .derived = {}, .chartId = 0});
-    pages.Remember(pages.readings_, false, AfterTime(after));
+  std::int64_t before = pages.readings_;
+  std::int64_t until = INT64_MAX;
+  std::size_t unplaced = deliveries;
+  pages.knownFrom_ = 0;
+  for (; unplaced > 0; --unplaced) {
+    const std::int64_t time = head.deliveries[unplaced - 1].delivery.timeUtc;
+    const std::int64_t room = std::max<std::int64_t>(NewestPlaced - (pages.readings_ - before), 0);
+    const Fetched<std::int64_t> between = book.CountReadings(head.tank.id, time, until, room + 1);
+    if (!between)
+      return Fetched<EntryPages>::Failed(between.error);
+    if (*between.value > room) {
+      // These newest readings lie after every delivery not yet placed.
+      pages.knownFrom_ = std::max<std::int64_t>(before - room - 1, 0);
+      break;
+    }
+    before = std::max<std::int64_t>(before - *between.value, 0);
+    pages.deliveryRows_[unplaced - 1] = before + static_cast<std::int64_t>(unplaced - 1);
+    pages.Remember(before, false, AfterTime(time));
+    until = time;
   }
-  const Fetched<std::int64_t> rest = book.CountReadings(head.tank.id, after, INT64_MAX);
-  if (!rest)
-    return Fetched<EntryPages>::Failed(rest.error);
-  pages.readings_ += *rest.value;
-  pages.Remember(pages.readings_, false, {.timeUtc = INT64_MAX, .id = INT64_MAX});
+  pages.unplaced_ = unplaced;
+  pages.beforePlaced_ = before;
   return {.value = std::move(pages), .error = {}};
+}
+
+// The rest of the deliveries, older than every reading counted at first:
+// one count between each two, on from the oldest placed.
+bool EntryPages::PlaceOlder()
+{
+  for (; unplaced_ > 0; --unplaced_) {
+    const std::int64_t time = head_.deliveries[unplaced_ - 1].delivery.timeUtc;
+    const std::int64_t until =
+        unplaced_ < head_.deliveries.size() ? head_.deliveries[unplaced_].delivery.timeUtc : INT64_MAX;
+    const Fetched<std::int64_t> between = book_->CountReadings(head_.tank.id, time, until);
+    if (!between) {
+      error_ = between.error;
+      return false;
+    }
+    beforePlaced_ = std::max<std::int64_t>(beforePlaced_ - *between.value, 0);
+    deliveryRows_[unplaced_ - 1] = beforePlaced_ + static_cast<std::int64_t>(unplaced_ - 1);
+    Remember(beforePlaced_, false, AfterTime(time));
+  }
+  knownFrom_ = 0;
+  return true;
 }
 
 void EntryPages::Appended(std::int64_t readings)
@@ -77,11 +115,16 @@ const EntryRowData* EntryPages::At(int row)
   if (row < 0 || row >= Rows())
     return nullptr;
   const auto r = static_cast<std::int64_t>(row);
-  const auto before = std::lower_bound(deliveryRows_.begin(), deliveryRows_.end(), r);
+  if (unplaced_ > 0 && r < knownFrom_ + static_cast<std::int64_t>(unplaced_) && !PlaceOlder())
+    return nullptr;
+  const auto placed = deliveryRows_.begin() + static_cast<std::ptrdiff_t>(unplaced_);
+  const auto before = std::lower_bound(placed, deliveryRows_.end(), r);
   const auto delivery = static_cast<std::size_t>(before - deliveryRows_.begin());
   if (before != deliveryRows_.end() && *before == r)
     return &deliveryData_[delivery];
   const std::int64_t reading = r - static_cast<std::int64_t>(delivery);
+  if (reading < 0 || reading >= readings_)
+    return nullptr;
   const std::int64_t page = reading / PageRows;
   if (!pages_.contains(page) && !Load(page))
     return nullptr;
@@ -91,24 +134,31 @@ const EntryRowData* EntryPages::At(int row)
   return index < kept.rows.size() ? &kept.rows[index] : nullptr;
 }
 
-int EntryPages::KeptRowOf(const EntryKey& key) const
+// The deliveries before a reading (by its index) come before it in the rows.
+std::int64_t EntryPages::DeliveriesBefore(std::int64_t reading) const
+{
+  std::int64_t row = reading + static_cast<std::int64_t>(unplaced_);
+  for (std::size_t j = unplaced_; j < deliveryRows_.size(); ++j)
+    if (deliveryRows_[j] <= row)
+      ++row;
+  return row - reading;
+}
+
+int EntryPages::KeptRowOf(const EntryKey& key)
 {
   if (key.delivery) {
     for (std::size_t j = 0; j < deliveryData_.size(); ++j)
       if (deliveryData_[j].key == key)
-        return static_cast<int>(deliveryRows_[j]);
+        return j >= unplaced_ || PlaceOlder() ? static_cast<int>(deliveryRows_[j]) : -1;
     return -1;
   }
   for (const auto& [number, page] : pages_)
     for (std::size_t i = 0; i < page.rows.size(); ++i)
       if (page.rows[i].key == key) {
         const std::int64_t reading = number * PageRows + static_cast<std::int64_t>(i);
-        // Its row: the deliveries before it come first.
-        std::int64_t row = reading;
-        for (const std::int64_t deliveryRow : deliveryRows_)
-          if (deliveryRow <= row)
-            ++row;
-        return static_cast<int>(row);
+        if (reading < knownFrom_ && unplaced_ > 0 && !PlaceOlder())
+          return -1;
+        return static_cast<int>(reading + DeliveriesBefore(reading));
       }
   return -1;
 }

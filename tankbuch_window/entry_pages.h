@@ -35,12 +35,16 @@ struct EntryRowData {
 // delivery at the time of a reading after it), read from the book a page at
 // a time as they are looked at and a few pages kept: a log of any length
 // costs the pages in view. The deliveries are few and held; where each
-// falls among the readings is counted once. Every page is a short read of
-// its own: nothing is held open between two looks.
+// falls among the readings is counted from the newest end, at first only
+// for those among the newest readings, the older ones once a row before
+// them is looked at. Every page is a short read of its own: nothing is
+// held open between two looks.
 class EntryPages {
 public:
   static constexpr int PageRows = 256;
   static constexpr std::size_t KeptPages = 16;
+  // The newest readings among which the deliveries are placed at once.
+  static constexpr std::int64_t NewestPlaced = 4096;
 
   EntryPages() = default;
   // head: the tank, its charts and deliveries, as LoadWithoutReadings gives them.
@@ -51,7 +55,7 @@ public:
   // The row; nothing where its page could not be read (Error says why).
   const EntryRowData* At(int row);
   // The row of an entry among the pages kept; -1 where none holds it.
-  int KeptRowOf(const EntryKey& key) const;
+  int KeptRowOf(const EntryKey& key);
   const std::string& Error() const { return error_; }
 
   // Readings added after the last one counted, all later than every
@@ -70,6 +74,8 @@ private:
     std::vector<EntryRowData> rows; // readings only, from index page × PageRows on
     std::uint64_t used = 0;
   };
+  bool PlaceOlder();
+  std::int64_t DeliveriesBefore(std::int64_t reading) const;
   bool Load(std::int64_t page);
   std::optional<std::vector<ReadingEntry>> ReadingsFrom(std::int64_t first, int count);
   void Derive(std::vector<ReadingEntry>& readings, Page& page);
@@ -78,7 +84,12 @@ private:
   Tankbuch* book_ = nullptr;
   TankLog head_;
   std::int64_t readings_ = 0;
-  std::vector<std::int64_t> deliveryRows_; // the row of each delivery
+  std::vector<std::int64_t> deliveryRows_; // the row of each delivery placed
+  // Deliveries 0 … unplaced_ − 1 lie before reading knownFrom_; where among
+  // those older readings is counted once a row there is looked at.
+  std::size_t unplaced_ = 0;
+  std::int64_t knownFrom_ = 0;
+  std::int64_t beforePlaced_ = 0; // readings before the oldest delivery placed
   std::vector<EntryRowData> deliveryData_;
   std::vector<Anchor> anchors_; // by next
   std::map<std::int64_t, Page> pages_;

@@ -88,8 +88,13 @@ TimeRange SpanRange(PlotSpan span, TimeRange everything, std::int64_t now)
 std::vector<AxisMark> TimeMarks(TimeRange range, int most)
 {
   most = std::max(most, 2);
+  // The firsts of months inside the range, at least: a step that gives
+  // more marks than `most` on this count is passed over without making
+  // them (a century of readings holds 1 200 months, each a time zone look-up).
+  const QDate first = LocalDate(range.first), last = LocalDate(range.last);
+  const int months = std::max(0, (last.year() - first.year()) * 12 + last.month() - first.month());
   // Days only where the firsts of months are too few to read a time by.
-  if (MonthMarks(range, 1).size() < 3) {
+  if (months < 3 && MonthMarks(range, 1).size() < 3) {
     const std::int64_t span = range.last - range.first;
     for (const int stepDays : {1, 2})
       if (span / (stepDays * Day) < most)
@@ -98,6 +103,8 @@ std::vector<AxisMark> TimeMarks(TimeRange range, int most)
       return HalfMonthMarks(range);
   }
   for (const int stepMonths : {1, 3, 12, 24, 60, 120}) {
+    if (months / stepMonths > most)
+      continue;
     std::vector<AxisMark> marks = MonthMarks(range, stepMonths);
     if (static_cast<int>(marks.size()) <= most)
       return marks;

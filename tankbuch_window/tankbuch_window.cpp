@@ -50,6 +50,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -67,6 +68,30 @@ QString NotANumber(const QString& what, const QString& text)
 }
 
 std::optional<double> Number(const QString& text) { return TypedNumber(text); }
+
+// The entries' table. Fitted before it is shown, Qt would measure the
+// oldest rows (a page read with its look-back, never seen first); the
+// newest page is measured instead, the rows the window opens on.
+class EntryTable : public QTableView {
+public:
+  using QTableView::QTableView;
+
+protected:
+  int sizeHintForColumn(int column) const override
+  {
+    if (isVisible() || !model())
+      return QTableView::sizeHintForColumn(column);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int rows = model()->rowCount();
+    int hint = 0;
+    for (int row = std::max(0, rows - EntryPages::PageRows); row < rows; ++row) {
+      const QModelIndex index = model()->index(row, column);
+      hint = std::max(hint, itemDelegateForIndex(index)->sizeHint(option, index).width() + (showGrid() ? 1 : 0));
+    }
+    return hint;
+  }
+};
 
 } // namespace
 
@@ -120,7 +145,7 @@ void TankbuchWindow::CreateControls()
   connect(shown_, &ShownLog::Outdated, this, &TankbuchWindow::Reload, Qt::QueuedConnection);
   model_ = new EntryTableModel(this);
   model_->SetEditor([this](const EntryKey& key, int column, const QString& text) { return Edit(key, column, text); });
-  table_ = new QTableView(this);
+  table_ = new EntryTable(this);
   table_->setObjectName(QStringLiteral("tbl_Tankbuch"));
   table_->setAccessibleName(QStringLiteral("Einträge im Tankbuch"));
   table_->setModel(model_);
@@ -930,10 +955,14 @@ void TankbuchWindow::CheckWholeFile()
     Tell(*failed);
 }
 
-// Laid out only now: the newest entry is found at the bottom.
+// Laid out only now: the newest entry is found at the bottom. The first
+// frame already shows it (else it would draw, and read, the oldest page);
+// the scroll bars settle after it, and the newest is found again then.
 void TankbuchWindow::showEvent(QShowEvent* event)
 {
   QWidget::showEvent(event);
+  table_->doItemsLayout();
+  ShowNewest();
   QTimer::singleShot(0, this, &TankbuchWindow::ShowNewest);
 }
 

@@ -509,6 +509,19 @@ void TankbuchTest::entriesKeptInTimeOrder()
   const std::vector<LogLine> lines = LinesInTimeOrder(*log.value);
   QCOMPARE(lines.size(), std::size_t{6});
   QVERIFY(!lines[0].isDelivery && lines[1].isDelivery && !lines[2].isDelivery && lines[3].isDelivery);
+  // Counted alone in the book and beside tanks of lower and higher id,
+  // whole and bounded (between the 1st, excluded, and the 21st).
+  QCOMPARE(*book->CountTankReadings(tank).value, 4);
+  QCOMPARE(*book->CountReadings(tank, Local(2026, 12, 1), Local(2026, 12, 21), 1).value, 1);
+  QCOMPARE(*book->CountReadings(tank, Local(2026, 12, 1), Local(2026, 12, 21), 5).value, 3);
+  QCOMPARE(*book->CountReadings(tank, Local(2026, 12, 1), Local(2026, 12, 21)).value, 3);
+  const std::int64_t other = book->SaveTank(Tank("Garage")).id;
+  QCOMPARE(*book->CountTankReadings(other).value, 0);
+  QVERIFY(book->AddReading(other, Reading(Local(2026, 12, 2), 50), now).saved);
+  QCOMPARE(*book->CountTankReadings(tank).value, 4);
+  QCOMPARE(*book->CountTankReadings(other).value, 1);
+  QVERIFY(book->DeleteReading(log.value->readings.front().id).saved);
+  QCOMPARE(*book->CountTankReadings(tank).value, 3);
 }
 
 void TankbuchTest::refusedEntries_data()

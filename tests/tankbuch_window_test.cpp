@@ -16,6 +16,7 @@
 #include "tankbuch/time_text.h"
 #include "tankbuch_window/content_plot.h"
 #include "tankbuch_window/entry_table_model.h"
+#include "tankbuch_window/number_cells.h"
 #include "tankbuch_window/tankbuch_window.h"
 #include "test_support.h"
 
@@ -330,6 +331,87 @@ private slots:
         made = row;
     QVERIFY(made > 0 && made < 40);
     QTRY_VERIFY(inView(made));
+  }
+
+  // A long log opens on its newest entry in the first frame, with the
+  // deliveries further back than the newest pages placed only once a row
+  // before them is looked at: scrolled to the top, every row is the entry
+  // of the book at that place, with the consumption worked out from all.
+  void longLogPlacesOlderDeliveries()
+  {
+    constexpr int Readings = 30000, Every = 5000;
+    OpenOutcome opened = Tankbuch::Open(Path().toStdString());
+    QVERIFY(opened.book);
+    const Saved tank = opened.book->SaveTank({.name = "Keller",
+                                              .shape = Tank2x625,
+                                              .reserveLitres = std::nullopt,
+                                              .energyKwhPerLitre = std::nullopt,
+                                              .forecast = {}});
+    QVERIFY(tank.saved);
+    const std::int64_t now = NowUtc();
+    const std::int64_t start = now - std::int64_t{Readings} * 3600;
+    std::vector<ReadingInput> readings;
+    std::vector<DeliveryInput> deliveries;
+    for (int i = 0; i < Readings; ++i) {
+      const std::int64_t time = start + std::int64_t{i} * 3600;
+      if (i % Every == 0 && i > 0)
+        deliveries.push_back({.timeUtc = time - 60, .litres = 9000.0, .pricePer100Litres = 98.0, .note = {}});
+      readings.push_back(
+          {.timeUtc = time, .heightCm = 190.0 - 100.0 * (i % Every) / Every, .fromTop = false, .note = {}});
+    }
+    QVERIFY(opened.book->AddEntries(tank.id, readings, deliveries, now).saved);
+    const TankLog log = *opened.book->Load(tank.id).value;
+    opened.book.reset();
+    // The rows as the book gives them: a delivery before the readings after its time.
+    std::vector<QString> kinds, consumptions;
+    ReadingDeriver deriver(log);
+    auto delivery = log.deliveries.begin();
+    for (const ReadingEntry& entry : log.readings) {
+      for (; delivery != log.deliveries.end() && delivery->delivery.timeUtc <= entry.reading.timeUtc; ++delivery) {
+        deriver.Delivery(delivery->delivery);
+        kinds.push_back(QStringLiteral("Lieferung"));
+        consumptions.push_back({});
+      }
+      const DerivedReading derived = deriver.Reading(entry);
+      kinds.push_back(QStringLiteral("Peilung"));
+      consumptions.push_back(derived.missingDelivery ? QStringLiteral("Lieferung fehlt?")
+                                                     : NumberCell(derived.consumption, 1));
+    }
+    QCOMPARE(kinds.size(), std::size_t{Readings + Readings / Every - 1});
+
+    auto window = OpenWindow();
+    QTableView& table = Table(*window);
+    const auto inView = [&table](int row) {
+      return table.viewport()->rect().intersects(table.visualRect(table.model()->index(row, 0)));
+    };
+    QCOMPARE(Rows(*window), static_cast<int>(kinds.size()));
+    QVERIFY(inView(Rows(*window) - 1)); // before any event: the first frame
+    QCOMPARE(Cell(*window, Rows(*window) - 1, EntryTableModel::Time),
+             QString::fromStdString(LocalDateTimeText(readings.back().timeUtc)));
+    table.scrollToTop();
+    QVERIFY(inView(0));
+    QCOMPARE(Cell(*window, 0, EntryTableModel::Time),
+             QString::fromStdString(LocalDateTimeText(readings.front().timeUtc)));
+    for (int row = 0; row < Rows(*window); ++row) {
+      QCOMPARE(Cell(*window, row, EntryTableModel::Kind), kinds[static_cast<std::size_t>(row)]);
+      QCOMPARE(Cell(*window, row, EntryTableModel::Consumption), consumptions[static_cast<std::size_t>(row)]);
+    }
+    // An entry far back stays the current one when the book changes.
+    table.setCurrentIndex(table.model()->index(Every + 10, EntryTableModel::Kind));
+    {
+      OpenOutcome other = Tankbuch::Open(Path().toStdString(), Tankbuch::Use::OneChange);
+      QVERIFY(other.book
+                  ->AddDelivery(tank.id,
+                                {.timeUtc = readings[100].timeUtc + 60,
+                                 .litres = 50.0,
+                                 .pricePer100Litres = std::nullopt,
+                                 .note = {}},
+                                NowUtc())
+                  .saved);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), static_cast<int>(kinds.size()) + 1, 5000);
+    QCOMPARE(table.currentIndex().row(), Every + 11);
+    QCOMPARE(Cell(*window, 101, EntryTableModel::Kind), QStringLiteral("Lieferung"));
   }
 
   // A rise with no delivery is asked about in the table, not counted as use.
