@@ -31,16 +31,8 @@ namespace {
 constexpr std::int64_t Day = 86400;
 const TankShape Kloepper{.diameter = 1.6, .length = 3.75, .ends = KloepperEnds};
 
-std::int64_t Local(int year, int month, int day, int hour = 8)
-{
-  std::tm parts{};
-  parts.tm_year = year - 1900;
-  parts.tm_mon = month - 1;
-  parts.tm_mday = day;
-  parts.tm_hour = hour;
-  parts.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&parts));
-}
+// The local time of that day and hour, 8 o'clock where none is given.
+std::int64_t Local(int year, int month, int day, int hour = 8) { return simulation::LocalNoon(year, month, day, hour); }
 
 // The generator: u(day) = B + K · share(month) / days(month), spread evenly
 // over the local day, whatever its length; own degree days where given.
