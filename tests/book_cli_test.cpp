@@ -203,11 +203,13 @@ void BookCliTest::forecastOfThreeReadings()
   QVERIFY2(std::abs(later.secsTo(reserveTime.addMSecs(qint64(std::llround(3000.0 / perDay * 86400e3))))) <= 1,
            qPrintable(after.value("zeit_utc").toString()));
 
-  // More than the room the model leaves now is refused, naming the room;
-  // --trotzdem enters it.
+  // More than the room the model leaves at the delivery's time is refused,
+  // naming the room; --trotzdem enters it. The time is given, so that the
+  // room is the same whichever clock the program and this test read.
   const QByteArray before = Run({"--buch", "--csv"}).out.toUtf8();
-  const Outcome refused = Run({"--buch-lieferung", "16000"});
-  const double room = full - (v3 + 3000.0 - last.secsTo(QDateTime::currentDateTimeUtc()) / 86400.0 * perDay);
+  const QString atToday = today.toString(QStringLiteral("yyyy-MM-ddThh:mm")) + "Z";
+  const Outcome refused = Run({"--buch-lieferung", "16000", "--zeit", atToday});
+  const double room = full - (v3 + 3000.0 - last.secsTo(today) / 86400.0 * perDay);
   QCOMPARE(refused.status, 1);
   const QString told = QStringLiteral("passt nicht in den Tank: frei sind zu dieser Zeit etwa ");
   const qsizetype at = refused.err.indexOf(told) + told.size();
@@ -216,7 +218,7 @@ void BookCliTest::forecastOfThreeReadings()
                refused.err.contains("--trotzdem"),
            qPrintable(refused.err));
   QCOMPARE(Run({"--buch", "--csv"}).out.toUtf8(), before);
-  QCOMPARE(Run({"--buch-lieferung", "16000", "--trotzdem"}).status, 0);
+  QCOMPARE(Run({"--buch-lieferung", "16000", "--zeit", atToday, "--trotzdem"}).status, 0);
   QCOMPARE(Entries().size(), 5);
 }
 
