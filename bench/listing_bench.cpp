@@ -5,12 +5,7 @@
 // Usage: listing_bench RUNS PEGULON BIG_BOOK SQLITE3
 
 #include "statistics.h"
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "timed_run.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,42 +14,9 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 using pegulon::bench::Median;
 
 namespace {
-
-struct Run {
-  double milliseconds = -1.0;
-  long peakKibibytes = -1;
-};
-
-// The program run once, its output to /dev/null: wall time and peak memory.
-Run Measure(const std::vector<std::string>& arguments)
-{
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments)
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    return {};
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  const auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return {};
-  return {.milliseconds = std::chrono::duration<double, std::milli>(end - start).count(),
-          .peakKibibytes = usage.ru_maxrss};
-}
 
 struct Sampled {
   double milliseconds = -1.0;
@@ -66,7 +28,7 @@ Sampled Sample(int runs, const std::vector<std::string>& arguments)
   std::vector<double> times;
   long peak = 0;
   for (int i = 0; i < runs; ++i) {
-    const Run run = Measure(arguments);
+    const pegulon::bench::TimedOutcome run = pegulon::bench::TimedRunWithPeak(arguments);
     if (run.milliseconds < 0.0)
       return {};
     times.push_back(run.milliseconds);
@@ -111,7 +73,7 @@ int main(int argc, char* argv[])
   std::vector<std::vector<long>> peaks(listings.size());
   for (const int count : counts) {
     const std::string book = (folder / ("book-" + std::to_string(count) + ".sqlite")).string();
-    if (Measure({bigBook, book, std::to_string(count)}).milliseconds < 0.0) {
+    if (pegulon::bench::TimedRun({bigBook, book, std::to_string(count)}) < 0.0) {
       std::fprintf(stderr, "listing_bench: %s could not make %s\n", bigBook.c_str(), book.c_str());
       return 1;
     }

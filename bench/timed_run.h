@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,10 +15,15 @@ extern char** environ;
 
 namespace pegulon::bench {
 
-// Wall time in milliseconds from spawning the program (arguments[0]) until
-// it has ended, its output to /dev/null and its input from a file if one is
-// named; -1 if it cannot be started or does not end with status 0.
-inline double TimedRun(const std::vector<std::string>& arguments, const std::string& input = {})
+// One run of a program: its wall time in milliseconds and its peak memory.
+struct TimedOutcome {
+  double milliseconds = -1.0; // -1: it could not be started or did not end with status 0
+  long peakKibibytes = -1;
+};
+
+// From spawning the program (arguments[0]) until it has ended, its output to
+// /dev/null and its input from a file if one is named.
+inline TimedOutcome TimedRunWithPeak(const std::vector<std::string>& arguments, const std::string& input = {})
 {
   std::vector<char*> argv;
   for (const std::string& argument : arguments)
@@ -33,13 +39,21 @@ inline double TimedRun(const std::vector<std::string>& arguments, const std::str
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0)
-    return -1.0;
+    return {};
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
   const auto end = std::chrono::steady_clock::now();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1.0;
-  return std::chrono::duration<double, std::milli>(end - start).count();
+    return {};
+  return {.milliseconds = std::chrono::duration<double, std::milli>(end - start).count(),
+          .peakKibibytes = usage.ru_maxrss};
+}
+
+// Wall time alone, -1 as above.
+inline double TimedRun(const std::vector<std::string>& arguments, const std::string& input = {})
+{
+  return TimedRunWithPeak(arguments, input).milliseconds;
 }
 
 } // namespace pegulon::bench
