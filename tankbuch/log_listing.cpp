@@ -4,6 +4,8 @@
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_model.h"
 
+#include <algorithm>
+
 namespace pegulon {
 
 namespace {
@@ -80,14 +82,15 @@ Fetched<std::optional<ReadingEntry>> FirstWithContent(Tankbuch& book, const Tank
                                                       bool backwards)
 {
   const LogContents contents(head);
-  for (;;) {
-    Fetched<std::vector<ReadingEntry>> page = book.ReadingsPage(head.tank.id, key, BookEntries::PageSize, backwards);
+  // Nearly always the first reading has one: the pages start small.
+  for (int rows = 16;; rows = std::min(2 * rows, BookEntries::PageSize)) {
+    Fetched<std::vector<ReadingEntry>> page = book.ReadingsPage(head.tank.id, key, rows, backwards);
     if (!page)
       return Fetched<std::optional<ReadingEntry>>::Failed(page.error);
     for (ReadingEntry& entry : *page.value)
       if (HasContent(contents, entry))
         return {.value = std::optional<ReadingEntry>(std::move(entry)), .error = {}};
-    if (page.value->size() < static_cast<std::size_t>(BookEntries::PageSize))
+    if (page.value->size() < static_cast<std::size_t>(rows))
       return {.value = std::optional<ReadingEntry>(), .error = {}};
     key = {.timeUtc = page.value->back().reading.timeUtc, .id = page.value->back().id};
   }

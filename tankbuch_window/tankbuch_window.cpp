@@ -60,6 +60,9 @@ namespace {
 
 constexpr int WatchMilliseconds = 1000;
 constexpr int MinimumRowsInView = 5;
+// Rows of a long log shown in the first frame: more than any screen holds,
+// and than the columns are measured on.
+constexpr int FirstDrawnRows = 1024;
 constexpr qint64 LargestImport = 64 * 1024 * 1024; // far beyond a century of hourly readings
 
 QString NotANumber(const QString& what, const QString& text)
@@ -588,6 +591,10 @@ void TankbuchWindow::Reload()
       rowsBefore == 0 || table_->viewport()->rect().intersects(table_->visualRect(model_->index(rowsBefore - 1, 0)));
   if (shown_->Grew()) {
     model_->Grown();
+  } else if (loadedTankId_ != tankId_ && shown_->Pages().Rows() > FirstDrawnRows) {
+    // A tank just opened: its newest rows first, the rest once drawn.
+    model_->SetNewestPages(&shown_->Pages(), FirstDrawnRows);
+    olderPending_ = true;
   } else {
     model_->SetPages(&shown_->Pages());
     // Its page is read again, so that the entry is found where it stayed.
@@ -921,6 +928,25 @@ void TankbuchWindow::paintEvent(QPaintEvent* event)
   QWidget::paintEvent(event);
   if (std::exchange(checkPending_, false))
     QTimer::singleShot(0, this, &TankbuchWindow::CheckWholeFile);
+  if (std::exchange(olderPending_, false))
+    QTimer::singleShot(0, this, &TankbuchWindow::ShowOlderRows);
+}
+
+// The rows before the newest come in above them: the view stays on the
+// rows it shows, and the current entry stays current.
+void TankbuchWindow::ShowOlderRows()
+{
+  const int older = model_->Older();
+  if (older <= 0)
+    return;
+  QScrollBar* scroll = table_->verticalScrollBar();
+  const int at = scroll->value();
+  const int step = table_->verticalScrollMode() == QAbstractItemView::ScrollPerPixel
+                       ? table_->verticalHeader()->defaultSectionSize()
+                       : 1;
+  model_->ShowOlder();
+  table_->doItemsLayout();
+  scroll->setValue(at + older * step);
 }
 
 // What opening the file found in its header, now found in its pages: the

@@ -64,6 +64,7 @@ protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void ShowOlderRows();
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -111,6 +112,7 @@ private:
   ShownLog* shown_ = nullptr;
   QString stamp_;             // the file's size and time when last read
   bool checkPending_ = false; // every page of the file is looked at once the window is drawn
+  bool olderPending_ = false; // the table's older rows come once the window is drawn
 
   TankPicker* picker_ = nullptr;
   QHBoxLayout* tankRow_ = nullptr;

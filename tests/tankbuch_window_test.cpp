@@ -384,10 +384,16 @@ private slots:
     const auto inView = [&table](int row) {
       return table.viewport()->rect().intersects(table.visualRect(table.model()->index(row, 0)));
     };
-    QCOMPARE(Rows(*window), static_cast<int>(kinds.size()));
-    QVERIFY(inView(Rows(*window) - 1)); // before any event: the first frame
-    QCOMPARE(Cell(*window, Rows(*window) - 1, EntryTableModel::Time),
-             QString::fromStdString(LocalDateTimeText(readings.back().timeUtc)));
+    const QString newest = QString::fromStdString(LocalDateTimeText(readings.back().timeUtc));
+    // Before any event, the first frame: the newest rows, the newest in view.
+    QVERIFY(Rows(*window) >= 256 && Rows(*window) < static_cast<int>(kinds.size()));
+    QVERIFY(inView(Rows(*window) - 1));
+    QCOMPARE(Cell(*window, Rows(*window) - 1, EntryTableModel::Time), newest);
+    // Once drawn, the older rows come in above, and the view stays on the newest.
+    QTRY_COMPARE(Rows(*window), static_cast<int>(kinds.size()));
+    QVERIFY(inView(Rows(*window) - 1));
+    QVERIFY(!inView(Rows(*window) - 300));
+    QCOMPARE(Cell(*window, Rows(*window) - 1, EntryTableModel::Time), newest);
     table.scrollToTop();
     QVERIFY(inView(0));
     QCOMPARE(Cell(*window, 0, EntryTableModel::Time),
