@@ -13,29 +13,66 @@ constexpr int LookBack = 64;
 
 Tankbuch::ReadingKey KeyOf(const ReadingEntry& entry) { return {.timeUtc = entry.reading.timeUtc, .id = entry.id}; }
 
-// Past every reading of that time.
-Tankbuch::ReadingKey AfterTime(std::int64_t time) { return {.timeUtc = time, .id = INT64_MAX}; }
+// Before every reading of that time: a delivery comes before the readings
+// of its own time, as in the listing and in what follows from the readings.
+Tankbuch::ReadingKey BeforeTime(std::int64_t time) { return {.timeUtc = time, .id = INT64_MIN}; }
+
+// The oldest of the newest readings of a long log; nothing for a shorter one.
+Fetched<std::optional<ReadingEntry>> OldestOfNewest(Tankbuch& book, std::int64_t tankId, EntryPages::Newest newest)
+{
+  const Fetched<std::int64_t> counted = book.CountReadings(tankId, INT64_MIN, INT64_MAX, newest.beyond + 1);
+  if (!counted)
+    return Fetched<std::optional<ReadingEntry>>::Failed(counted.error);
+  if (*counted.value <= newest.beyond || newest.readings <= 0)
+    return {.value = std::optional<ReadingEntry>(), .error = {}};
+  Fetched<std::vector<ReadingEntry>> oldest =
+      book.ReadingsPage(tankId, {.timeUtc = INT64_MAX, .id = INT64_MAX}, 1, true, newest.readings - 1);
+  if (!oldest)
+    return Fetched<std::optional<ReadingEntry>>::Failed(oldest.error);
+  if (oldest.value->empty())
+    return {.value = std::optional<ReadingEntry>(), .error = {}}; // fewer since the count: the whole log
+  return {.value = std::move(oldest.value->front()), .error = {}};
+}
 
 } // namespace
 
-Fetched<EntryPages> EntryPages::Read(Tankbuch& book, const TankLog& head)
+Fetched<EntryPages> EntryPages::Read(Tankbuch& book, const TankLog& head, std::optional<Newest> newest)
 {
   EntryPages pages;
   pages.book_ = &book;
   pages.head_ = head;
   pages.head_.readings.clear();
-  const Fetched<std::int64_t> readings = book.CountTankReadings(head.tank.id);
-  if (!readings)
-    return Fetched<EntryPages>::Failed(readings.error);
-  pages.readings_ = *readings.value;
-  pages.anchors_.push_back({.next = 0, .exact = false, .key = {}});
+  const Fetched<std::optional<ReadingEntry>> from =
+      newest ? OldestOfNewest(book, head.tank.id, *newest)
+             : Fetched<std::optional<ReadingEntry>>{.value = std::optional<ReadingEntry>(), .error = {}};
+  if (!from)
+    return Fetched<EntryPages>::Failed(from.error);
+  if (*from.value) {
+    // The rows from that reading on: the deliveries later than its time.
+    const ReadingEntry& first = **from.value;
+    pages.partial_ = true;
+    pages.readings_ = newest->readings;
+    pages.anchors_.push_back(
+        {.next = 0, .exact = false, .key = {.timeUtc = first.reading.timeUtc, .id = first.id - 1}});
+    for (const DeliveryEntry& delivery : head.deliveries)
+      if (delivery.delivery.timeUtc > first.reading.timeUtc)
+        pages.shown_.push_back(delivery);
+  } else {
+    const Fetched<std::int64_t> readings = book.CountTankReadings(head.tank.id);
+    if (!readings)
+      return Fetched<EntryPages>::Failed(readings.error);
+    pages.readings_ = *readings.value;
+    pages.anchors_.push_back({.next = 0, .exact = false, .key = {}});
+    pages.shown_ = head.deliveries;
+  }
   pages.Remember(pages.readings_, false, {.timeUtc = INT64_MAX, .id = INT64_MAX});
   // The deliveries among the newest readings are placed now, each by a
   // count between it and the one after, bounded so that a long stretch
   // without a delivery is not walked through.
-  const std::size_t deliveries = head.deliveries.size();
+  const std::vector<DeliveryEntry>& shown = pages.shown_;
+  const std::size_t deliveries = shown.size();
   pages.deliveryRows_.assign(deliveries, 0);
-  for (const DeliveryEntry& delivery : head.deliveries)
+  for (const DeliveryEntry& delivery : shown)
     pages.deliveryData_.push_back(
         {.key = {.delivery = true, .id = delivery.id}, .entry = delivery.delivery, .derived = {}, .chartId = 0});
   std::int64_t before = pages.readings_;
@@ -43,9 +80,9 @@ Fetched<EntryPages> EntryPages::Read(Tankbuch& book, const TankLog& head)
   std::size_t unplaced = deliveries;
   pages.knownFrom_ = 0;
   for (; unplaced > 0; --unplaced) {
-    const std::int64_t time = head.deliveries[unplaced - 1].delivery.timeUtc;
+    const std::int64_t time = shown[unplaced - 1].delivery.timeUtc;
     const std::int64_t room = std::max<std::int64_t>(NewestPlaced - (pages.readings_ - before), 0);
-    const Fetched<std::int64_t> between = book.CountReadings(head.tank.id, time, until, room + 1);
+    const Fetched<std::int64_t> between = book.CountReadings(head.tank.id, time - 1, until, room + 1);
     if (!between)
       return Fetched<EntryPages>::Failed(between.error);
     if (*between.value > room) {
@@ -55,8 +92,8 @@ Fetched<EntryPages> EntryPages::Read(Tankbuch& book, const TankLog& head)
     }
     before = std::max<std::int64_t>(before - *between.value, 0);
     pages.deliveryRows_[unplaced - 1] = before + static_cast<std::int64_t>(unplaced - 1);
-    pages.Remember(before, false, AfterTime(time));
-    until = time;
+    pages.Remember(before, false, BeforeTime(time));
+    until = time - 1;
   }
   pages.unplaced_ = unplaced;
   pages.beforePlaced_ = before;
@@ -68,17 +105,16 @@ Fetched<EntryPages> EntryPages::Read(Tankbuch& book, const TankLog& head)
 bool EntryPages::PlaceOlder()
 {
   for (; unplaced_ > 0; --unplaced_) {
-    const std::int64_t time = head_.deliveries[unplaced_ - 1].delivery.timeUtc;
-    const std::int64_t until =
-        unplaced_ < head_.deliveries.size() ? head_.deliveries[unplaced_].delivery.timeUtc : INT64_MAX;
-    const Fetched<std::int64_t> between = book_->CountReadings(head_.tank.id, time, until);
+    const std::int64_t time = shown_[unplaced_ - 1].delivery.timeUtc;
+    const std::int64_t until = unplaced_ < shown_.size() ? shown_[unplaced_].delivery.timeUtc - 1 : INT64_MAX;
+    const Fetched<std::int64_t> between = book_->CountReadings(head_.tank.id, time - 1, until);
     if (!between) {
       error_ = between.error;
       return false;
     }
     beforePlaced_ = std::max<std::int64_t>(beforePlaced_ - *between.value, 0);
     deliveryRows_[unplaced_ - 1] = beforePlaced_ + static_cast<std::int64_t>(unplaced_ - 1);
-    Remember(beforePlaced_, false, AfterTime(time));
+    Remember(beforePlaced_, false, BeforeTime(time));
   }
   knownFrom_ = 0;
   return true;

@@ -32,7 +32,7 @@ struct EntryRowData {
 };
 
 // A tank's readings and deliveries as the rows of a table in time order (a
-// delivery at the time of a reading after it), read from the book a page at
+// delivery before the readings of its own time), read from the book a page at
 // a time as they are looked at and a few pages kept: a log of any length
 // costs the pages in view. The deliveries are few and held; where each
 // falls among the readings is counted from the newest end, at first only
@@ -46,12 +46,22 @@ public:
   // The newest readings among which the deliveries are placed at once.
   static constexpr std::int64_t NewestPlaced = 4096;
 
-  EntryPages() = default;
-  // head: the tank, its charts and deliveries, as LoadWithoutReadings gives them.
-  static Fetched<EntryPages> Read(Tankbuch& book, const TankLog& head);
+  // A log of more than `beyond` readings as its newest `readings` only.
+  struct Newest {
+    std::int64_t beyond = 0;
+    std::int64_t readings = 0;
+  };
 
-  int Rows() const { return static_cast<int>(readings_ + static_cast<std::int64_t>(head_.deliveries.size())); }
+  EntryPages() = default;
+  // head: the tank, its charts and deliveries, as LoadWithoutReadings gives
+  // them. With newest, a long log gives only its newest readings and the
+  // deliveries among them (Partial): found without counting the rest,
+  // which at a million readings takes milliseconds.
+  static Fetched<EntryPages> Read(Tankbuch& book, const TankLog& head, std::optional<Newest> newest = std::nullopt);
+
+  int Rows() const { return static_cast<int>(readings_ + static_cast<std::int64_t>(shown_.size())); }
   std::int64_t Readings() const { return readings_; }
+  bool Partial() const { return partial_; }
   // The row; nothing where its page could not be read (Error says why).
   const EntryRowData* At(int row);
   // The row of an entry among the pages kept; -1 where none holds it.
@@ -82,8 +92,10 @@ private:
   void Remember(std::int64_t next, bool exact, Tankbuch::ReadingKey key);
 
   Tankbuch* book_ = nullptr;
-  TankLog head_;
+  TankLog head_;                     // every delivery, for what follows from the readings
+  std::vector<DeliveryEntry> shown_; // the deliveries among the rows
   std::int64_t readings_ = 0;
+  bool partial_ = false;
   std::vector<std::int64_t> deliveryRows_; // the row of each delivery placed
   // Deliveries 0 … unplaced_ − 1 lie before reading knownFrom_; where among
   // those older readings is counted once a row there is looked at.

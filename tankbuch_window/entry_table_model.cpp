@@ -8,7 +8,6 @@
 #include "tankbuch/time_text.h"
 #include "text/outside_text.h"
 
-#include <algorithm>
 #include <array>
 
 namespace pegulon {
@@ -35,31 +34,26 @@ QString Full(double value) { return QString::fromStdString(NumberToText(value));
 
 EntryTableModel::EntryTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void EntryTableModel::SetPages(EntryPages* pages) { SetNewestPages(pages, pages ? pages->Rows() : 0); }
-
-void EntryTableModel::SetNewestPages(EntryPages* pages, int rows)
+void EntryTableModel::SetPages(EntryPages* pages)
 {
   beginResetModel();
   pages_ = pages;
-  const int all = pages ? pages->Rows() : 0;
-  rows_ = std::clamp(rows, 0, all);
-  older_ = all - rows_;
+  rows_ = pages ? pages->Rows() : 0;
   endResetModel();
 }
 
-void EntryTableModel::ShowOlder()
+void EntryTableModel::RowsAbove(int rows)
 {
-  if (older_ <= 0)
+  if (rows <= 0)
     return;
-  beginInsertRows({}, 0, older_ - 1);
-  rows_ += older_;
-  older_ = 0;
+  beginInsertRows({}, 0, rows - 1);
+  rows_ += rows;
   endInsertRows();
 }
 
 void EntryTableModel::Grown()
 {
-  const int rows = pages_ ? pages_->Rows() - older_ : 0;
+  const int rows = pages_ ? pages_->Rows() : 0;
   if (rows <= rows_)
     return;
   beginInsertRows({}, rows_, rows - 1);
@@ -72,7 +66,7 @@ void EntryTableModel::Grown()
 
 const EntryRowData* EntryTableModel::Row(int row) const
 {
-  return pages_ && row >= 0 && row < rows_ ? pages_->At(row + older_) : nullptr;
+  return pages_ && row >= 0 && row < rows_ ? pages_->At(row) : nullptr;
 }
 
 EntryKey EntryTableModel::KeyAt(int row) const
@@ -87,11 +81,7 @@ std::optional<std::variant<ReadingInput, DeliveryInput>> EntryTableModel::EntryA
   return data ? std::optional(data->entry) : std::nullopt;
 }
 
-int EntryTableModel::RowOf(const EntryKey& key) const
-{
-  const int row = pages_ ? pages_->KeptRowOf(key) : -1;
-  return row >= older_ ? row - older_ : -1;
-}
+int EntryTableModel::RowOf(const EntryKey& key) const { return pages_ ? pages_->KeptRowOf(key) : -1; }
 
 int EntryTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 

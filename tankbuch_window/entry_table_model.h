@@ -27,12 +27,8 @@ public:
 
   // The rows of a tank, or none; the pages stay the caller's.
   void SetPages(EntryPages* pages);
-  // The newest rows of a tank, the older ones left out until ShowOlder:
-  // a view makes a header section for every row, a few ms for a million,
-  // which a window just opened can do once it is drawn.
-  void SetNewestPages(EntryPages* pages, int rows);
-  void ShowOlder();
-  int Older() const { return older_; } // rows of the pages left out at the top
+  // The pages now hold rows more before the first shown.
+  void RowsAbove(int rows);
   // Rows added at the end of the same pages.
   void Grown();
   void SetEditor(Editor editor) { editor_ = std::move(editor); }
@@ -54,8 +50,7 @@ private:
   const EntryRowData* Row(int row) const;
 
   EntryPages* pages_ = nullptr;
-  int rows_ = 0;  // shown
-  int older_ = 0; // the pages' rows before the first shown
+  int rows_ = 0;
   Editor editor_;
 };
 

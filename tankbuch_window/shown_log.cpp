@@ -11,8 +11,6 @@ namespace pegulon {
 
 namespace {
 
-// Up to here the way through every reading is taken at once (a few ms).
-constexpr std::int64_t ReadingsWalkedAtOnce = 20000;
 // Pages of readings a step takes between two of the window's events.
 constexpr int PagesPerStep = 2;
 // More readings added at once than this are read as a new log.
@@ -87,7 +85,7 @@ void ShownLog::Clear()
   sinceLastDelivery_.reset();
 }
 
-std::string ShownLog::Read(Tankbuch& book, std::string_view tankName, std::int64_t now)
+std::string ShownLog::Read(Tankbuch& book, std::string_view tankName, std::int64_t now, bool newestFirst)
 {
   const Fetched<TankRecord> tank = book.FindTank(tankName);
   if (!tank)
@@ -103,7 +101,11 @@ std::string ShownLog::Read(Tankbuch& book, std::string_view tankName, std::int64
   grew_ = sameTank && Appended(book, *basis.value, now);
   knownId_ = *known.value;
   if (!grew_) {
-    Fetched<EntryPages> pages = EntryPages::Read(book, basis.value->head);
+    // A log walked at once is read whole: its count is as quick.
+    Fetched<EntryPages> pages = EntryPages::Read(
+        book, basis.value->head,
+        newestFirst ? std::optional(EntryPages::Newest{.beyond = ReadingsWalkedAtOnce, .readings = NewestFirst})
+                    : std::nullopt);
     if (!pages)
       return pages.error;
     pages_ = std::move(*pages.value);
@@ -148,6 +150,24 @@ bool ShownLog::Appended(Tankbuch& book, ListingBasis& basis, std::int64_t now)
     if (const std::optional<double> litres = contents.Reading(entry).litres)
       contents_.push_back({.timeUtc = entry.reading.timeUtc, .litres = *litres});
   return true;
+}
+
+std::optional<int> ShownLog::ReadOlder()
+{
+  if (!pages_.Partial() || !book_)
+    return 0;
+  // A reading added since is read with the rest, anew.
+  const Fetched<std::int64_t> known = book_->NewestReadingId();
+  if (!known || *known.value != knownId_)
+    return std::nullopt;
+  Fetched<EntryPages> all = EntryPages::Read(*book_, basis_.head);
+  if (!all || all.value->Rows() < pages_.Rows())
+    return std::nullopt;
+  const int above = all.value->Rows() - pages_.Rows();
+  pages_ = std::move(*all.value);
+  if (walk_)
+    walk_->expected = pages_.Readings();
+  return above;
 }
 
 LoadedLog ShownLog::Before(std::int64_t time) const
@@ -213,7 +233,7 @@ void ShownLog::StartWalk(Tankbuch& book, std::int64_t now)
   const std::int64_t from = first && !first.value->empty() ? first.value->front().reading.timeUtc : 0;
   const std::int64_t to = lastKey_ && lastKey_->timeUtc != INT64_MIN ? lastKey_->timeUtc : from;
   walk_ = std::make_unique<Walk>(basis_, now, from, to, pages_.Readings());
-  if (pages_.Readings() <= ReadingsWalkedAtOnce) {
+  if (!pages_.Partial() && pages_.Readings() <= ReadingsWalkedAtOnce) {
     while (walk_ && !walk_->ended)
       StepWalk();
   } else {

@@ -31,12 +31,20 @@ class ShownLog : public QObject {
 public:
   // Contents kept for the plot, finer than any plot is wide.
   static constexpr std::size_t PlotStretches = 2048;
+  // Up to here the way through every reading is taken at once (a few ms).
+  static constexpr std::int64_t ReadingsWalkedAtOnce = 20000;
+  // The readings of a longer log read first: more than any screen holds.
+  static constexpr std::int64_t NewestFirst = 4096;
 
   explicit ShownLog(QObject* parent);
   ~ShownLog() override;
 
-  // Empty, or why the tank could not be read.
-  std::string Read(Tankbuch& book, std::string_view tankName, std::int64_t now);
+  // Empty, or why the tank could not be read. With newestFirst, the rows
+  // of a long log are at first only its newest ones (ReadOlder).
+  std::string Read(Tankbuch& book, std::string_view tankName, std::int64_t now, bool newestFirst = false);
+  // The rest of the rows, before those read: how many came in above them;
+  // nothing where the book could not tell, or has changed since.
+  std::optional<int> ReadOlder();
   void Clear();
 
   // The tank, its deliveries and charts, the newest readings with what

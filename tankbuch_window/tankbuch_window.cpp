@@ -60,9 +60,6 @@ namespace {
 
 constexpr int WatchMilliseconds = 1000;
 constexpr int MinimumRowsInView = 5;
-// Rows of a long log shown in the first frame: more than any screen holds,
-// and than the columns are measured on.
-constexpr int FirstDrawnRows = 1024;
 constexpr qint64 LargestImport = 64 * 1024 * 1024; // far beyond a century of hourly readings
 
 QString NotANumber(const QString& what, const QString& text)
@@ -579,7 +576,9 @@ void TankbuchWindow::Reload()
   const QModelIndex current = table_->currentIndex();
   const std::optional<EntryKey> kept =
       current.isValid() ? std::optional<EntryKey>(model_->KeyAt(current.row())) : std::nullopt;
-  const std::string failed = shown_->Read(*book_, tankName_, NowUtc());
+  // A tank just opened shows its newest rows first, the rest once drawn.
+  const bool opened = loadedTankId_ != tankId_;
+  const std::string failed = shown_->Read(*book_, tankName_, NowUtc(), opened);
   if (!failed.empty()) {
     // Told in the window, not in a box: the file is read again every second.
     forecast_->setText(QString::fromStdString(failed));
@@ -591,10 +590,6 @@ void TankbuchWindow::Reload()
       rowsBefore == 0 || table_->viewport()->rect().intersects(table_->visualRect(model_->index(rowsBefore - 1, 0)));
   if (shown_->Grew()) {
     model_->Grown();
-  } else if (loadedTankId_ != tankId_ && shown_->Pages().Rows() > FirstDrawnRows) {
-    // A tank just opened: its newest rows first, the rest once drawn.
-    model_->SetNewestPages(&shown_->Pages(), FirstDrawnRows);
-    olderPending_ = true;
   } else {
     model_->SetPages(&shown_->Pages());
     // Its page is read again, so that the entry is found where it stayed.
@@ -603,6 +598,7 @@ void TankbuchWindow::Reload()
   }
   if (model_->rowCount() != rowsBefore)
     FitColumns();
+  olderPending_ = shown_->Pages().Partial();
   if (kept && !shown_->Grew()) {
     const int row = model_->RowOf(*kept);
     if (row >= 0)
@@ -936,17 +932,19 @@ void TankbuchWindow::paintEvent(QPaintEvent* event)
 // rows it shows, and the current entry stays current.
 void TankbuchWindow::ShowOlderRows()
 {
-  const int older = model_->Older();
-  if (older <= 0)
+  if (!book_ || !shown_->Pages().Partial())
     return;
   QScrollBar* scroll = table_->verticalScrollBar();
   const int at = scroll->value();
+  const std::optional<int> older = shown_->ReadOlder();
+  if (!older)
+    return Reload(); // changed meanwhile: read whole
   const int step = table_->verticalScrollMode() == QAbstractItemView::ScrollPerPixel
                        ? table_->verticalHeader()->defaultSectionSize()
                        : 1;
-  model_->ShowOlder();
+  model_->RowsAbove(*older);
   table_->doItemsLayout();
-  scroll->setValue(at + older * step);
+  scroll->setValue(at + *older * step);
 }
 
 // What opening the file found in its header, now found in its pages: the

@@ -17,6 +17,7 @@
 #include "tankbuch_window/content_plot.h"
 #include "tankbuch_window/entry_table_model.h"
 #include "tankbuch_window/number_cells.h"
+#include "tankbuch_window/shown_log.h"
 #include "tankbuch_window/tankbuch_window.h"
 #include "test_support.h"
 
@@ -333,13 +334,17 @@ private slots:
     QTRY_VERIFY(inView(made));
   }
 
-  // A long log opens on its newest entry in the first frame, with the
-  // deliveries further back than the newest pages placed only once a row
-  // before them is looked at: scrolled to the top, every row is the entry
-  // of the book at that place, with the consumption worked out from all.
+  // A long log opens on its newest entry in the first frame, which holds
+  // its newest rows only, the rest coming in above once it is drawn; the
+  // deliveries further back than the newest pages are placed only once a
+  // row before them is looked at: scrolled to the top, every row is the
+  // entry of the book at that place, with the consumption worked out from all.
   void longLogPlacesOlderDeliveries()
   {
-    constexpr int Readings = 30000, Every = 5000;
+    constexpr int Readings = 30000, Every = 3000;
+    // The oldest reading of those shown first, a delivery at its time,
+    // which comes before it, and one a second later, which comes after.
+    constexpr int FirstShown = Readings - static_cast<int>(ShownLog::NewestFirst);
     OpenOutcome opened = Tankbuch::Open(Path().toStdString());
     QVERIFY(opened.book);
     const Saved tank = opened.book->SaveTank({.name = "Keller",
@@ -356,6 +361,10 @@ private slots:
       const std::int64_t time = start + std::int64_t{i} * 3600;
       if (i % Every == 0 && i > 0)
         deliveries.push_back({.timeUtc = time - 60, .litres = 9000.0, .pricePer100Litres = 98.0, .note = {}});
+      if (i == FirstShown) {
+        deliveries.push_back({.timeUtc = time, .litres = 10.0, .pricePer100Litres = std::nullopt, .note = {}});
+        deliveries.push_back({.timeUtc = time + 1, .litres = 10.0, .pricePer100Litres = std::nullopt, .note = {}});
+      }
       readings.push_back(
           {.timeUtc = time, .heightCm = 190.0 - 100.0 * (i % Every) / Every, .fromTop = false, .note = {}});
     }
@@ -377,7 +386,7 @@ private slots:
       consumptions.push_back(derived.missingDelivery ? QStringLiteral("Lieferung fehlt?")
                                                      : NumberCell(derived.consumption, 1));
     }
-    QCOMPARE(kinds.size(), std::size_t{Readings + Readings / Every - 1});
+    QCOMPARE(kinds.size(), std::size_t{Readings + Readings / Every - 1 + 2});
 
     auto window = OpenWindow();
     QTableView& table = Table(*window);
@@ -385,10 +394,20 @@ private slots:
       return table.viewport()->rect().intersects(table.visualRect(table.model()->index(row, 0)));
     };
     const QString newest = QString::fromStdString(LocalDateTimeText(readings.back().timeUtc));
-    // Before any event, the first frame: the newest rows, the newest in view.
-    QVERIFY(Rows(*window) >= 256 && Rows(*window) < static_cast<int>(kinds.size()));
-    QVERIFY(inView(Rows(*window) - 1));
-    QCOMPARE(Cell(*window, Rows(*window) - 1, EntryTableModel::Time), newest);
+    // Before any event, the first frame: the newest rows, from the oldest
+    // of them on, as they stand at the end of the whole log.
+    const int firstRows = Rows(*window);
+    QVERIFY(firstRows < static_cast<int>(kinds.size()));
+    QCOMPARE(Cell(*window, 0, EntryTableModel::Time),
+             QString::fromStdString(LocalDateTimeText(readings[FirstShown].timeUtc)));
+    QCOMPARE(Cell(*window, 1, EntryTableModel::Kind), QStringLiteral("Lieferung"));
+    for (int row = 0; row < firstRows; ++row) {
+      const std::size_t whole = kinds.size() - static_cast<std::size_t>(firstRows - row);
+      QCOMPARE(Cell(*window, row, EntryTableModel::Kind), kinds[whole]);
+      QCOMPARE(Cell(*window, row, EntryTableModel::Consumption), consumptions[whole]);
+    }
+    QVERIFY(inView(firstRows - 1));
+    QCOMPARE(Cell(*window, firstRows - 1, EntryTableModel::Time), newest);
     // Once drawn, the older rows come in above, and the view stays on the newest.
     QTRY_COMPARE(Rows(*window), static_cast<int>(kinds.size()));
     QVERIFY(inView(Rows(*window) - 1));
