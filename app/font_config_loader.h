@@ -12,9 +12,7 @@ namespace pegulon {
 // used, so that the configuration is never read twice at once. Made only
 // once Qt has taken from the environment what it takes out of it (the
 // desktop's startup id), since fontconfig reads the environment as it
-// loads, and once nothing more may fork (D-Bus launching a session bus):
-// a child forked while this thread allocates may find the allocator
-// locked.
+// loads.
 class FontConfigLoader {
 public:
   FontConfigLoader();

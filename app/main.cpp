@@ -15,6 +15,16 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ForkKeepsAllocator = false;
+#else
+constexpr bool ForkKeepsAllocator = true; // glibc's malloc is made sound in the child
+#endif
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
   // Before any application object: the command line needs no display. It
@@ -28,16 +38,19 @@ int main(int argc, char* argv[])
   if (const std::string home = pegulon::HomeFolder(); !home.empty())
     setenv("HOME", home.c_str(), 1);
   QApplication application(argc, argv);
-  // The connection to the accessibility bus, which Qt makes the first time
-  // it is asked and waits on the session bus for. Made before the font
-  // thread starts: without a session bus, D-Bus forks to launch one, and a
-  // child forked while another thread allocates can inherit a locked
-  // allocator (AddressSanitizer's does not guard against that) and hang.
-  QAccessible::isActive();
+  // Without a session bus, D-Bus forks to launch one while Qt connects to
+  // the accessibility bus. AddressSanitizer's allocator is not kept sound
+  // across fork: a child forked while the font thread allocates may find
+  // it locked and hang. There the connection is made before the thread.
+  if (!ForkKeepsAllocator)
+    QAccessible::isActive();
   pegulon::LoadedInputs stored;
   {
-    // Meanwhile what needs no font: the style and the stored inputs.
     const pegulon::FontConfigLoader fonts;
+    // Meanwhile what needs no font: the connection to the accessibility
+    // bus, which Qt makes the first time it is asked and waits on the
+    // session bus for, the style and the stored inputs.
+    QAccessible::isActive();
     // Whatever style QT_STYLE_OVERRIDE, -style or the desktop chose.
     pegulon::UseProgramLook();
     QApplication::setApplicationName(QString::fromLatin1(pegulon::ApplicationTitle));
