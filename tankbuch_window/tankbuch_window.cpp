@@ -659,8 +659,13 @@ void TankbuchWindow::ShowNoTank()
 
 void TankbuchWindow::ShowNewest()
 {
-  if (const int rows = model_->rowCount(); rows > 0)
-    table_->scrollTo(model_->index(rows - 1, 0), QAbstractItemView::PositionAtBottom);
+  const int rows = model_->rowCount();
+  if (rows <= 0)
+    return;
+  // Rows just added are laid out only later; until then the scroll bar
+  // ends where it ended before them, and scrolling would stop short.
+  table_->doItemsLayout();
+  table_->scrollTo(model_->index(rows - 1, 0), QAbstractItemView::PositionAtBottom);
 }
 
 // Every column as wide as its heading and its cells, so that none is cut;

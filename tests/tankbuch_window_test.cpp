@@ -323,9 +323,20 @@ private slots:
     };
     QTRY_VERIFY(inView(Rows(*window) - 1));
     QVERIFY(!inView(0));
+    // A sensor's reading comes in: the view on the newest follows it, whole.
+    {
+      OpenOutcome sensor = Tankbuch::Open(Path().toStdString(), Tankbuch::Use::OneChange);
+      QVERIFY(sensor.book
+                  ->AddReading(sensor.book->FindTank("").value->id,
+                               {.timeUtc = NowUtc() - 60, .heightCm = 60.0, .fromTop = false, .note = "Sensor"},
+                               NowUtc())
+                  .saved);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 121, 5000);
+    QTRY_VERIFY(table.viewport()->rect().contains(table.visualRect(table.model()->index(120, 0))));
     Field(*window, "txt_Zeit").setText(QString::fromStdString(LocalDateTimeText(NowUtc() - 100 * Day - 3600)));
     EnterReading(*window, QStringLiteral("110,2"));
-    QTRY_COMPARE(Rows(*window), 121);
+    QTRY_COMPARE(Rows(*window), 122);
     int made = -1;
     for (int row = 0; row < Rows(*window); ++row)
       if (Cell(*window, row, EntryTableModel::Height) == QStringLiteral("110,2"))
