@@ -598,7 +598,11 @@ void TankbuchWindow::Reload()
   }
   if (model_->rowCount() != rowsBefore)
     FitColumns();
-  olderPending_ = shown_->Pages().Partial();
+  // In a window already drawn, as when another tank is chosen, they come
+  // right after.
+  olderPending_ = shown_->Pages().Partial() && !drawn_;
+  if (shown_->Pages().Partial() && drawn_)
+    QTimer::singleShot(0, this, &TankbuchWindow::ShowOlderRows);
   if (kept && !shown_->Grew()) {
     const int row = model_->RowOf(*kept);
     if (row >= 0)
@@ -927,6 +931,7 @@ void TankbuchWindow::Tell(const QString& text)
 void TankbuchWindow::paintEvent(QPaintEvent* event)
 {
   QWidget::paintEvent(event);
+  drawn_ = true;
   if (std::exchange(checkPending_, false))
     QTimer::singleShot(0, this, &TankbuchWindow::CheckWholeFile);
   if (std::exchange(olderPending_, false))

@@ -113,6 +113,7 @@ private:
   QString stamp_;             // the file's size and time when last read
   bool checkPending_ = false; // every page of the file is looked at once the window is drawn
   bool olderPending_ = false; // the table's older rows come once the window is drawn
+  bool drawn_ = false;
 
   TankPicker* picker_ = nullptr;
   QHBoxLayout* tankRow_ = nullptr;

@@ -364,6 +364,13 @@ private slots:
                                               .energyKwhPerLitre = std::nullopt,
                                               .forecast = {}});
     QVERIFY(tank.saved);
+    QVERIFY(opened.book
+                ->SaveTank({.name = "Garten",
+                            .shape = Tank2x625,
+                            .reserveLitres = std::nullopt,
+                            .energyKwhPerLitre = std::nullopt,
+                            .forecast = {}})
+                .saved);
     const std::int64_t now = NowUtc();
     const std::int64_t start = now - std::int64_t{Readings} * 3600;
     std::vector<ReadingInput> readings;
@@ -448,6 +455,19 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), static_cast<int>(kinds.size()) + 1, 5000);
     QCOMPARE(table.currentIndex().row(), Every + 11);
     QCOMPARE(Cell(*window, 101, EntryTableModel::Kind), QStringLiteral("Lieferung"));
+    // Chosen again after another tank, in the window drawn long since, the
+    // long log again opens on its newest rows and soon holds all.
+    QComboBox& picker = In<QComboBox>(*window, "cmb_Tank");
+    QCOMPARE(picker.count(), 2);
+    picker.setCurrentIndex(1);
+    emit picker.activated(1);
+    QCOMPARE(Rows(*window), 0);
+    picker.setCurrentIndex(0);
+    emit picker.activated(0);
+    QVERIFY(Rows(*window) < static_cast<int>(kinds.size()) + 1);
+    QCOMPARE(Cell(*window, Rows(*window) - 1, EntryTableModel::Time), newest);
+    QTRY_COMPARE(Rows(*window), static_cast<int>(kinds.size()) + 1);
+    QTRY_VERIFY(inView(Rows(*window) - 1));
   }
 
   // A rise with no delivery is asked about in the table, not counted as use.
