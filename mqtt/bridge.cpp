@@ -10,8 +10,10 @@
 #include "mqtt/topic_checks.h"
 #include "tankbuch/book_commands.h"
 #include "tankbuch/calibration.h"
+#include "tankbuch/delivery_pairs.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_text.h"
+#include "tankbuch/log_listing.h"
 #include "tankbuch/reading_thinner.h"
 #include "tankbuch/report_numbers.h"
 #include "tankbuch/tank_content.h"
@@ -529,24 +531,34 @@ void Bridge::Store(const ThinnedReading& due)
   RefreshForecast();
 }
 
+// From the last year's readings and those beside each delivery, not the
+// whole log: this runs at every reading stored and every change of the
+// Tankbuch, for years, on machines with little memory.
 void Bridge::RefreshForecast()
 {
-  const Fetched<LoadedLog> loaded = LoadDerived(book_, tank_.name, NowUtc());
-  if (!loaded)
+  const Fetched<TankRecord> tank = book_.FindTank(tank_.name);
+  if (!tank)
     return; // the state goes out without the forecast
+  const Fetched<ListingBasis> basis = PrepareListing(book_, tank.value->id, NowUtc(), std::nullopt);
+  if (!basis)
+    return;
+  const Fetched<std::vector<DeliveryCheck>> paired = PairedDeliveries(book_, *basis.value);
+  if (!paired)
+    return;
   // A tank changed in the window meanwhile (measures, a new chart) counts
   // from here on.
-  tank_ = loaded.value->log.tank;
+  tank_ = basis.value->head.tank;
   content_ = ContentOf(tank_);
+  // The fields taken need no heating season.
   const nlohmann::json all =
-      nlohmann::json::parse(ForecastAsJson(loaded.value->log, loaded.value->derived), nullptr, false);
+      nlohmann::json::parse(ForecastAsJson(basis.value->head, basis.value->summary, {}), nullptr, false);
   nlohmann::json fields = nlohmann::json::object();
   for (const char* key : {"datum", "tage", "bestellen_bis", "bestellmenge_l"})
     if (all.is_object() && all.contains(key))
       fields[key] = all[key];
   // How far the tank's description is off by its metered deliveries; the
-  // pairs only, no fit: this runs at every change of the Tankbuch.
-  const std::vector<DeliveryCheck> checks = DeliveryChecks(loaded.value->log, loaded.value->derived);
+  // pairs only, no fit.
+  const std::vector<DeliveryCheck>& checks = *paired.value;
   fields["kalibrierung_abweichung_prozent"] =
       checks.empty() ? nlohmann::json(nullptr)
                      : nlohmann::json(std::round(RmsDeviationPercent(checks) * 100.0) / 100.0);

@@ -7,6 +7,7 @@
 #include "tankbuch/book_commands.h"
 #include "tankbuch/book_import.h"
 #include "tankbuch/book_report.h"
+#include "tankbuch/delivery_pairs.h"
 #include "tankbuch/derived_entries.h"
 #include "tankbuch/entry_checks.h"
 #include "tankbuch/forecast_text.h"
@@ -163,6 +164,7 @@ class TankbuchTest : public QObject {
 private slots:
   void mustShowForecastByHand();
   void consumptionCountsDeliveries();
+  void deliveriesPairedFromTheBook();
   void forecastWithoutDate_data();
   void forecastWithoutDate();
   void dishedEndsAsTheCalculation();
@@ -339,6 +341,65 @@ void TankbuchTest::mustShowForecastByHand()
   QCOMPARE(derived.readings[1].consumption.value(), y[0] - y[1]);
   QCOMPARE(derived.readings[2].consumption.value(), y[1] - y[2]);
   QVERIFY(std::fabs(derived.last30Days.litresPerDay - (y[0] - y[2]) / 20.0) < 1e-9);
+}
+
+// The bridge finds the pairs by reading beside each delivery only: the same
+// checks as over the whole log, among readings far from every delivery.
+void TankbuchTest::deliveriesPairedFromTheBook()
+{
+  std::unique_ptr<Tankbuch> book = Opened(NewPath());
+  QVERIFY(book);
+  const Saved tank = book->SaveTank({.name = "Keller",
+                                     .shape = {.diameter = 2.0, .length = 6.25},
+                                     .reserveLitres = std::nullopt,
+                                     .energyKwhPerLitre = std::nullopt,
+                                     .forecast = {}});
+  QVERIFY(tank.saved);
+  const std::int64_t now = NowUtc();
+  const std::int64_t t = now - 100 * 86400;
+  constexpr std::int64_t Hour = 3600;
+  std::vector<ReadingInput> readings;
+  const auto reading = [&](std::int64_t time, double h) {
+    readings.push_back({.timeUtc = time, .heightCm = h, .fromTop = false, .note = {}});
+  };
+  for (int hour = -300; hour < -10; hour += 5) // long before the first delivery
+    reading(t + hour * Hour, 70.0 - hour * 0.01);
+  reading(t, 60.0);               // 47 h before the first delivery: paired
+  reading(t + 48 * Hour, 120.0);  // 1 h after it
+  reading(t + 200 * Hour, 110.0); // 49 h before the second: too early
+  reading(t + 250 * Hour, 150.0);
+  reading(t + 400 * Hour, 140.0); // two deliveries between this and the next
+  reading(t + 410 * Hour, 180.0);
+  reading(t + 600 * Hour, 100.0); // before one at the time of the next reading
+  reading(t + 610 * Hour, 130.0);
+  reading(t + 700 * Hour, 120.0); // at a delivery's time; the one before 90 h earlier
+  reading(t + 749 * Hour, 140.0);
+  for (int hour = 760; hour < 1200; hour += 7) // long after the last
+    reading(t + hour * Hour, 139.0 - (hour - 760) * 0.05);
+  std::vector<DeliveryInput> deliveries;
+  for (const auto& [hours, litres] : std::vector<std::pair<int, double>>{
+           {47, 7000.0}, {249, 3000.0}, {402, 2000.0}, {404, 2000.0}, {610, 3000.0}, {700, 2000.0}, {1300, 500.0}})
+    deliveries.push_back(
+        {.timeUtc = t + hours * Hour, .litres = litres, .pricePer100Litres = std::nullopt, .note = {}});
+  QVERIFY(book->AddEntries(tank.id, readings, deliveries, now).saved);
+
+  const Fetched<LoadedLog> whole = LoadDerived(*book, "Keller", now);
+  QVERIFY(whole);
+  const std::vector<DeliveryCheck> expected = DeliveryChecks(whole.value->log, whole.value->derived);
+  QCOMPARE(expected.size(), std::size_t{2});
+  const Fetched<ListingBasis> basis = PrepareListing(*book, tank.id, now, std::nullopt);
+  QVERIFY(basis);
+  const Fetched<std::vector<DeliveryCheck>> paired = PairedDeliveries(*book, *basis.value);
+  QVERIFY(paired);
+  QCOMPARE(paired.value->size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const DeliveryCheck &got = (*paired.value)[i], &want = expected[i];
+    QCOMPARE(got.deliveryId, want.deliveryId);
+    QCOMPARE(got.delivered, want.delivered);
+    QCOMPARE(got.used, want.used);
+    QCOMPARE(got.measured, want.measured);
+  }
+  QCOMPARE(RmsDeviationPercent(*paired.value), RmsDeviationPercent(expected));
 }
 
 void TankbuchTest::consumptionCountsDeliveries()
