@@ -11,12 +11,17 @@ start_xvfb() {
     Xvfb ":$number" -screen 0 "$size" -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb_pid=$!
     # Another script may have taken the same display a moment earlier:
-    # then this server dies and the next number is tried.
+    # then this server dies and the next number is tried. The display is
+    # ours only once its lock names this server: the other's socket may be
+    # there while this one is still starting up.
+    local owner
     for _ in $(seq 100); do
-      if [[ -S /tmp/.X11-unix/X$number ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+      owner=$(tr -dc 0-9 <"/tmp/.X$number-lock" 2>/dev/null || true)
+      if [[ -S /tmp/.X11-unix/X$number && $owner == "$xvfb_pid" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
         export DISPLAY=":$number"
         return 0
       fi
+      [[ -n $owner && $owner != "$xvfb_pid" ]] && break
       kill -0 "$xvfb_pid" 2>/dev/null || break
       sleep 0.05
     done
