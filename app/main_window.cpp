@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <QtDebug>
@@ -330,6 +331,15 @@ void Form1::CloseForSessionEnd()
   sessionEnding_ = true;
   if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
     box->reject();
+  while (QWidget* popup = QApplication::activePopupWidget())
+    popup->close();
+  // A question or a button's menu runs an event loop of its own inside the
+  // code that opened it: closing the windows from within that loop would
+  // delete them under it. They are closed once every such loop has ended.
+  if (QThread::currentThread()->loopLevel() > 1) {
+    QTimer::singleShot(0, this, &Form1::CloseForSessionEnd);
+    return;
+  }
   close();
 }
 

@@ -16,7 +16,7 @@ start_xvfb() {
     # there while this one is still starting up.
     local owner
     for _ in $(seq 100); do
-      owner=$(tr -dc 0-9 <"/tmp/.X$number-lock" 2>/dev/null || true)
+      owner=$( { tr -dc 0-9 <"/tmp/.X$number-lock"; } 2>/dev/null || true)
       if [[ -S /tmp/.X11-unix/X$number && $owner == "$xvfb_pid" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
         export DISPLAY=":$number"
         return 0

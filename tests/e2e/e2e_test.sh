@@ -448,6 +448,24 @@ HUP 101 1 6 box
 INT 7 2,5 5 result
 EOF
 
+say "check: SIGTERM while the Tankbuch's menu 'Tank…' is open ends the program, the inputs saved"
+# The menu runs an event loop of its own inside the button that opened it.
+env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$program" --buch-tank Keller 2 6,25 >/dev/null ||
+  fail "no Tankbuch made for the menu check"
+start_program tankbuch-menu
+type_inputs 27 1 3
+xdotool windowfocus --sync "$main_window" key ctrl+b
+wait_for 10 "the window 'Tankbuch' on Ctrl+B" has_window Tankbuch
+shown_windows() { xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l; }
+before_menu=$(shown_windows)
+xdotool windowfocus --sync "$(windows_titled Tankbuch | head -n 1)" key alt+a
+menu_shown() { (($(shown_windows) > before_menu)); }
+wait_for 5 "the menu 'Tank…' on Alt+A" menu_shown
+kill -s TERM "$program_pid"
+expect_program_end
+grep -Eqx 'h\.Text=27' "$settings_file" || fail "SIGTERM at the menu: h 27 not saved: $(tr '\n' ' ' <"$settings_file")"
+say "ok: SIGTERM at the Tankbuch's open menu: status 0, 27 / 1 / 3 saved"
+
 say "check: SIGTERM with the X server frozen still ends the program, a second later, the inputs saved"
 start_program frozen
 type_inputs 26 1 3
