@@ -294,7 +294,9 @@ void ShownLog::FinishWalk()
   // between others are not in the rows: those are read anew.
   const bool later = lastKey_ && (walk.after.timeUtc > lastKey_->timeUtc ||
                                   (walk.after.timeUtc == lastKey_->timeUtc && walk.after.id > lastKey_->id));
-  const bool fits = walk.readings == walk.expected || (walk.readings > walk.expected && later);
+  // Rows still of the newest readings only are looked at again when the
+  // rest is read (ReadOlder).
+  const bool fits = pages_.Partial() || walk.readings == walk.expected || (walk.readings > walk.expected && later);
   walk_.reset();
   if (!fits)
     lastKey_.reset();
