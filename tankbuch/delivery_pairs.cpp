@@ -30,15 +30,7 @@ Fetched<std::vector<DeliveryCheck>> PairedDeliveries(Tankbuch& book, const Listi
   TankLog log = head;
   log.readings = std::move(near);
   DerivedLog derived = basis.summary;
-  derived.readings.clear();
-  ReadingDeriver deriver(log);
-  std::size_t delivery = 0;
-  for (const ReadingEntry& entry : log.readings) {
-    for (; delivery < log.deliveries.size() && log.deliveries[delivery].delivery.timeUtc <= entry.reading.timeUtc;
-         ++delivery)
-      deriver.Delivery(log.deliveries[delivery].delivery);
-    derived.readings.push_back(deriver.Reading(entry));
-  }
+  derived.readings = DeriveReadings(log);
   return {.value = DeliveryChecks(log, derived), .error = {}};
 }
 

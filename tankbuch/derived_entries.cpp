@@ -91,7 +91,22 @@ Consumption ConsumptionTally::Result(std::optional<double> energy) const
   return period;
 }
 
-DerivedLog DeriveLog(const TankLog& log, const DeriveOptions& options)
+std::vector<DerivedReading> DeriveReadings(const TankLog& log)
+{
+  std::vector<DerivedReading> readings;
+  readings.reserve(log.readings.size());
+  ReadingDeriver deriver(log);
+  std::size_t delivery = 0;
+  for (const ReadingEntry& entry : log.readings) {
+    for (; delivery < log.deliveries.size() && log.deliveries[delivery].delivery.timeUtc <= entry.reading.timeUtc;
+         ++delivery)
+      deriver.Delivery(log.deliveries[delivery].delivery);
+    readings.push_back(deriver.Reading(entry));
+  }
+  return readings;
+}
+
+DerivedLog DeriveForecast(const TankLog& log, const std::vector<DerivedReading>& readings, const DeriveOptions& options)
 {
   DerivedLog derived;
   derived.fullLitres = FullLitres(log.tank);
@@ -99,28 +114,13 @@ DerivedLog DeriveLog(const TankLog& log, const DeriveOptions& options)
   derived.energyKwhPerLitre = options.energyKwhPerLitre ? options.energyKwhPerLitre : log.tank.energyKwhPerLitre;
   if (!log.deliveries.empty())
     derived.lastDelivery = log.deliveries.back().delivery.timeUtc;
-  ReadingDeriver deriver(log);
-  ConsumptionTally last30Days(options.now - 30 * SecondsPerDay);
-  ConsumptionTally sinceDelivery(derived.lastDelivery.value_or(INT64_MIN));
-  derived.readings.reserve(log.readings.size());
-  std::size_t delivery = 0;
-  for (const ReadingEntry& entry : log.readings) {
-    const std::int64_t time = entry.reading.timeUtc;
-    for (; delivery < log.deliveries.size() && log.deliveries[delivery].delivery.timeUtc <= time; ++delivery)
-      deriver.Delivery(log.deliveries[delivery].delivery);
-    derived.readings.push_back(deriver.Reading(entry));
-    last30Days.Reading(time, derived.readings.back());
-    sinceDelivery.Reading(time, derived.readings.back());
-  }
-  derived.last30Days = last30Days.Result(derived.energyKwhPerLitre);
-  derived.sinceLastDelivery = sinceDelivery.Result(derived.energyKwhPerLitre);
   std::vector<std::optional<double>> contents;
   std::vector<bool> rises;
   std::vector<double> heights;
-  contents.reserve(derived.readings.size());
-  heights.reserve(derived.readings.size());
-  rises.reserve(derived.readings.size());
-  for (const DerivedReading& reading : derived.readings) {
+  contents.reserve(readings.size());
+  rises.reserve(readings.size());
+  heights.reserve(readings.size());
+  for (const DerivedReading& reading : readings) {
     contents.push_back(reading.litres);
     rises.push_back(reading.missingDelivery);
     heights.push_back(reading.fillHeightCm);
@@ -128,6 +128,22 @@ DerivedLog DeriveLog(const TankLog& log, const DeriveOptions& options)
   derived.model = ForecastModel(log, contents, rises, heights, options.now);
   derived.forecast = ForecastFrom(derived.model, derived.reserveLitres, derived.fullLitres,
                                   log.tank.forecast.leadTimeDays, options.now);
+  return derived;
+}
+
+DerivedLog DeriveLog(const TankLog& log, const DeriveOptions& options)
+{
+  std::vector<DerivedReading> readings = DeriveReadings(log);
+  DerivedLog derived = DeriveForecast(log, readings, options);
+  ConsumptionTally last30Days(options.now - 30 * SecondsPerDay);
+  ConsumptionTally sinceDelivery(derived.lastDelivery.value_or(INT64_MIN));
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    last30Days.Reading(log.readings[i].reading.timeUtc, readings[i]);
+    sinceDelivery.Reading(log.readings[i].reading.timeUtc, readings[i]);
+  }
+  derived.last30Days = last30Days.Result(derived.energyKwhPerLitre);
+  derived.sinceLastDelivery = sinceDelivery.Result(derived.energyKwhPerLitre);
+  derived.readings = std::move(readings);
   return derived;
 }
 

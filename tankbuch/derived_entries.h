@@ -65,6 +65,16 @@ struct DerivedLog {
 
 DerivedLog DeriveLog(const TankLog& log, const DeriveOptions& options);
 
+// What follows from each of a log's readings, its deliveries given in time
+// order between them: DeriveLog's readings.
+std::vector<DerivedReading> DeriveReadings(const TankLog& log);
+
+// DeriveLog without its readings and consumptions: the tank's full and
+// reserve litres, its energy, the last delivery, and the model and the
+// forecast from the log's readings and what DeriveReadings found for them.
+DerivedLog DeriveForecast(const TankLog& log, const std::vector<DerivedReading>& readings,
+                          const DeriveOptions& options);
+
 // What DeriveLog finds for each reading, one at a time, so that a listing
 // need not hold them all: deliveries and readings are given in time order,
 // a delivery at the time of a reading before it.

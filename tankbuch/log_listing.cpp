@@ -147,33 +147,9 @@ Fetched<ListingBasis> PrepareListing(Tankbuch& book, std::int64_t tankId, std::i
       break;
     key = {.timeUtc = fit.readings.back().reading.timeUtc, .id = fit.readings.back().id};
   }
-  // Contents and rises as DeriveLog finds them for the same readings.
-  DerivedLog summary;
-  summary.fullLitres = FullLitres(fit.tank);
-  summary.reserveLitres = fit.tank.reserveLitres.value_or(summary.fullLitres.value_or(0.0) * DefaultReserveFraction);
-  summary.energyKwhPerLitre = energyKwhPerLitre ? energyKwhPerLitre : fit.tank.energyKwhPerLitre;
-  if (!fit.deliveries.empty())
-    summary.lastDelivery = fit.deliveries.back().delivery.timeUtc;
-  std::vector<std::optional<double>> contents;
-  std::vector<bool> rises;
-  std::vector<double> heights;
-  contents.reserve(fit.readings.size());
-  rises.reserve(fit.readings.size());
-  heights.reserve(fit.readings.size());
-  ReadingDeriver deriver(fit);
-  std::size_t delivery = 0;
-  for (const ReadingEntry& entry : fit.readings) {
-    for (; delivery < fit.deliveries.size() && fit.deliveries[delivery].delivery.timeUtc <= entry.reading.timeUtc;
-         ++delivery)
-      deriver.Delivery(fit.deliveries[delivery].delivery);
-    const DerivedReading reading = deriver.Reading(entry);
-    contents.push_back(reading.litres);
-    rises.push_back(reading.missingDelivery);
-    heights.push_back(reading.fillHeightCm);
-  }
-  summary.model = ForecastModel(fit, contents, rises, heights, now);
-  summary.forecast =
-      ForecastFrom(summary.model, summary.reserveLitres, summary.fullLitres, fit.tank.forecast.leadTimeDays, now);
+  // As DeriveLog finds it for the same readings.
+  DerivedLog summary =
+      DeriveForecast(fit, DeriveReadings(fit), DeriveOptions{.now = now, .energyKwhPerLitre = energyKwhPerLitre});
   return {.value = ListingBasis{.head = std::move(*head.value), .summary = std::move(summary)}, .error = {}};
 }
 
