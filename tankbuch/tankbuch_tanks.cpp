@@ -93,6 +93,21 @@ void BindTank(Statement& statement, const TankInput& tank)
   statement.Bind(11, std::int64_t{tank.shape.count});
 }
 
+// The one tank the query gives; missing says why there is none.
+Fetched<TankRecord> OneTank(sqlite3* db, Statement& query, std::string missing)
+{
+  const int code = query.Step();
+  if (code == SQLITE_DONE)
+    return Fetched<TankRecord>::Failed(std::move(missing));
+  if (code != SQLITE_ROW)
+    return Fetched<TankRecord>::Failed(ReadFailure(db, code));
+  std::string error;
+  std::optional<TankRecord> tank = TankFromRow(db, query, error);
+  if (!tank)
+    return Fetched<TankRecord>::Failed(error);
+  return {.value = std::move(tank), .error = {}};
+}
+
 } // namespace
 
 Saved Tankbuch::SaveTank(const TankInput& tank)
@@ -167,33 +182,16 @@ Fetched<TankRecord> Tankbuch::FindTank(std::string_view name)
   Statement query(db_, std::string(TankColumns) + (name.empty() ? "ORDER BY id LIMIT 1" : "WHERE name = ?1"));
   if (!name.empty())
     query.Bind(1, name);
-  const int code = query.Step();
-  if (code == SQLITE_DONE)
-    return Fetched<TankRecord>::Failed(name.empty() ? std::string("Im Tankbuch ist noch kein Tank angelegt.")
-                                                    : "Im Tankbuch gibt es keinen Tank " + QuotedText(name) + ".");
-  if (code != SQLITE_ROW)
-    return Fetched<TankRecord>::Failed(ReadFailure(db_, code));
-  std::string error;
-  std::optional<TankRecord> tank = TankFromRow(db_, query, error);
-  if (!tank)
-    return Fetched<TankRecord>::Failed(error);
-  return {.value = std::move(tank), .error = {}};
+  return OneTank(db_, query,
+                 name.empty() ? std::string("Im Tankbuch ist noch kein Tank angelegt.")
+                              : "Im Tankbuch gibt es keinen Tank " + QuotedText(name) + ".");
 }
 
 Fetched<TankRecord> Tankbuch::TankById(std::int64_t tankId)
 {
   Statement query(db_, std::string(TankColumns) + "WHERE id = ?1");
   query.Bind(1, tankId);
-  const int code = query.Step();
-  if (code == SQLITE_DONE)
-    return Fetched<TankRecord>::Failed("Diesen Tank gibt es im Tankbuch nicht mehr.");
-  if (code != SQLITE_ROW)
-    return Fetched<TankRecord>::Failed(ReadFailure(db_, code));
-  std::string error;
-  std::optional<TankRecord> tank = TankFromRow(db_, query, error);
-  if (!tank)
-    return Fetched<TankRecord>::Failed(error);
-  return {.value = std::move(tank), .error = {}};
+  return OneTank(db_, query, "Diesen Tank gibt es im Tankbuch nicht mehr.");
 }
 
 Saved Tankbuch::DeleteTank(std::int64_t tankId)
