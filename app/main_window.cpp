@@ -332,7 +332,8 @@ void Form1::CloseForSessionEnd()
   if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
     box->reject();
   while (QWidget* popup = QApplication::activePopupWidget())
-    popup->close();
+    if (!popup->close())
+      break; // one that stays open: the watchdog's second still holds
   // A question or a button's menu runs an event loop of its own inside the
   // code that opened it: closing the windows from within that loop would
   // delete them under it. They are closed once every such loop has ended.
