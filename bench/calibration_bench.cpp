@@ -68,17 +68,6 @@ void Accuracy(const char* name, const TankRecord& entered, const test::TrueTank&
               fit.kind != CalibrationKind::Offered ? "  NICHT ANGEBOTEN" : (after < target ? "" : "  VERFEHLT"));
 }
 
-chart::MakerChart BatteryChart()
-{
-  chart::MakerChart chart;
-  for (int h = 0; h <= 150; h += 10) {
-    const double x = h / 150.0;
-    chart.rows.push_back(
-        {.height = static_cast<double>(h), .litres = 1500.0 * (x - 0.06 * std::sin(2.0 * M_PI * x) / (2.0 * M_PI))});
-  }
-  return chart;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -99,7 +88,7 @@ int main(int argc, char** argv)
            test::TrueShape({.form = TankForm::Upright, .diameter = 1.176, .length = 2.0}), 4, 0.05, 0.5);
   Accuracy("Kugel 2 m, D +3 %", Entered({.form = TankForm::Sphere, .diameter = 2.0}),
            test::TrueShape({.form = TankForm::Sphere, .diameter = 2.06}), 4, 0.05, 0.5);
-  const chart::MakerChart maker = BatteryChart();
+  const chart::MakerChart maker = test::RoundedBatteryChart();
   const StoredChart stored{.id = 7, .source = "behaelter.csv", .chart = maker, .count = 2};
   for (const double bulge : {0.02, 0.04})
     for (const std::size_t n : {4u, 6u}) {

@@ -24,28 +24,14 @@ int main(int argc, char* argv[])
     return 1;
   }
   Tankbuch& book = *opened.book;
-  const Saved tank = book.SaveTank({.name = "Keller",
-                                    .shape = {.diameter = 2.0, .length = 6.25},
-                                    .reserveLitres = std::nullopt,
-                                    .energyKwhPerLitre = std::nullopt,
-                                    .forecast = {.use = TankUse::Even, .hotWaterPercent = 15.0, .leadTimeDays = 14}});
+  const Saved tank = book.SaveTank(test::CellarTankAsEntered());
   const Fetched<TankRecord> keller = book.FindTank("Keller");
   if (!tank.saved || !keller) {
     std::fprintf(stderr, "%s\n", tank.error.c_str());
     return 1;
   }
-  const test::TrueTank real = test::TrueShape({.diameter = 2.04, .length = 6.25});
-  const test::HistoryPlan plan{.truth = real,
-                               .deliveries = {{0.15, 0.45}, {0.40, 0.85}, {0.30, 0.60}, {0.55, 0.95}, {0.20, 0.70}},
-                               .usePerDay = real.Full() / 400.0};
-  const TankLog made = test::MakeHistory(TankRecord{}, plan, NowUtc());
-  std::vector<ReadingInput> readings;
-  std::vector<DeliveryInput> deliveries;
-  for (const ReadingEntry& entry : made.readings)
-    readings.push_back(entry.reading);
-  for (const DeliveryEntry& entry : made.deliveries)
-    deliveries.push_back(entry.delivery);
-  const Saved saved = book.AddEntries(keller.value->id, readings, deliveries, NowUtc());
+  const test::EntryInputs made = test::InputsOf(test::MakeHistory(TankRecord{}, test::CellarTankHistory(), NowUtc()));
+  const Saved saved = book.AddEntries(keller.value->id, made.readings, made.deliveries, NowUtc());
   if (!saved.saved) {
     std::fprintf(stderr, "%s\n", saved.error.c_str());
     return 1;

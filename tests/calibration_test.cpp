@@ -61,18 +61,6 @@ double WorstPercent(const chart::ContentSource& fitted, const TrueTank& truth, d
   return worst;
 }
 
-chart::MakerChart BatteryChart()
-{
-  // A plastic tank of 1 500 l, 150 cm high, rounded at the bottom: the rows every 10 cm.
-  chart::MakerChart chart;
-  for (int h = 0; h <= 150; h += 10) {
-    const double x = h / 150.0;
-    chart.rows.push_back(
-        {.height = static_cast<double>(h), .litres = 1500.0 * (x - 0.06 * std::sin(2.0 * M_PI * x) / (2.0 * M_PI))});
-  }
-  return chart;
-}
-
 } // namespace
 
 class CalibrationTest : public QObject {
@@ -170,7 +158,7 @@ void CalibrationTest::chartIsCorrected()
   QFETCH(int, bulge);
   QFETCH(double, percent);
   QFETCH(int, deliveries);
-  const chart::MakerChart maker = BatteryChart();
+  const chart::MakerChart maker = test::RoundedBatteryChart();
   const int count = 2;
   const double b = percent / 100.0;
   TrueTank real;
@@ -323,7 +311,7 @@ void CalibrationTest::chartAppliedAndTakenBack()
   OpenOutcome opened = Tankbuch::Open(folder.filePath(QStringLiteral("tankbuch.sqlite")).toStdString());
   QVERIFY2(opened.book, opened.error.c_str());
   Tankbuch& book = *opened.book;
-  const chart::MakerChart maker = BatteryChart();
+  const chart::MakerChart maker = test::RoundedBatteryChart();
   const TankInput input{.name = "Batterie",
                         .shape = TankShape{.count = 2},
                         .reserveLitres = {},
@@ -336,14 +324,8 @@ void CalibrationTest::chartAppliedAndTakenBack()
       .litres = [&](double h) { return 2.0 * test::ChartLitres(maker, h) * (1.0 + 0.04 * std::sin(M_PI * h / 150.0)); },
       .heightCm = 150.0};
   const HistoryPlan plan{.truth = real, .deliveries = First(5), .usePerDay = real.Full() / 400.0};
-  const TankLog made = test::MakeHistory(TankRecord{}, plan, NowUtc());
-  std::vector<ReadingInput> readings;
-  std::vector<DeliveryInput> deliveries;
-  for (const ReadingEntry& entry : made.readings)
-    readings.push_back(entry.reading);
-  for (const DeliveryEntry& entry : made.deliveries)
-    deliveries.push_back(entry.delivery);
-  QVERIFY(book.AddEntries(tank.id, readings, deliveries, NowUtc()).saved);
+  const test::EntryInputs made = test::InputsOf(test::MakeHistory(TankRecord{}, plan, NowUtc()));
+  QVERIFY(book.AddEntries(tank.id, made.readings, made.deliveries, NowUtc()).saved);
   const auto litres = [&]() {
     const TankLog log = *book.Load(tank.id).value;
     std::vector<double> each;

@@ -35,28 +35,13 @@ private:
   {
     OpenOutcome opened = Tankbuch::Open(Path().toStdString());
     QVERIFY(opened.book);
-    QVERIFY(opened.book
-                ->SaveTank({.name = "Keller",
-                            .shape = {.diameter = 2.0, .length = 6.25},
-                            .reserveLitres = std::nullopt,
-                            .energyKwhPerLitre = std::nullopt,
-                            .forecast = {.use = TankUse::Even, .hotWaterPercent = 15.0, .leadTimeDays = 14}})
-                .saved);
-    const test::TrueTank real = test::TrueShape({.diameter = 2.04, .length = 6.25});
-    const test::HistoryPlan plan{.truth = real,
-                                 .deliveries = {{0.15, 0.45}, {0.40, 0.85}, {0.30, 0.60}, {0.55, 0.95}, {0.20, 0.70}},
-                                 .usePerDay = real.Full() / 400.0};
-    const TankLog made = test::MakeHistory(TankRecord{}, plan, NowUtc());
-    std::vector<ReadingInput> readings;
-    std::vector<DeliveryInput> deliveries;
-    for (const ReadingEntry& entry : made.readings)
-      readings.push_back(entry.reading);
-    for (const DeliveryEntry& entry : made.deliveries)
-      deliveries.push_back(entry.delivery);
+    QVERIFY(opened.book->SaveTank(test::CellarTankAsEntered()).saved);
+    test::EntryInputs made = test::InputsOf(test::MakeHistory(TankRecord{}, test::CellarTankHistory(), NowUtc()));
     // The last reading is left for the window to enter.
-    last_ = readings.back();
-    readings.pop_back();
-    QVERIFY(opened.book->AddEntries(opened.book->FindTank("").value->id, readings, deliveries, NowUtc()).saved);
+    last_ = made.readings.back();
+    made.readings.pop_back();
+    QVERIFY(
+        opened.book->AddEntries(opened.book->FindTank("").value->id, made.readings, made.deliveries, NowUtc()).saved);
   }
 
   std::vector<double> StoredLitres()

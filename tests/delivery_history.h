@@ -115,4 +115,52 @@ inline TankLog MakeHistory(const TankRecord& entered, const HistoryPlan& plan, s
   return log;
 }
 
+// A made-up log's entries as a store takes them.
+struct EntryInputs {
+  std::vector<ReadingInput> readings;
+  std::vector<DeliveryInput> deliveries;
+};
+
+inline EntryInputs InputsOf(const TankLog& log)
+{
+  EntryInputs inputs;
+  for (const ReadingEntry& entry : log.readings)
+    inputs.readings.push_back(entry.reading);
+  for (const DeliveryEntry& entry : log.deliveries)
+    inputs.deliveries.push_back(entry.delivery);
+  return inputs;
+}
+
+// A plastic tank of 1 500 l, 150 cm high, rounded at the bottom: the rows every 10 cm.
+inline chart::MakerChart RoundedBatteryChart()
+{
+  chart::MakerChart chart;
+  for (int h = 0; h <= 150; h += 10) {
+    const double x = h / 150.0;
+    chart.rows.push_back(
+        {.height = static_cast<double>(h), .litres = 1500.0 * (x - 0.06 * std::sin(2.0 * M_PI * x) / (2.0 * M_PI))});
+  }
+  return chart;
+}
+
+// The cellar tank as entered, 2 m × 6,25 m with even use, and its history
+// as a tank 2,04 m across gives it, five metered deliveries: the
+// calibration finds it about 4 % larger.
+inline TankInput CellarTankAsEntered()
+{
+  return {.name = "Keller",
+          .shape = {.diameter = 2.0, .length = 6.25},
+          .reserveLitres = std::nullopt,
+          .energyKwhPerLitre = std::nullopt,
+          .forecast = {.use = TankUse::Even, .hotWaterPercent = 15.0, .leadTimeDays = 14}};
+}
+
+inline HistoryPlan CellarTankHistory()
+{
+  const TrueTank real = TrueShape({.diameter = 2.04, .length = 6.25});
+  return {.truth = real,
+          .deliveries = {{0.15, 0.45}, {0.40, 0.85}, {0.30, 0.60}, {0.55, 0.95}, {0.20, 0.70}},
+          .usePerDay = real.Full() / 400.0};
+}
+
 } // namespace pegulon::test
