@@ -2,6 +2,7 @@
 // The Tankbuch as a sensor's cron job and a script meet it: the real program
 // writing into and reading from a real SQLite file in a temporary folder.
 #include "file_faults.h"
+#include "program_environment.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -113,13 +114,7 @@ void BookCliTest::init()
 
 QProcessEnvironment BookCliTest::Environment() const
 {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("HOME"), data_->path());
-  environment.insert(QStringLiteral("XDG_DATA_HOME"), data_->path());
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), data_->filePath(QStringLiteral("config")));
-  environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-  environment.remove(QStringLiteral("DISPLAY"));
-  return environment;
+  return pegulon::test::ProgramEnvironment(*data_, QStringLiteral("UTC"));
 }
 
 Outcome BookCliTest::Run(const QStringList& arguments, const QByteArray& input)

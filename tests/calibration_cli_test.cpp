@@ -4,6 +4,7 @@
 // a tank whose true diameter is not the one entered.
 
 #include "delivery_history.h"
+#include "program_environment.h"
 #include "tankbuch/time_text.h"
 
 #include <QJsonArray>
@@ -62,11 +63,7 @@ Outcome CalibrationCliTest::Run(QStringList arguments)
 {
   arguments << QStringLiteral("--buch-datei") << data_->filePath(QStringLiteral("tankbuch.sqlite"));
   QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("HOME"), data_->path());
-  environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-  environment.remove(QStringLiteral("DISPLAY"));
-  process.setProcessEnvironment(environment);
+  process.setProcessEnvironment(test::ProgramEnvironment(*data_, QStringLiteral("UTC")));
   process.start(QStringLiteral(PEGULON_PROGRAM), arguments);
   if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
     return {};
