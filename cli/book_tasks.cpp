@@ -10,6 +10,7 @@
 #include "tankbuch/calibration_report.h"
 #include "tankbuch/degree_days.h"
 #include "tankbuch/entry_checks.h"
+#include "tankbuch/log_listing.h"
 #include "tankbuch/order_reminder.h"
 #include "tankbuch/reading_thinner.h"
 #include "tankbuch/tank_content.h"
@@ -387,12 +388,13 @@ BookOutcome Remind(const Request& request)
   std::string told;
   std::string failures;
   for (const TankRecord& tank : *tanks.value) {
-    const Fetched<LoadedLog> loaded = LoadDerived(*opened.book, tank.name, now);
-    if (!loaded) {
-      failures += (failures.empty() ? "" : "; ") + loaded.error;
+    // The forecast needs the last year's readings only, not the whole log.
+    const Fetched<ListingBasis> basis = PrepareListing(*opened.book, tank.id, now, std::nullopt);
+    if (!basis) {
+      failures += (failures.empty() ? "" : "; ") + basis.error;
       continue;
     }
-    const std::optional<OrderReminder> reminder = ReminderFor(tank.name, loaded.value->derived.forecast, now);
+    const std::optional<OrderReminder> reminder = ReminderFor(tank.name, basis.value->summary.forecast, now);
     if (!reminder)
       continue;
     const Fetched<bool> sent = opened.book->ReminderSent(tank.id, reminder->orderDay);
